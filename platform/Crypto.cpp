@@ -1,0 +1,61 @@
+#include "Crypto.h"
+
+#include <nettle/arcfour.h>
+#include <nettle/md5.h>
+
+struct CCryptHash::State
+{
+    md5_ctx ctx;
+    bool created = false;
+};
+
+CCryptHash::CCryptHash() : m_pState(std::make_unique<State>()) {}
+
+CCryptHash::~CCryptHash() = default;
+
+bool CCryptHash::HashData(QByteArrayView data)
+{
+    if (!m_pState->created)
+        return false;
+    md5_update(&m_pState->ctx, static_cast<size_t>(data.size()),
+               reinterpret_cast<const uint8_t*>(data.data()));
+    return true;
+}
+
+bool CCryptContext::Acquire()
+{
+    m_bAcquired = true;
+    return true;
+}
+
+bool CCryptContext::CreateHash(CCryptHash& hash) const
+{
+    if (!m_bAcquired)
+        return false;
+    md5_init(&hash.m_pState->ctx);
+    hash.m_pState->created = true;
+    return true;
+}
+
+bool CCryptContext::DeriveKey(const CCryptHash& hash, CCryptKey& key) const
+{
+    if (!m_bAcquired || !hash.m_pState->created)
+        return false;
+    // Digesting works on a copy, so the hash object itself stays usable.
+    md5_ctx ctx = hash.m_pState->ctx;
+    key.m_key.resize(MD5_DIGEST_SIZE);
+    md5_digest(&ctx, MD5_DIGEST_SIZE, reinterpret_cast<uint8_t*>(key.m_key.data()));
+    return true;
+}
+
+bool CCryptKey::Encrypt(QByteArray& data) const
+{
+    if (m_key.isEmpty())
+        return false;
+    arcfour_ctx ctx;
+    arcfour_set_key(&ctx, static_cast<size_t>(m_key.size()),
+                    reinterpret_cast<const uint8_t*>(m_key.constData()));
+    auto* bytes = reinterpret_cast<uint8_t*>(data.data());
+    arcfour_crypt(&ctx, static_cast<size_t>(data.size()), bytes, bytes);
+    return true;
+}

@@ -1,0 +1,288 @@
+#include "LineTransport.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+// Long enough not to burn the processor, short enough to keep windows painted.
+constexpr int kWaitSliceMs = 50;
+constexpr qsizetype kReceiveChunk = 64 * 1024;
+
+std::function<void()>& IdleHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void RunIdleHook()
+{
+    if (IdleHook())
+        IdleHook()();
+}
+} // namespace
+
+CLineTransport::~CLineTransport()
+{
+    Close();
+}
+
+void CLineTransport::SetIdleHook(std::function<void()> hook)
+{
+    IdleHook() = std::move(hook);
+}
+
+int64_t CLineTransport::MonotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void CLineTransport::SetError(int code)
+{
+    m_nLastError = static_cast<unsigned long>(code);
+    m_strLastErrorText = std::strerror(code);
+}
+
+void CLineTransport::SetLookupError(int code)
+{
+    // Lookup codes are negative; the text makes clear which kind of error it is.
+    m_nLastError = static_cast<unsigned long>(code < 0 ? -code : code);
+    m_strLastErrorText = gai_strerror(code);
+}
+
+CLineTransport::Wait CLineTransport::WaitFor(short events, int64_t deadline)
+{
+    for (;;)
+    {
+        const int64_t remaining = deadline - MonotonicMs();
+        if (remaining <= 0)
+            return Wait::TimedOut;
+        pollfd pfd{m_fd, events, 0};
+        const int n = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
+        if (n > 0)
+            return Wait::Ready;
+        if (n < 0 && errno != EINTR)
+        {
+            SetError(errno);
+            return Wait::Failed;
+        }
+        RunIdleHook();
+    }
+}
+
+CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, uint32_t port,
+                                                      int64_t deadline)
+{
+    Close();
+    if (port > 65535)
+    {
+        SetError(EINVAL);
+        return ConnectResult::ConnectFailed;
+    }
+
+    // The lookup runs asynchronously so that it too is bounded by the deadline
+    // and the windows keep painting while it waits.
+    const QByteArray service = QByteArray::number(port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    gaicb request{};
+    request.ar_name = host.constData();
+    request.ar_service = service.constData();
+    request.ar_request = &hints;
+    gaicb* requests[] = {&request};
+    if (int rc = getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr); rc != 0)
+    {
+        SetLookupError(rc);
+        return ConnectResult::ConnectFailed;
+    }
+    int rc;
+    while ((rc = gai_error(&request)) == EAI_INPROGRESS)
+    {
+        const int64_t remaining = deadline - MonotonicMs();
+        if (remaining <= 0)
+        {
+            gai_cancel(&request);
+            while (gai_error(&request) == EAI_INPROGRESS)
+            {
+                const gaicb* wait[] = {&request};
+                timespec ts{0, kWaitSliceMs * 1000000L};
+                gai_suspend(wait, 1, &ts);
+            }
+            if (request.ar_result)
+                freeaddrinfo(request.ar_result);
+            SetError(ETIMEDOUT);
+            return ConnectResult::ConnectFailed;
+        }
+        const gaicb* wait[] = {&request};
+        timespec ts{0, std::min<int64_t>(remaining, kWaitSliceMs) * 1000000L};
+        gai_suspend(wait, 1, &ts);
+        RunIdleHook();
+    }
+    if (rc != 0)
+    {
+        SetLookupError(rc);
+        return ConnectResult::ConnectFailed;
+    }
+
+    ConnectResult result = ConnectResult::ConnectFailed;
+    for (addrinfo* ai = request.ar_result; ai; ai = ai->ai_next)
+    {
+        m_fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                        ai->ai_protocol);
+        if (m_fd < 0)
+        {
+            SetError(errno);
+            result = ConnectResult::CreateFailed;
+            continue;
+        }
+        int err = 0;
+        if (::connect(m_fd, ai->ai_addr, ai->ai_addrlen) < 0)
+        {
+            err = errno;
+            if (err == EINPROGRESS)
+            {
+                switch (WaitFor(POLLOUT, deadline))
+                {
+                case Wait::Ready: {
+                    socklen_t len = sizeof err;
+                    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0)
+                        err = errno;
+                    break;
+                }
+                case Wait::TimedOut:
+                    err = ETIMEDOUT;
+                    break;
+                case Wait::Failed:
+                    err = static_cast<int>(m_nLastError);
+                    break;
+                }
+            }
+        }
+        if (err == 0)
+        {
+            result = ConnectResult::Connected;
+            break;
+        }
+        SetError(err);
+        result = ConnectResult::ConnectFailed;
+        ::close(m_fd);
+        m_fd = -1;
+        if (err == ETIMEDOUT)
+            break;
+    }
+    freeaddrinfo(request.ar_result);
+    return result;
+}
+
+CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_t deadline)
+{
+    for (;;)
+    {
+        const qsizetype lf = m_buffer.indexOf('\n', m_nScan);
+        if (lf >= 0)
+        {
+            qsizetype end = lf;
+            if (end > m_nPos && m_buffer[end - 1] == '\r')
+                --end;
+            line = QByteArrayView(m_buffer.constData() + m_nPos, end - m_nPos);
+            m_nPos = m_nScan = lf + 1;
+            return ReadResult::Line;
+        }
+        m_nScan = m_buffer.size();
+        if (m_bEndOfStream || m_fd < 0)
+        {
+            if (m_nPos < m_buffer.size())
+            {
+                // The peer closed in the middle of a line: give what came.
+                line = QByteArrayView(m_buffer.constData() + m_nPos, m_buffer.size() - m_nPos);
+                m_nPos = m_buffer.size();
+                return ReadResult::Line;
+            }
+            return ReadResult::Closed;
+        }
+
+        // Drop what has been given out before receiving more.
+        if (m_nPos > 0)
+        {
+            m_buffer.remove(0, m_nPos);
+            m_nScan -= m_nPos;
+            m_nPos = 0;
+        }
+        switch (WaitFor(POLLIN, deadline))
+        {
+        case Wait::TimedOut:
+            return ReadResult::TimedOut;
+        case Wait::Failed:
+            return ReadResult::Failed;
+        case Wait::Ready:
+            break;
+        }
+        const qsizetype have = m_buffer.size();
+        m_buffer.resize(have + kReceiveChunk);
+        const ssize_t n = ::recv(m_fd, m_buffer.data() + have, kReceiveChunk, 0);
+        m_buffer.resize(have + std::max<ssize_t>(n, 0));
+        if (n == 0)
+            m_bEndOfStream = true;
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        {
+            SetError(errno);
+            return ReadResult::Failed;
+        }
+    }
+}
+
+bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
+{
+    if (m_fd < 0)
+    {
+        SetError(ENOTCONN);
+        return false;
+    }
+    qsizetype sent = 0;
+    while (sent < text.size())
+    {
+        const ssize_t n = ::send(m_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+        {
+            sent += n;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            SetError(errno);
+            return false;
+        }
+        switch (WaitFor(POLLOUT, deadline))
+        {
+        case Wait::Ready:
+            break;
+        case Wait::TimedOut:
+            SetError(ETIMEDOUT);
+            return false;
+        case Wait::Failed:
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLineTransport::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_buffer.clear();
+    m_nPos = m_nScan = 0;
+    m_bEndOfStream = false;
+}

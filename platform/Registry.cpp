@@ -1,0 +1,145 @@
+#include "Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// umask is process-wide; the program has one thread, so setting it around a
+// write is safe and keeps even a temporary file from ever being readable by
+// others.
+class CPrivateUmask
+{
+public:
+    CPrivateUmask() : m_old(::umask(077)) {}
+    ~CPrivateUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+} // namespace
+
+QString UserConfigDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+bool CreatePrivateFile(const QString& path, const QByteArray& contents)
+{
+    CPrivateUmask mask;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, contents.constData(), contents.size()) == contents.size() &&
+                    ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok)
+        ::unlink(name.constData());
+    return ok;
+}
+
+CRegistryKey::CRegistryKey(const QString& organisation, const QString& application)
+    : m_strPath(UserConfigDirectory() + '/' + organisation + '/' + application + ".conf")
+{
+}
+
+CRegistryKey::~CRegistryKey()
+{
+    Close();
+}
+
+bool CRegistryKey::OpenForRead()
+{
+    Close();
+    if (!QFileInfo::exists(m_strPath))
+        return false;
+    m_pSettings = std::make_unique<QSettings>(m_strPath, QSettings::IniFormat);
+    if (m_pSettings->allKeys().isEmpty())
+    {
+        m_pSettings.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CRegistryKey::CreateForWrite()
+{
+    Close();
+    CPrivateUmask mask;
+    if (!QDir().mkpath(QFileInfo(m_strPath).absolutePath()))
+        return false;
+    m_pSettings = std::make_unique<QSettings>(m_strPath, QSettings::IniFormat);
+    if (!m_pSettings->isWritable())
+    {
+        m_pSettings.reset();
+        return false;
+    }
+    m_bWritable = true;
+    return true;
+}
+
+void CRegistryKey::Close()
+{
+    if (m_pSettings && m_bWritable)
+    {
+        // QSettings writes a new file beside the old one and renames it over,
+        // so a failed write leaves the old file whole.
+        CPrivateUmask mask;
+        m_pSettings->sync();
+        // A file left by an older run may still be open to others.
+        QFile::setPermissions(m_strPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    m_pSettings.reset();
+    m_bWritable = false;
+}
+
+bool CRegistryKey::QueryDword(const char* name, int32_t& value) const
+{
+    if (!m_pSettings)
+        return false;
+    const QVariant v = m_pSettings->value(name);
+    if (!v.isValid() || v.typeId() == QMetaType::QStringList)
+        return false;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    // A stored DWORD is 32 bits: both its signed and its unsigned reading fit.
+    if (!ok || n < INT32_MIN || n > qlonglong(UINT32_MAX))
+        return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(n));
+    return true;
+}
+
+bool CRegistryKey::QueryString(const char* name, QByteArray& value, qsizetype limit) const
+{
+    if (!m_pSettings)
+        return false;
+    const QVariant v = m_pSettings->value(name);
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QByteArray bytes = v.toString().toLocal8Bit();
+    if (bytes.size() + 1 > limit)
+        return false;
+    value = bytes;
+    return true;
+}
+
+void CRegistryKey::SetDword(const char* name, int32_t value)
+{
+    if (m_pSettings && m_bWritable)
+        m_pSettings->setValue(name, value);
+}
+
+void CRegistryKey::SetString(const char* name, const QByteArray& value)
+{
+    if (m_pSettings && m_bWritable)
+        m_pSettings->setValue(name, QString::fromLocal8Bit(value));
+}

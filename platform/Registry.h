@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QSettings;
+
+// A registry-like key of typed values for the current user: 32-bit integers
+// and texts. It stands on QSettings in native format, which is an INI file
+// under the XDG configuration directory here.
+class CRegistryKey
+{
+public:
+    CRegistryKey(const QString& organisation, const QString& application);
+    ~CRegistryKey();
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+    // Fails when nothing is stored.
+    bool OpenForRead();
+    // Creates what is missing.
+    bool CreateForWrite();
+    // Writes out what was set (a whole new file or nothing) and closes.
+    void Close();
+
+    // Fails when the value is missing or is not a 32-bit integer.
+    bool QueryDword(const char* name, int32_t& value) const;
+    // limit counts a terminator, as the original store did: a text of limit
+    // bytes or more fails, as does a missing value or one that is not text.
+    bool QueryString(const char* name, QByteArray& value, qsizetype limit) const;
+    void SetDword(const char* name, int32_t value);
+    void SetString(const char* name, const QByteArray& value);
+
+    QString FilePath() const { return m_strPath; }
+
+private:
+    QString m_strPath;
+    std::unique_ptr<QSettings> m_pSettings;
+    bool m_bWritable = false;
+};
+
+// The directory in which this user's configuration files live.
+QString UserConfigDirectory();
+
+// Creates the file owner-only with exactly these bytes, or fails if it
+// exists or cannot be written.
+bool CreatePrivateFile(const QString& path, const QByteArray& contents);

@@ -1,0 +1,99 @@
+#include "Settings.h"
+
+#include "KeyPhrase.h"
+#include "PasswordProtection.h"
+#include "Registry.h"
+#include "SettingsNames.h"
+
+namespace
+{
+struct IntegerValue
+{
+    const char* name;
+    int32_t CSettings::*field;
+    int32_t fallback;
+};
+
+// The order in which the integers are read and written.
+constexpr IntegerValue kIntegers[] = {
+    {"TopLen", &CSettings::TopLen, 5},
+    {"MainX", &CSettings::MainX, 0},
+    {"MainY", &CSettings::MainY, 0},
+    {"MainWidth", &CSettings::MainWidth, 0},
+    {"MainHeight", &CSettings::MainHeight, 0},
+    {"MsgX", &CSettings::MsgX, 0},
+    {"MsgY", &CSettings::MsgY, 0},
+    {"MsgWidth", &CSettings::MsgWidth, 0},
+    {"MsgHeight", &CSettings::MsgHeight, 0},
+    {"Port", &CSettings::Port, 110},
+    {"Save", &CSettings::Save, 0},
+    {"Auto", &CSettings::Auto, 0},
+    {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
+};
+} // namespace
+
+void CSettings::LoadSettings()
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    if (!key.OpenForRead())
+        return;
+
+    for (const IntegerValue& value : kIntegers)
+    {
+        if (!key.QueryDword(value.name, this->*value.field))
+            this->*value.field = value.fallback;
+    }
+    struct TextValue
+    {
+        const char* name;
+        QByteArray& field;
+    };
+    for (const TextValue& value :
+         {TextValue{"SUser", SUser}, TextValue{"Server", Server}, TextValue{"Pass", Pass}})
+    {
+        if (!key.QueryString(value.name, value.field, kTextCapacity))
+            value.field.clear();
+    }
+
+    if (!Pass.isEmpty())
+    {
+        QByteArray phrase;
+        if (!LoadKeyPhrase(phrase) || !UnprotectPassword(phrase, Pass, kTextCapacity))
+        {
+            Pass.clear();
+            Auto = 0;
+        }
+    }
+    key.Close();
+}
+
+void CSettings::SaveSettings()
+{
+    if (Save == 0)
+    {
+        Server.clear();
+        SUser.clear();
+        Pass.clear();
+    }
+
+    CRegistryKey key(kOrganisation, kApplication);
+    if (!key.CreateForWrite())
+        return;
+
+    QByteArray stored = Pass;
+    if (!stored.isEmpty())
+    {
+        QByteArray phrase;
+        if (!LoadKeyPhrase(phrase) || !ProtectPassword(phrase, stored, kTextCapacity))
+        {
+            stored.clear();
+            Auto = 0;
+        }
+    }
+    key.SetString("Pass", stored);
+    for (const IntegerValue& value : kIntegers)
+        key.SetDword(value.name, this->*value.field);
+    key.SetString("Server", Server);
+    key.SetString("SUser", SUser);
+    key.Close();
+}

@@ -1,0 +1,91 @@
+#include "MessageList.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
+{
+    const struct
+    {
+        int32_t size;
+        int32_t shown;
+        const char* unit;
+    } cases[] = {
+        {0, 0, "Bytes"},          {1024, 1024, "Bytes"},  {1025, 1, "KB"},
+        {1048576, 1024, "KB"},    {1049600, 1, "MB"},     {1073741824, 1024, "MB"},
+        {2147483647, 1, "GB"},    {-5, -5, "Bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        const CMessageInfo record(7, c.size);
+        EXPECT_EQ(record.m_nDisplaySize, c.shown) << c.size;
+        EXPECT_EQ(record.m_strUnit, c.unit) << c.size;
+        EXPECT_EQ(record.m_nNumber, 7);
+        EXPECT_TRUE(record.m_strFrom.isEmpty());
+        EXPECT_FALSE(record.m_bDeleted);
+    }
+}
+
+TEST(ParseHeaders, TakesTheFirstMatchOfEachKeyUpToTheLineEnd)
+{
+    const QByteArray top = "top 1 1\r\n+OK\r\n";
+    const struct
+    {
+        const char* name;
+        QByteArray headers;
+        const char *from, *to, *subject, *date;
+    } cases[] = {
+        {"plain",
+         "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Lunch?\r\n"
+         "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n.\r\n",
+         "Ann <ann@example.org>", "bob@example.org", "Lunch?",
+         "Mon, 1 Jan 2024 10:00:00 +0000"},
+        {"Delivered-To before To wins", "Delivered-To: a\r\nTo: b\r\n.\r\n", "old", "a", "old",
+         "old"},
+        {"key at the line end gives empty", "Subject:\r\n.\r\n", "old", "old", "", "old"},
+        {"Date found in the body", "From: x\r\n\r\nThe Date: is set\r\n.\r\n", "x", "old", "old",
+         "is set"},
+        {"no space after the colon loses a character", "From:xavier\r\n.\r\n", "avier", "old",
+         "old", "old"},
+        {"lower-case names do not match", "from: a\r\nto: b\r\nsubject: c\r\ndate: d\r\n.\r\n",
+         "old", "old", "old", "old"},
+        {"only the first physical line", "Subject: one\r\n two\r\n.\r\n", "old", "old", "one",
+         "old"},
+        {"no CR after the key keeps the field", "Subject: one", "old", "old", "old", "old"},
+    };
+    for (const auto& c : cases)
+    {
+        CMessageInfo record(1, 10);
+        record.m_strFrom = record.m_strTo = record.m_strSubject = record.m_strDate = "old";
+        record.ParseHeaders(top + c.headers);
+        EXPECT_EQ(record.m_strFrom, c.from) << c.name;
+        EXPECT_EQ(record.m_strTo, c.to) << c.name;
+        EXPECT_EQ(record.m_strSubject, c.subject) << c.name;
+        EXPECT_EQ(record.m_strDate, c.date) << c.name;
+    }
+}
+
+TEST(MessageList, PositionsStayValidWhileTheListGrows)
+{
+    CMessageList list;
+    std::vector<POSITION> positions;
+    for (int i = 1; i <= 1000; ++i)
+        positions.push_back(list.AddTail(CMessageInfo(i, i * 10)));
+    // Change a record through its position, then walk from the head.
+    list.GetAt(positions[499]).MarkDeleted();
+    int expected = 1;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+    {
+        const POSITION here = pos;
+        const CMessageInfo& record = list.GetNext(pos);
+        EXPECT_EQ(here, positions[expected - 1]);
+        EXPECT_EQ(record.m_nNumber, expected);
+        EXPECT_EQ(record.m_bDeleted, expected == 500);
+        ++expected;
+    }
+    EXPECT_EQ(expected, 1001);
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.GetHeadPosition(), nullptr);
+    list.AddTail(CMessageInfo(1, 1));
+    EXPECT_EQ(list.GetCount(), 1);
+}

@@ -1,0 +1,109 @@
+#include "DovecotFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kStartTimeoutMs = 15000;
+constexpr int kStopTimeoutMs = 5000;
+constexpr int kRetryMs = 50;
+
+uint16_t FreeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// True once the server greets on the port.
+bool Greets(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    bool ok = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+    {
+        timeval tv{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char buf[3];
+        ok = ::recv(fd, buf, sizeof buf, MSG_WAITALL) == 3 && buf[0] == '+';
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+bool CDovecotServer::Available()
+{
+    return QFile::exists("/usr/sbin/dovecot") ||
+           !QStandardPaths::findExecutable("dovecot").isEmpty();
+}
+
+bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why)
+{
+    m_pDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/mv-dovecot-XXXXXX");
+    const QString root = m_pDir->path();
+    const QString newDir = root + "/mail/" + kUser + "/new";
+    QDir().mkpath(newDir);
+    // Numbered names keep the server's numbering in the order given.
+    for (size_t i = 0; i < messages.size(); ++i)
+    {
+        QFile file(QString("%1/%2.M%3.mailvane").arg(newDir).arg(1000000000 + i).arg(i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(messages[i]) != messages[i].size())
+        {
+            why = "cannot write " + file.fileName();
+            return false;
+        }
+    }
+
+    m_nPort = FreeLoopbackPort();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start("bash", {MV_SOURCE_DIR "/scripts/private-dovecot", root,
+                             QString::number(m_nPort), kUser, kPassword});
+    if (!m_process.waitForStarted())
+    {
+        why = "cannot start dovecot: " + m_process.errorString();
+        return false;
+    }
+    for (int waited = 0; waited < kStartTimeoutMs; waited += kRetryMs)
+    {
+        if (Greets(m_nPort))
+            return true;
+        if (m_process.waitForFinished(kRetryMs))
+            break;
+    }
+    QFile log(root + "/dovecot.log");
+    log.open(QIODevice::ReadOnly);
+    why = "dovecot did not come up: " + QString::fromLocal8Bit(m_process.readAll()) +
+          QString::fromLocal8Bit(log.readAll());
+    return false;
+}
+
+CDovecotServer::~CDovecotServer()
+{
+    if (m_process.state() != QProcess::NotRunning)
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(kStopTimeoutMs))
+        {
+            m_process.kill();
+            m_process.waitForFinished(kStopTimeoutMs);
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A private Dovecot POP3 server for one test: its own config, maildir, logs
+// and port in a temporary directory, started as a child process and stopped
+// when the fixture goes.
+class CDovecotServer
+{
+public:
+    static constexpr char kUser[] = "alice";
+    static constexpr char kPassword[] = "wonder-land";
+
+    CDovecotServer() = default;
+    ~CDovecotServer();
+
+    // Starts with these messages (LF line ends, as files in a maildir) in
+    // the mailbox; false with why when it does not come up.
+    bool Start(const std::vector<QByteArray>& messages, QString& why);
+    uint16_t Port() const { return m_nPort; }
+    // Whether the dovecot binary is installed.
+    static bool Available();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    QProcess m_process;
+    uint16_t m_nPort = 0;
+};
+
+// Skips the test loudly when Dovecot is missing, except under CI=true, where
+// a missing Dovecot fails it.
+#define REQUIRE_DOVECOT()                                                                    \
+    do                                                                                       \
+    {                                                                                        \
+        if (!CDovecotServer::Available())                                                    \
+        {                                                                                    \
+            if (qEnvironmentVariable("CI") == "true")                                        \
+                FAIL() << "dovecot is not installed (run scripts/install-deps)";             \
+            GTEST_SKIP() << "*** dovecot is not installed: skipping a real-server test ***"; \
+        }                                                                                    \
+    } while (0)

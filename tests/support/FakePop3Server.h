@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A scripted POP3 peer on 127.0.0.1 and a free port, for every case a real
+// server cannot be made to show. It accepts one connection and plays its
+// dialogue: expect a line from the client, send bytes, pause, close or reset.
+// After the script it keeps the connection open and reads on, so that every
+// line the client sends is recorded.
+class CFakePop3Server
+{
+public:
+    struct Step
+    {
+        enum class Kind
+        {
+            Expect,
+            Send,
+            Delay,
+            Close,
+            Reset
+        };
+        Kind kind;
+        QByteArray text;
+        int delayMs = 0;
+    };
+
+    static Step Expect(const QByteArray& line) { return {Step::Kind::Expect, line}; }
+    static Step Send(const QByteArray& bytes) { return {Step::Kind::Send, bytes}; }
+    static Step Delay(int ms) { return {Step::Kind::Delay, {}, ms}; }
+    static Step Close() { return {Step::Kind::Close, {}}; }
+    // Closes with a reset (RST) instead of an orderly close.
+    static Step Reset() { return {Step::Kind::Reset, {}}; }
+    // bytes sent one byte at a time, delayMs apart.
+    static std::vector<Step> Drip(const QByteArray& bytes, int delayMs);
+    // The usual greeting and a login that succeeds.
+    static std::vector<Step> Login(const QByteArray& user = "bob", const QByteArray& pass = "pw");
+
+    explicit CFakePop3Server(std::vector<Step> script);
+    ~CFakePop3Server();
+
+    uint16_t Port() const { return m_nPort; }
+    // Waits until the script has played; false when it did not in time or a
+    // line differed from what was expected (Failure() tells which).
+    bool WaitDone(int timeoutMs = 5000);
+    QString Failure() const;
+    // Every line the client sent, without its line end.
+    QByteArrayList Received() const;
+
+private:
+    void Run();
+    bool ReadLine(QByteArray& line);
+    void Record(const QByteArray& line);
+
+    std::vector<Step> m_script;
+    int m_listenFd = -1;
+    int m_fd = -1;
+    uint16_t m_nPort = 0;
+    QByteArray m_pending;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bDone{false};
+    mutable std::mutex m_mutex;
+    QString m_strFailure;
+    QByteArrayList m_received;
+    std::thread m_thread;
+};
+
+// Concatenates step lists, for scripts built from pieces.
+std::vector<CFakePop3Server::Step> operator+(std::vector<CFakePop3Server::Step> a,
+                                             const std::vector<CFakePop3Server::Step>& b);
