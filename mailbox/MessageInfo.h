@@ -33,9 +33,12 @@ public:
 template <typename Int> Int ScaleToUnit(Int size, QByteArray& unit)
 {
     constexpr Int kStep = 1024;
-    const char* const units[] = {"KB", "MB", "GB"};
-    unit = "Bytes";
-    for (const char* next : units)
+    // Shared texts: assigning one costs no allocation, which matters when a
+    // list of 100000 messages is built.
+    static const QByteArray bytes = "Bytes";
+    static const QByteArray units[] = {"KB", "MB", "GB"};
+    unit = bytes;
+    for (const QByteArray& next : units)
     {
         if (size <= kStep)
             break;

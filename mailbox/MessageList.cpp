@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <vector>
 
 POSITION CMessageList::AddTail(const CMessageInfo& record)
@@ -86,8 +85,11 @@ void ParseList(const QByteArray& text, CMessageList& messages)
     // where each number first stands; then the records are made in order.
     const char* const data = text.constData();
     const qsizetype size = text.size();
-    std::unordered_map<int32_t, qsizetype> firstSpace; // n -> its space
-    std::vector<qsizetype> crs;                         // every CR, ascending
+    // n can only be reached when 1 to n - 1 all have lines, so no n above the
+    // number of LFs matters.
+    const qsizetype lineCount = text.count('\n');
+    std::vector<qsizetype> firstSpace(lineCount + 1, -1); // n -> its space
+    std::vector<qsizetype> crs;                           // every CR, ascending
     constexpr int kMaxDigits = 10;
     for (qsizetype i = 0; i < size; ++i)
     {
@@ -105,21 +107,19 @@ void ParseList(const QByteArray& text, CMessageList& messages)
         int64_t n = 0;
         while (j < size && IsDigit(data[j]) && j - i <= kMaxDigits)
             n = n * 10 + (data[j++] - '0');
-        if (j < size && data[j] == ' ' && n <= INT32_MAX)
-            firstSpace.try_emplace(static_cast<int32_t>(n), j);
+        if (j < size && data[j] == ' ' && n <= lineCount && firstSpace[n] < 0)
+            firstSpace[n] = j;
     }
 
-    for (int32_t n = 1;; ++n)
+    for (qsizetype n = 1; n <= lineCount && n <= INT32_MAX; ++n)
     {
-        const auto found = firstSpace.find(n);
-        if (found == firstSpace.end())
+        const qsizetype space = firstSpace[n];
+        if (space < 0)
             return;
-        const qsizetype space = found->second;
         const auto cr = std::lower_bound(crs.begin(), crs.end(), space);
         if (cr == crs.end())
             return;
-        messages.AddTail(CMessageInfo(n, LeadingInteger(data + space + 1, data + *cr)));
-        if (n == INT32_MAX)
-            return;
+        messages.AddTail(CMessageInfo(static_cast<int32_t>(n),
+                                      LeadingInteger(data + space + 1, data + *cr)));
     }
 }

@@ -1,0 +1,197 @@
+#include "KeyPhrase.h"
+#include "PasswordProtection.h"
+#include "Registry.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+// Every test gets a configuration directory of its own.
+class SettingsStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    }
+
+    QString ConfPath() const { return m_dir.path() + "/Quorvik/Mailvane.conf"; }
+
+    QByteArray ConfText() const
+    {
+        QFile file(ConfPath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    void WriteConf(const QByteArray& text)
+    {
+        QDir().mkpath(m_dir.path() + "/Quorvik");
+        QFile file(ConfPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // A stored record: Save on, so that the login fields are kept.
+    static CSettings Filled(const QByteArray& pass)
+    {
+        CSettings s;
+        s.Save = 1;
+        s.Auto = 1;
+        s.Server = "pop.example.org";
+        s.SUser = "ann";
+        s.Pass = pass;
+        s.TopLen = 12;
+        s.MainX = -8;
+        s.MainWidth = 640;
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+mode_t Mode(const QString& path)
+{
+    struct stat st{};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+} // namespace
+
+TEST_F(SettingsStore, NothingStoredGivesTheDefaults)
+{
+    const CSettings s;
+    EXPECT_EQ(s.TopLen, 5);
+    EXPECT_EQ(s.Port, 110);
+    for (int32_t v : {s.MainX, s.MainY, s.MainWidth, s.MainHeight, s.MsgX, s.MsgY, s.MsgWidth,
+                      s.MsgHeight, s.Save, s.Auto, s.SupressHtmlWarning})
+        EXPECT_EQ(v, 0);
+    EXPECT_TRUE(s.Server.isEmpty() && s.SUser.isEmpty() && s.Pass.isEmpty());
+    EXPECT_FALSE(QFile::exists(ConfPath()));
+}
+
+TEST_F(SettingsStore, SaveAndLoadRoundTripInATidyPrivateFile)
+{
+    ::umask(0); // the files must be private even so
+    CSettings saved = Filled("hunter2");
+    saved.SaveSettings();
+    ::umask(022);
+
+    const CSettings loaded;
+    EXPECT_EQ(loaded.TopLen, 12);
+    EXPECT_EQ(loaded.MainX, -8);
+    EXPECT_EQ(loaded.MainWidth, 640);
+    EXPECT_EQ(loaded.Save, 1);
+    EXPECT_EQ(loaded.Auto, 1);
+    EXPECT_EQ(loaded.Server, "pop.example.org");
+    EXPECT_EQ(loaded.SUser, "ann");
+    EXPECT_EQ(loaded.Pass, "hunter2");
+
+    const QByteArray text = ConfText();
+    EXPECT_FALSE(text.contains("hunter2"));
+    EXPECT_TRUE(text.contains("\nPass=")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTopLen=12\n")) << text.toStdString();
+    EXPECT_EQ(Mode(ConfPath()), 0600u);
+    EXPECT_EQ(Mode(KeyPhrasePath()), 0600u);
+    QByteArray phrase;
+    ASSERT_TRUE(LoadKeyPhrase(phrase));
+    EXPECT_EQ(phrase.size(), 26);
+    EXPECT_FALSE(text.contains(phrase));
+}
+
+TEST_F(SettingsStore, SaveZeroForgetsTheLoginInTheFileAndTheRecord)
+{
+    Filled("hunter2").SaveSettings();
+    CSettings s = Filled("hunter2");
+    s.Save = 0;
+    s.SaveSettings();
+    EXPECT_TRUE(s.Server.isEmpty() && s.SUser.isEmpty() && s.Pass.isEmpty());
+    const CSettings loaded;
+    EXPECT_TRUE(loaded.Server.isEmpty() && loaded.SUser.isEmpty() && loaded.Pass.isEmpty());
+    EXPECT_EQ(loaded.TopLen, 12);
+}
+
+TEST_F(SettingsStore, PasswordsThatCannotBeProtectedAreStoredEmpty)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray pass;
+        bool breakKeyFile;
+        bool kept;
+    } cases[] = {
+        {"129 characters", QByteArray(129, 'q'), false, true},
+        {"130 characters", QByteArray(130, 'q'), false, false},
+        {"no key phrase to be had", "hunter2", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        QFile::remove(ConfPath());
+        QFile::remove(KeyPhrasePath());
+        QDir().rmdir(KeyPhrasePath());
+        if (c.breakKeyFile)
+            QDir().mkpath(KeyPhrasePath()); // a directory where the key file should be
+        CSettings s = Filled(c.pass);
+        s.SaveSettings();
+        EXPECT_EQ(s.Pass, c.pass) << c.name << ": the running session keeps it";
+        EXPECT_EQ(s.Auto, c.kept ? 1 : 0) << c.name;
+        const CSettings loaded;
+        EXPECT_EQ(loaded.Pass, c.kept ? c.pass : QByteArray()) << c.name;
+        EXPECT_EQ(loaded.Auto, c.kept ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(SettingsStore, ReadsWhatItCanOfPartialGarbledAndForeignFiles)
+{
+    QByteArray foreign = "hunter2";
+    ASSERT_TRUE(ProtectPassword("a phrase from another machine", foreign, 259));
+    WriteConf("garbage line without equals\n[General]\n"
+              "Port=995\nTopLen=many\nMainX=-5\nMainY=4294967295\nMainWidth=99999999999\n"
+              "Save=1\nAuto=1\nServer=a, b\nSUser=" +
+              QByteArray(258, 'u') + "\nPass=" + foreign + "\n\x01\x02=\xff\n");
+    const CSettings s;
+    EXPECT_EQ(s.Port, 995);
+    EXPECT_EQ(s.TopLen, 5) << "not a number: the default";
+    EXPECT_EQ(s.MainX, -5);
+    EXPECT_EQ(s.MainY, -1) << "a 32-bit value read as signed";
+    EXPECT_EQ(s.MainWidth, 0) << "beyond 32 bits: the default";
+    EXPECT_EQ(s.Server, "") << "a list is not a text";
+    EXPECT_EQ(s.SUser, QByteArray(258, 'u'));
+    // Under another phrase the password reads as other bytes, without error.
+    EXPECT_FALSE(s.Pass.isEmpty());
+    EXPECT_NE(s.Pass, "hunter2");
+    EXPECT_EQ(s.Auto, 1);
+}
+
+TEST_F(SettingsStore, TextsOf259BytesAreWrittenWholeButReadBackEmpty)
+{
+    CSettings s = Filled("");
+    s.Server = QByteArray(259, 's');
+    s.SUser = QByteArray(258, 'u');
+    s.SaveSettings();
+    EXPECT_TRUE(ConfText().contains(QByteArray(259, 's')));
+    const CSettings loaded;
+    EXPECT_EQ(loaded.Server, "");
+    EXPECT_EQ(loaded.SUser, QByteArray(258, 'u'));
+}
+
+TEST_F(SettingsStore, SavingTwiceChangesNothingAndReplacesTheFileWhole)
+{
+    CSettings s = Filled("hunter2");
+    s.SaveSettings();
+    const QByteArray first = ConfText();
+    struct stat before{};
+    ::stat(QFile::encodeName(ConfPath()).constData(), &before);
+    s.SaveSettings();
+    EXPECT_EQ(ConfText(), first);
+    struct stat after{};
+    ::stat(QFile::encodeName(ConfPath()).constData(), &after);
+    // A new file renamed over the old one, never the old one rewritten in place.
+    EXPECT_NE(before.st_ino, after.st_ino);
+}
