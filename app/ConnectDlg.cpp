@@ -1,0 +1,62 @@
+#include "ConnectDlg.h"
+
+#include <QCheckBox>
+
+CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(IDD_CONNECT, parent)
+{
+    SetDispatchTable({
+        {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
+        {Notify::Clicked, IDC_SAVE, Call(&CConnectDlg::OnSaveClicked)},
+        {Notify::ShowWindow, kAnyId, Call(&CConnectDlg::OnShowWindow)},
+    });
+}
+
+void CConnectDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_PASSWORD, m_strPassword);
+    DDX_Text(dx, IDC_PORT, m_nPort);
+    DDX_Text(dx, IDC_SERVER, m_strServer);
+    DDX_Text(dx, IDC_USER, m_strUser);
+    DDX_Check(dx, IDC_SAVE, m_bSave);
+    DDX_Check(dx, IDC_AUTO, m_bAuto);
+    DDX_Control(dx, IDC_AUTO, m_chkAuto);
+}
+
+void CConnectDlg::ApplySaveRule()
+{
+    UpdateData(true);
+    if (m_bSave == 1)
+    {
+        m_chkAuto->setEnabled(true);
+    }
+    else
+    {
+        m_chkAuto->setEnabled(false);
+        m_bAuto = 0;
+    }
+    UpdateData(false);
+}
+
+void CConnectDlg::OnShowWindow()
+{
+    ApplySaveRule();
+}
+
+void CConnectDlg::OnSaveClicked()
+{
+    ApplySaveRule();
+}
+
+void CConnectDlg::OnOkClicked()
+{
+    // A port that is not a number has had its message already; one
+    // message is enough.
+    if (!UpdateData(true))
+        return;
+    if (m_strServer.isEmpty())
+    {
+        MessageBox(this, kNoServer, "Mailvane", MbIcon::Warning, MbButtons::Ok);
+        return;
+    }
+    CDialog::OnOK();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Dialog.h"
+
+class QCheckBox;
+
+// Asks for the server, port, user name and password, and whether to keep
+// them and log in at start.
+class CConnectDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr char kNoServer[] = "Please enter the POP3 mail server that you wish to connect to.";
+
+    explicit CConnectDlg(QWidget* parent = nullptr);
+
+    QByteArray m_strPassword;
+    uint32_t m_nPort = 0;
+    QByteArray m_strServer;
+    QByteArray m_strUser;
+    int m_bSave = 0;
+    int m_bAuto = 0;
+    QCheckBox* m_chkAuto = nullptr;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void OnOkClicked();
+    void OnSaveClicked();
+    void OnShowWindow();
+    // "Login automatically" only while "Save login information" is ticked.
+    void ApplySaveRule();
+};

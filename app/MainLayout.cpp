@@ -1,0 +1,46 @@
+#include "MainLayout.h"
+
+namespace
+{
+constexpr int kMargin = 7;
+constexpr int kThreeMargins = 3 * kMargin;
+constexpr double kListShare = 0.7;
+constexpr double kLogShare = 0.3;
+constexpr int kMinHeightButtons = 14;
+constexpr int kMinHeightExtra = 91;
+constexpr int kMinWidthButtons = 4;
+constexpr int kMinWidthExtra = 21;
+} // namespace
+
+MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW)
+{
+    MainLayout layout;
+    const int H = Hc - kThreeMargins;
+    const int LH = static_cast<int>(kListShare * H);
+    const int GH = static_cast<int>(kLogShare * H);
+    const int LW = W - CW - kThreeMargins;
+    layout.list = QRect(kMargin, kMargin, LW, LH);
+    layout.log = QRect(kMargin, LH + 2 * kMargin, LW, GH);
+
+    const int X = LW + 2 * kMargin;
+    // The k-th button of the top group stands at 7 + k * (BH + 7).
+    const auto row = [BH](int k) { return kMargin + k * (BH + kMargin); };
+    layout.connect = {X, row(0)};
+    layout.status = {X, row(1)};
+    layout.listButton = {X, row(2)};
+    layout.details = {X, row(3)};
+    layout.reset = {X, row(4)};
+    layout.top = {X, row(5)};
+    layout.topLines = {W - EW - kMargin, row(5)};
+    layout.messageId = {X, row(6)};
+    layout.deleteButton = {X, row(7)};
+    layout.disconnect = {X, row(8)};
+    layout.exit = {X, Hc - BH - kMargin};
+    layout.help = {X, Hc - 2 * BH - 2 * kMargin};
+    return layout;
+}
+
+QSize MinimumMainWindowSize(int BW, int BH)
+{
+    return {kMinWidthButtons * BW + kMinWidthExtra, kMinHeightButtons * BH + kMinHeightExtra};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the main window's controls go for a client area of width W and
+// height Hc: the list view and the log box share the left part (70 % and
+// 30 % of the height left after the margins), the buttons form a column on
+// the right, Help and Exit standing on the bottom edge. CW and BH are the
+// Connect button's width and height (BH stands for every button), EW the
+// Top lines box's width. Pure arithmetic, so it can be checked by itself.
+struct MainLayout
+{
+    QRect list, log;
+    // Top left corners of the buttons and the Top lines box.
+    QPoint connect, status, listButton, details, reset, top, topLines, messageId, deleteButton,
+        disconnect, exit, help;
+};
+
+MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW);
+
+// The smallest outer window size for a button of BW x BH pixels.
+QSize MinimumMainWindowSize(int BW, int BH);

@@ -1,0 +1,23 @@
+#include "AboutDlg.h"
+
+#include "Hyperlink.h"
+
+#include <QLabel>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+
+void CAboutDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_VERSION, m_strVersion);
+    DDX_Text(dx, IDC_NOTICE, m_strNotice);
+}
+
+bool CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_strNotice = kNotice;
+    m_strVersion = kVersion;
+    UpdateData(false);
+    SubclassHyperlink(Item<QLabel>(IDC_LINK));
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Dialog.h"
+
+// The About box: product name, version, legal notice and the maker's link.
+class CAboutDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr char kVersion[] = "2.00";
+    static constexpr char kNotice[] = "Copyright \xC2\xA9 2026 Quorvik";
+
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    QByteArray m_strVersion;
+    QByteArray m_strNotice;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "Resources.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QHash>
+#include <QPoint>
+#include <QRect>
+#include <functional>
+#include <vector>
+
+class QTimer;
+class CDialog;
+
+// What a window's dispatch table can map to a handler.
+enum class Notify
+{
+    Clicked,       // a button was clicked (the command of its number)
+    Changed,       // an edit box's text changed
+    ItemClick,     // a click in a list view
+    ItemDblClick,  // a double click in a list view
+    Timer,         // a window timer; the handler gets the timer's id
+    SysCommand,    // an entry of the window menu; the handler gets its command
+    ShowWindow,    // the window is being shown
+    Size,          // the window's size changed
+    Destroy,       // the window is going away
+    Help,          // F1 over a control; the handler gets the control's number
+};
+
+// One line of a window's dispatch table: for (notification, control number),
+// call the handler with the number (or the timer id or command).
+struct DispatchEntry
+{
+    Notify notify;
+    int id; // kAnyId matches every id
+    std::function<void(int)> handler;
+};
+inline constexpr int kAnyId = -0x7fffffff;
+
+// Moves values between members and controls, in one direction per pass.
+class CDataExchange
+{
+public:
+    CDataExchange(CDialog* dialog, bool saveAndValidate)
+        : m_pDlg(dialog), m_bSaveAndValidate(saveAndValidate)
+    {
+    }
+    CDialog* m_pDlg;
+    bool m_bSaveAndValidate;
+    bool m_bFailed = false;
+};
+
+// Data exchange for the controls of a dialog. Each does nothing once an
+// earlier exchange of the same pass has failed.
+template <typename T> void DDX_Control(CDataExchange& dx, int id, T*& control);
+void DDX_Text(CDataExchange& dx, int id, QByteArray& value);
+void DDX_Text(CDataExchange& dx, int id, uint32_t& value);
+void DDX_Check(CDataExchange& dx, int id, int& value);
+
+// Message box icons and buttons.
+enum class MbIcon
+{
+    None,
+    Warning,
+    Question,
+    Information,
+    Error
+};
+enum class MbButtons
+{
+    Ok,
+    YesNo,
+    OkCancel
+};
+// Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,
+// IDNO). Tests answer it through SetMessageBoxAnswerer instead.
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbIcon icon,
+               MbButtons buttons);
+struct MessageBoxCall
+{
+    QString text, caption;
+    MbIcon icon;
+    MbButtons buttons;
+};
+void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer);
+
+// Text of the program's bytes as the windows show it, and back.
+QString ToDisplay(const QByteArray& bytes);
+QByteArray FromDisplay(const QString& text);
+
+// A window built from a dialog template: its controls are made from the
+// template's data and found by their numbers. It behaves as the dialogs of
+// the platform the program was first drawn for: DoModal, OnInitDialog,
+// OnOK and OnCancel, Enter and Escape, data exchange, window timers and the
+// wait cursor.
+class CDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CDialog(int templateId, QWidget* parent = nullptr);
+    ~CDialog() override;
+
+    int DoModal();
+    bool UpdateData(bool saveAndValidate = true);
+
+    QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    template <typename T> T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+    void EnableDlgItem(int id, bool enable);
+    bool IsDlgItemEnabled(int id) const;
+    void SetWindowText(const QString& text) { setWindowTitle(text); }
+    QString GetWindowText() const { return windowTitle(); }
+
+    void SetTimer(int id, int periodMs);
+    void KillTimer(int id);
+    bool HasTimer(int id) const;
+
+    static void BeginWaitCursor();
+    static void EndWaitCursor();
+
+    // Geometry in pixels: the client rectangle (from 0,0), the outer window
+    // rectangle in screen coordinates and moving it.
+    QRect GetClientRect() const { return rect(); }
+    QRect GetWindowRect() const;
+    void SetWindowRect(const QRect& outer);
+    // A control's rectangle in the client coordinates of its dialog.
+    QRect GetItemRect(int id) const;
+    void MoveItem(int id, const QRect& rect);
+    void MoveItemTo(int id, const QPoint& topLeft);
+
+    // Dialog units of this dialog's font to pixels.
+    QRect MapDialogRect(int x, int y, int cx, int cy) const;
+
+    // Runs an entry of the dispatch table, if there is one.
+    bool Dispatch(Notify notify, int id);
+
+    // Sends a command as its button would (IDOK and IDCANCEL included).
+    void OnCommand(int id);
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(CDataExchange&) {}
+    virtual void OnOK();
+    virtual void OnCancel();
+    void EndDialog(int result);
+
+    // The window's dispatch table, in one place.
+    void SetDispatchTable(std::vector<DispatchEntry> table) { m_dispatch = std::move(table); }
+    // A handler for the table that ignores the id.
+    template <typename D> std::function<void(int)> Call(void (D::*handler)())
+    {
+        D* self = static_cast<D*>(this);
+        return [self, handler](int) { (self->*handler)(); };
+    }
+    template <typename D> std::function<void(int)> Call(void (D::*handler)(int))
+    {
+        D* self = static_cast<D*>(this);
+        return [self, handler](int id) { (self->*handler)(id); };
+    }
+
+    // The entries of the window menu (Alt+Space, right click on the
+    // background): text and command; an empty text is a separator.
+    void AppendWindowMenu(const QString& text, int command);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls(const DialogTemplate& dialog);
+    bool HandleKey(QKeyEvent* event);
+    void ShowWindowMenu(const QPoint& globalPos);
+
+    QHash<int, QWidget*> m_controls;
+    QHash<int, QTimer*> m_timers;
+    std::vector<DispatchEntry> m_dispatch;
+    std::vector<std::pair<QString, int>> m_windowMenu;
+    QSize m_baseUnits;
+    bool m_bInitDone = false;
+    bool m_bEnded = false;
+};
+
+template <typename T> void DDX_Control(CDataExchange& dx, int id, T*& control)
+{
+    if (!control)
+        control = dx.m_pDlg->template Item<T>(id);
+}

@@ -1,0 +1,97 @@
+#include "Resources.h"
+
+#include <cstdlib>
+
+namespace
+{
+using K = ControlKind;
+
+constexpr ControlTemplate kInboxControls[] = {
+    {IDC_MESSAGES, K::ListView, "", 7, 7, 283, 173,
+     kReport | kSingleSel | kShowSelAlways | kNoSortHeader | kBorder | kTabStop},
+    {IDC_LOG, K::Edit, "", 7, 185, 283, 55,
+     kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop},
+    {IDC_CONNECT, K::PushButton, "&Connect...", 297, 7, 50, 14, kTabStop},
+    {IDC_STATUS, K::PushButton, "&Status", 297, 25, 50, 14, kTabStop},
+    {IDC_LIST, K::PushButton, "&List", 297, 43, 50, 14, kTabStop},
+    {IDC_DETAILS, K::PushButton, "Det&ails", 297, 61, 50, 14, kTabStop},
+    {IDC_RESET, K::PushButton, "R&eset", 297, 79, 50, 14, kTabStop},
+    {IDC_TOP, K::PushButton, "&Top", 295, 97, 21, 14, kTabStop},
+    {IDC_TOPLINES, K::Edit, "", 321, 97, 26, 14, kAutoHScroll | kBorder | kTabStop},
+    {IDC_MESSAGE_ID, K::PushButton, "&Message ID", 297, 115, 50, 14, kTabStop},
+    {IDC_DELETE, K::PushButton, "D&elete", 297, 133, 50, 14, kTabStop},
+    {IDC_DISCONNECT, K::PushButton, "&Disconnect", 297, 151, 50, 14, kTabStop},
+    {IDC_HELP_MAIN, K::PushButton, "&Help", 297, 208, 50, 14, kTabStop},
+    {IDOK, K::PushButton, "E&xit", 297, 226, 50, 14, kTabStop},
+};
+
+constexpr ControlTemplate kConnectControls[] = {
+    {IDC_STATIC, K::Static, "Server:", 18, 9, 24, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Port:", 26, 27, 16, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Username:", 7, 45, 35, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Password:", 8, 61, 34, 8, kLeft | kGroup},
+    {IDC_SERVER, K::Edit, "", 45, 7, 104, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_PORT, K::Edit, "", 45, 24, 104, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_USER, K::Edit, "", 45, 41, 104, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_PASSWORD, K::Edit, "", 45, 58, 104, 14, kBorder | kAutoHScroll | kPassword | kTabStop},
+    {IDC_SAVE, K::CheckBox, "&Save login information", 45, 76, 85, 10, kTabStop},
+    {IDC_AUTO, K::CheckBox, "&Login automatically", 45, 90, 76, 10, kTabStop},
+    {IDOK, K::DefPushButton, "OK", 158, 7, 50, 14, kTabStop},
+    {IDCANCEL, K::PushButton, "Cancel", 158, 24, 50, 14, kTabStop},
+    {IDC_HELP_CONNECT, K::PushButton, "&Help", 158, 86, 50, 14, kTabStop},
+};
+
+constexpr ControlTemplate kAboutControls[] = {
+    {IDC_STATIC, K::Icon, "128", 7, 7, 20, 20, 0},
+    {IDC_STATIC, K::Static, "Mailvane Version", 40, 10, 66, 8, kNoPrefix | kGroup},
+    {IDC_NOTICE, K::Static, "", 40, 24, 129, 8, kGroup},
+    {IDC_LINK, K::Static, "www.quorvik.example", 40, 38, 76, 8, kNotify | kGroup},
+    {IDOK, K::DefPushButton, "OK", 69, 68, 50, 14, kGroup | kTabStop},
+    {IDC_VERSION, K::Static, "x.xx (xx,xx,xx,xxxx)", 107, 10, 58, 8, kGroup},
+};
+
+constexpr DialogTemplate kDialogs[] = {
+    {IDD_INBOX_DIALOG, "Mailvane", 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
+     kInboxControls},
+    {IDD_CONNECT, "Connect", 8, 215, 107, kCaption | kModalFrame, kConnectControls},
+    {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
+};
+} // namespace
+
+const DialogTemplate& LoadDialogTemplate(int id)
+{
+    for (const DialogTemplate& dialog : kDialogs)
+    {
+        if (dialog.id == id)
+            return dialog;
+    }
+    std::abort();
+}
+
+QByteArray LoadResourceString(int id)
+{
+    switch (id)
+    {
+    case IDS_ABOUTBOX:
+        return "&About Mailvane...";
+    default:
+        return {};
+    }
+}
+
+const char* IconResourcePath(int id, int size)
+{
+    switch (id)
+    {
+    case IDR_MAINFRAME:
+        return size >= 32 ? ":/icons/icon128-32.xpm" : ":/icons/icon128-16.xpm";
+    case IDI_MESSAGE:
+        return ":/icons/icon132.xpm";
+    case IDI_DELETED:
+        return ":/icons/icon133.xpm";
+    case IDC_HAND:
+        return ":/icons/cursor105.xpm";
+    default:
+        return "";
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <span>
+
+// Numbers of the program's resources and controls.
+enum : int
+{
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDYES = 6,
+    IDNO = 7,
+
+    IDD_ABOUTBOX = 100,
+    IDS_ABOUTBOX = 101,
+    IDD_INBOX_DIALOG = 102,
+    IDC_HAND = 105,
+    IDR_MAINFRAME = 128,
+    IDD_CONNECT = 129,
+    IDI_MESSAGE = 132,
+    IDI_DELETED = 133,
+
+    IDC_CONNECT = 1000,
+    IDC_LOG = 1002,
+    IDC_SERVER = 1003,
+    IDC_PORT = 1004,
+    IDC_USER = 1005,
+    IDC_PASSWORD = 1006,
+    IDC_DISCONNECT = 1007,
+    IDC_LIST = 1008,
+    IDC_VERSION = 1010,
+    IDC_NOTICE = 1012,
+    IDC_TOP = 1013,
+    IDC_TOPLINES = 1014,
+    IDC_LINK = 1014, // in the About box
+    IDC_MESSAGE_ID = 1015,
+    IDC_DELETE = 1016,
+    IDC_RESET = 1017,
+    IDC_DETAILS = 1018,
+    IDC_STATUS = 1020,
+    IDC_MESSAGES = 1021,
+    IDC_HELP_MAIN = 1024,
+    IDC_HELP_CONNECT = 1025,
+    IDC_SAVE = 1037,
+    IDC_AUTO = 1038,
+
+    IDC_STATIC = -1,
+
+    // The window menu's About entry.
+    IDM_ABOUTBOX = 0x0010,
+};
+
+enum class ControlKind
+{
+    PushButton,
+    DefPushButton,
+    CheckBox, // automatic check box
+    Edit,
+    Static,
+    Icon,
+    ListView,
+};
+
+// Styles of a control or a dialog, as the templates give them.
+enum Style : uint32_t
+{
+    kTabStop = 1u << 0,
+    kGroup = 1u << 1,
+    kBorder = 1u << 2,
+    kMultiLine = 1u << 3,
+    kReadOnly = 1u << 4,
+    kAutoHScroll = 1u << 5,
+    kAutoVScroll = 1u << 6,
+    kVScroll = 1u << 7,
+    kPassword = 1u << 8,
+    kNoPrefix = 1u << 9,
+    kNotify = 1u << 10,
+    kReport = 1u << 11,
+    kSingleSel = 1u << 12,
+    kShowSelAlways = 1u << 13,
+    kNoSortHeader = 1u << 14,
+    kLeft = 1u << 15,
+
+    // Dialog styles
+    kCaption = 1u << 20,
+    kSysMenu = 1u << 21,
+    kSizingBorder = 1u << 22,
+    kModalFrame = 1u << 23,
+    kAppWindow = 1u << 24, // shown in the task bar
+};
+
+struct ControlTemplate
+{
+    int id;
+    ControlKind kind;
+    const char* text; // for an icon: the icon's resource number as text
+    int x, y, cx, cy; // dialog units
+    uint32_t style;
+};
+
+struct DialogTemplate
+{
+    int id;
+    const char* caption;
+    int pointSize;
+    int cx, cy; // dialog units
+    uint32_t style;
+    std::span<const ControlTemplate> controls;
+};
+
+// The template of a dialog resource; aborts on an unknown number, which is a
+// programming error.
+const DialogTemplate& LoadDialogTemplate(int id);
+
+// A string resource; empty when there is none.
+QByteArray LoadResourceString(int id);
+
+// Path of an image resource in the Qt resource system.
+const char* IconResourcePath(int id, int size);
