@@ -5,13 +5,15 @@
 
 #include <QApplication>
 
-bool CInboxApp::InitInstance()
+void CInboxApp::InstallIdleHook()
 {
-    // While a command waits for the server, the windows keep painting, but
-    // clicks and keys wait for the command to finish.
     CLineTransport::SetIdleHook(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
 
+bool CInboxApp::InitInstance()
+{
+    InstallIdleHook();
     CInboxDlg dlg;
     dlg.DoModal();
     return false;

@@ -54,7 +54,7 @@ CInboxDlg::CInboxDlg(QWidget* parent)
 
 CInboxDlg::~CInboxDlg()
 {
-    delete m_pImageList;
+    OnDestroy();
 }
 
 void CInboxDlg::DoDataExchange(CDataExchange& dx)
@@ -110,11 +110,12 @@ bool CInboxDlg::OnInitDialog()
 
     UpdateData(false);
 
-    // The smallest size follows from the Connect button; the window keeps
-    // it while the user drags any edge.
+    // The smallest size follows from the Connect button. The window manager
+    // keeps it while the user drags any edge; the resource's own size may be
+    // a little below it and is kept as it is.
     const QRect button = GetItemRect(IDC_CONNECT);
-    setMinimumSize(MinimumMainWindowSize(button.width(), button.height()) -
-                   (GetWindowRect().size() - size()));
+    setMinimumSize(
+        (MinimumMainWindowSize(button.width(), button.height()) - FrameExtra()).boundedTo(size()));
 
     if (m_settings.MainWidth != 0 && m_settings.MainHeight != 0)
         SetWindowRect(QRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,

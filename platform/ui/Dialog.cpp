@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -200,7 +201,21 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent)
         setFixedSize(size.size());
 }
 
-CDialog::~CDialog() = default;
+CDialog::~CDialog()
+{
+    // The controls outlive this part of the object; keep them from calling
+    // back into it while they go.
+    for (QWidget* control : std::as_const(m_controls))
+        control->removeEventFilter(this);
+}
+
+QSize CDialog::FrameExtra()
+{
+    // The frame is known once the platform window exists.
+    winId();
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
 
 QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const
 {
@@ -297,6 +312,16 @@ int CDialog::DoModal()
     const int result = m_bEnded ? this->result() : exec();
     Dispatch(Notify::Destroy, 0);
     return result;
+}
+
+void CDialog::Create()
+{
+    if (!m_bInitDone)
+    {
+        m_bInitDone = true;
+        OnInitDialog();
+    }
+    show();
 }
 
 bool CDialog::OnInitDialog()
@@ -407,10 +432,8 @@ QRect CDialog::GetWindowRect() const
 
 void CDialog::SetWindowRect(const QRect& outer)
 {
-    // The frame's own size is what the window manager adds around the client.
-    const QSize frame = frameGeometry().size() - geometry().size();
     move(outer.topLeft());
-    resize(outer.size() - frame);
+    resize(outer.size() - FrameExtra());
 }
 
 QRect CDialog::GetItemRect(int id) const
@@ -454,7 +477,7 @@ void CDialog::ShowWindowMenu(const QPoint& globalPos)
     menu.exec(globalPos);
 }
 
-bool CDialog::HandleKey(QKeyEvent* event)
+bool CDialog::HandleKey(QKeyEvent* event, QObject* target)
 {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (event->key())
@@ -464,7 +487,7 @@ bool CDialog::HandleKey(QKeyEvent* event)
         if (!plain)
             return false;
         // Enter presses the focused push button; anywhere else it is OK.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        if (auto* button = qobject_cast<QPushButton*>(target))
             button->click();
         else
             OnCommand(IDOK);
@@ -480,9 +503,7 @@ bool CDialog::HandleKey(QKeyEvent* event)
         }
         return false;
     case Qt::Key_F1:
-        if (QWidget* focus = focusWidget())
-            return Dispatch(Notify::Help, m_controls.key(focus, IDC_STATIC));
-        return Dispatch(Notify::Help, IDC_STATIC);
+        return Dispatch(Notify::Help, m_controls.key(qobject_cast<QWidget*>(target), IDC_STATIC));
     default:
         return false;
     }
@@ -490,14 +511,14 @@ bool CDialog::HandleKey(QKeyEvent* event)
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event), watched))
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void CDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!HandleKey(event))
+    if (!HandleKey(event, focusWidget()))
         QDialog::keyPressEvent(event);
 }
 

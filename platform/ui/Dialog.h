@@ -103,6 +103,9 @@ public:
     ~CDialog() override;
 
     int DoModal();
+    // Initialises the window and shows it without a modal loop of its own,
+    // for windows that run inside someone else's loop (and for tests).
+    void Create();
     bool UpdateData(bool saveAndValidate = true);
 
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
@@ -124,6 +127,8 @@ public:
     QRect GetClientRect() const { return rect(); }
     QRect GetWindowRect() const;
     void SetWindowRect(const QRect& outer);
+    // What the window's frame adds to the client area's size.
+    QSize FrameExtra();
     // A control's rectangle in the client coordinates of its dialog.
     QRect GetItemRect(int id) const;
     void MoveItem(int id, const QRect& rect);
@@ -173,7 +178,8 @@ protected:
 
 private:
     void CreateControls(const DialogTemplate& dialog);
-    bool HandleKey(QKeyEvent* event);
+    // target: the control the key went to.
+    bool HandleKey(QKeyEvent* event, QObject* target);
     void ShowWindowMenu(const QPoint& globalPos);
 
     QHash<int, QWidget*> m_controls;

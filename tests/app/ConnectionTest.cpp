@@ -1,0 +1,250 @@
+#include "Controls.h"
+#include "FakePop3Server.h"
+#include "WindowFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using Server = CFakePop3Server;
+using Steps = std::vector<Server::Step>;
+
+namespace
+{
+const std::vector<int> kDisconnectedControls = {IDC_CONNECT, IDC_HELP_MAIN, IDOK};
+const std::vector<int> kConnectedControls = {IDC_STATUS, IDC_LIST,       IDC_DETAILS,
+                                             IDC_RESET,  IDC_DISCONNECT, IDC_HELP_MAIN, IDOK};
+
+Steps ListAnswer()
+{
+    return {Server::Expect("list"), Server::Send("+OK 2 messages\r\n1 1200\r\n2 2000\r\n.\r\n")};
+}
+
+class Connection : public WindowTest
+{
+protected:
+    // Logs in through the Connect dialog to the server given.
+    void LogIn(const Server& server)
+    {
+        Connect([&](CConnectDlg& dlg) {
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            Fill(dlg, IDC_PORT, QString::number(server.Port()));
+            Fill(dlg, IDC_USER, "bob");
+            Fill(dlg, IDC_PASSWORD, "pw");
+            ClickOk(dlg);
+        });
+    }
+};
+} // namespace
+
+TEST_F(Connection, EmptyServerIsRefusedWithTheDialogKeptOpen)
+{
+    Open();
+    bool stillOpen = false;
+    QString userKept;
+    Connect([&](CConnectDlg& dlg) {
+        Fill(dlg, IDC_USER, "bob");
+        ClickOk(dlg);
+        stillOpen = dlg.isVisible();
+        userKept = dlg.Item<QLineEdit>(IDC_USER)->text();
+        QTest::mouseClick(dlg.Item<QPushButton>(IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(userKept, "bob");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Please enter the POP3 mail server that you wish to connect to.");
+    EXPECT_EQ(m_boxes[0].caption, "Mailvane");
+    EXPECT_EQ(m_boxes[0].icon, MbIcon::Warning);
+    EXPECT_EQ(m_pDlg->Log(), "");
+    EXPECT_EQ(EnabledControls(), kDisconnectedControls);
+}
+
+TEST_F(Connection, PortThatIsNotANumberKeepsTheDialogOpen)
+{
+    Open();
+    bool stillOpen = false;
+    Connect([&](CConnectDlg& dlg) {
+        Fill(dlg, IDC_SERVER, "127.0.0.1");
+        Fill(dlg, IDC_PORT, "pop3");
+        ClickOk(dlg);
+        stillOpen = dlg.isVisible();
+        dlg.done(IDCANCEL);
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains("number"));
+    EXPECT_EQ(m_pDlg->Settings().Port, 110);
+}
+
+TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)
+{
+    uint16_t closedPort;
+    {
+        Server gone({});
+        closedPort = gone.Port();
+    }
+    Store([&](CSettings& s) {
+        s.Save = 0;
+        s.Auto = 1;
+        s.Server = "127.0.0.1";
+        s.Port = closedPort;
+    });
+    Open();
+    // Save 0 emptied the server; Auto still tries it at start.
+    EXPECT_TRUE(m_pDlg->Log().startsWith("Failed to connect socket: "));
+    Connect([&](CConnectDlg& dlg) {
+        Fill(dlg, IDC_SERVER, "127.0.0.1");
+        QCheckBox* save = dlg.Item<QCheckBox>(IDC_SAVE);
+        QCheckBox* autoLogin = dlg.Item<QCheckBox>(IDC_AUTO);
+        EXPECT_FALSE(autoLogin->isChecked());
+        EXPECT_FALSE(autoLogin->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_TRUE(autoLogin->isEnabled());
+        EXPECT_FALSE(autoLogin->isChecked());
+        QTest::mouseClick(autoLogin, Qt::LeftButton);
+        EXPECT_TRUE(autoLogin->isChecked());
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_FALSE(autoLogin->isEnabled());
+        EXPECT_FALSE(autoLogin->isChecked());
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(m_pDlg->Settings().Auto, 0);
+    EXPECT_EQ(m_pDlg->Settings().Save, 0);
+
+    // The refused connection: one failure line, still disconnected.
+    EXPECT_TRUE(m_pDlg->Log().startsWith("Failed to connect socket: 111"))
+        << m_pDlg->Log().toStdString();
+    EXPECT_EQ(m_pDlg->Log().count("\r\n"), 1);
+    EXPECT_EQ(EnabledControls(), kDisconnectedControls);
+    EXPECT_FALSE(m_pDlg->IsConnected());
+}
+
+TEST_F(Connection, KeepAliveSendsNoopAndWaitsForARunningCommand)
+{
+    Server server(Server::Login() + ListAnswer() +
+                  Steps{Server::Expect("noop"), Server::Send("+OK still here\r\n")} +
+                  Steps{Server::Expect("list"), Server::Delay(600), ListAnswer().back()} +
+                  Steps{Server::Expect("noop"), Server::Send("+OK\r\n")});
+    Open(150);
+    LogIn(server);
+    ASSERT_TRUE(m_pDlg->IsConnected());
+    EXPECT_EQ(EnabledControls(), kConnectedControls);
+    EXPECT_TRUE(m_pDlg->HasTimer(CInboxDlg::kKeepAliveTimer));
+
+    ASSERT_TRUE(WaitFor([&] { return m_pDlg->Log().contains("+OK still here"); }));
+    EXPECT_TRUE(m_pDlg->Log().endsWith("noop\r\n+OK still here\r\n"));
+
+    // The List below takes 600 ms; the ticks that fall meanwhile run after it.
+    const qsizetype before = m_pDlg->Log().size();
+    Click(IDC_LIST);
+    m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);
+    EXPECT_EQ(m_pDlg->Log().mid(before),
+              "list\r\n+OK 2 messages\r\n1 1200\r\n2 2000\r\n.\r\nnoop\r\n+OK\r\n");
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+}
+
+TEST_F(Connection, DisconnectSendsQuitAndResetsTheWindow)
+{
+    Server server(Server::Login() + ListAnswer() +
+                  Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
+    Open();
+    LogIn(server);
+    ASSERT_TRUE(m_pDlg->IsConnected());
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 3 KB");
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 2);
+    m_pDlg->Messages().GetAt(m_pDlg->Messages().GetHeadPosition()).m_strSubject = "Hello";
+    m_pDlg->RefreshMessageList();
+    const int idWidth = m_pDlg->ListView()->GetColumnWidth(0);
+    const int sizeWidth = m_pDlg->ListView()->GetColumnWidth(1);
+    EXPECT_GT(m_pDlg->ListView()->GetColumnWidth(4), 0);
+
+    Click(IDC_DISCONNECT);
+    EXPECT_TRUE(m_boxes.empty()) << "no deletion pending, no question";
+    EXPECT_TRUE(m_pDlg->Log().endsWith("quit\r\n+OK bye\r\n"));
+    EXPECT_TRUE(m_pDlg->Log().startsWith("+OK ready\r\nuser bob\r\n+OK\r\npass ******\r\n"));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane");
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 0);
+    EXPECT_TRUE(m_pDlg->Messages().IsEmpty());
+    EXPECT_EQ(m_pDlg->ListView()->GetColumnWidth(0), idWidth);
+    EXPECT_EQ(m_pDlg->ListView()->GetColumnWidth(1), sizeWidth);
+    for (int column : {2, 3, 4, 5})
+        EXPECT_EQ(m_pDlg->ListView()->GetColumnWidth(column), 0);
+    EXPECT_EQ(EnabledControls(), kDisconnectedControls);
+    EXPECT_FALSE(m_pDlg->HasTimer(CInboxDlg::kKeepAliveTimer));
+}
+
+TEST_F(Connection, ConnectionLostDuringACommandReturnsToDisconnected)
+{
+    const struct
+    {
+        const char* name;
+        int command; // a button, or 0 for a keep-alive tick
+        QByteArray sent;
+    } cases[] = {{"list", IDC_LIST, "list"}, {"keep-alive", 0, "noop"}};
+    for (const auto& c : cases)
+    {
+        Server server(Server::Login() + ListAnswer() +
+                      Steps{Server::Expect(c.sent), Server::Send("+OK\r\n1 5"), Server::Reset()});
+        Open();
+        LogIn(server);
+        ASSERT_TRUE(m_pDlg->IsConnected()) << c.name;
+        if (c.command)
+            Click(c.command);
+        else
+            m_pDlg->Dispatch(Notify::Timer, CInboxDlg::kKeepAliveTimer);
+        EXPECT_FALSE(m_pDlg->IsConnected()) << c.name;
+        EXPECT_TRUE(m_pDlg->Log().contains("Failed to receive data: 104")) << c.name;
+        EXPECT_FALSE(server.Received().contains("quit")) << c.name;
+        EXPECT_EQ(EnabledControls(), kDisconnectedControls) << c.name;
+        EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane") << c.name;
+        EXPECT_FALSE(m_pDlg->HasTimer(CInboxDlg::kKeepAliveTimer)) << c.name;
+    }
+}
+
+TEST_F(Connection, ExitSavesPlacementAndTopLinesConnectedOrNot)
+{
+    for (const bool connected : {false, true})
+    {
+        Server server(Server::Login() + ListAnswer() +
+                      Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
+        Open();
+        if (connected)
+        {
+            LogIn(server);
+            ASSERT_TRUE(m_pDlg->IsConnected());
+        }
+        m_pDlg->SetWindowRect(QRect(12, 34, 700, 520));
+        m_pDlg->Item<QLineEdit>(IDC_TOPLINES)->setText("17");
+        Click(IDOK);
+        EXPECT_FALSE(m_pDlg->isVisible());
+        if (connected)
+        {
+            EXPECT_TRUE(server.Received().contains("quit"));
+        }
+        const CSettings stored = Stored();
+        EXPECT_EQ(QRect(stored.MainX, stored.MainY, stored.MainWidth, stored.MainHeight),
+                  QRect(12, 34, 700, 520));
+        EXPECT_EQ(stored.TopLen, 17);
+        EXPECT_EQ(stored.Server, "") << "Save is off";
+    }
+}
+
+TEST_F(Connection, AutomaticConnectAtStart)
+{
+    Server server(Server::Login() + ListAnswer());
+    Store([&](CSettings& s) {
+        s.Save = 1;
+        s.Auto = 1;
+        s.Server = "127.0.0.1";
+        s.Port = server.Port();
+        s.SUser = "bob";
+        s.Pass = "pw";
+    });
+    Open();
+    EXPECT_TRUE(m_pDlg->IsConnected());
+    EXPECT_TRUE(m_pDlg->Log().startsWith("+OK ready\r\n")) << m_pDlg->Log().toStdString();
+    EXPECT_TRUE(m_pDlg->Log().endsWith("2 2000\r\n.\r\n"));
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 2);
+    EXPECT_EQ(m_pDlg->Settings().Pass, "pw") << "Save is on: the password stays";
+}

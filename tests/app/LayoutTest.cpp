@@ -1,0 +1,35 @@
+#include "MainLayout.h"
+
+#include <gtest/gtest.h>
+
+TEST(MainLayout, WorkedExample)
+{
+    // Client 600 x 450, Connect button 75 x 23, Top lines box 40 wide.
+    const MainLayout l = ComputeMainLayout(600, 450, 75, 23, 40);
+    EXPECT_EQ(l.list, QRect(7, 7, 504, 300));
+    EXPECT_EQ(l.log, QRect(7, 314, 504, 128));
+    EXPECT_EQ(l.connect, QPoint(518, 7));
+    EXPECT_EQ(l.status, QPoint(518, 37));
+    EXPECT_EQ(l.disconnect, QPoint(518, 8 * 23 + 63));
+    EXPECT_EQ(l.top, QPoint(518, 5 * 23 + 42));
+    EXPECT_EQ(l.topLines, QPoint(600 - 40 - 7, 5 * 23 + 42));
+    EXPECT_EQ(l.exit, QPoint(518, 420));
+    EXPECT_EQ(l.help, QPoint(518, 390));
+    EXPECT_EQ(MinimumMainWindowSize(75, 23), QSize(321, 413));
+}
+
+TEST(MainLayout, HeightsAreTruncatedShares)
+{
+    // H = Hc - 21; the list gets 0.7 H and the log 0.3 H, each truncated.
+    const struct
+    {
+        int H, LH, GH;
+    } cases[] = {{10, 7, 3}, {11, 7, 3}, {100, 70, 30}, {429, 300, 128}};
+    for (const auto& c : cases)
+    {
+        const MainLayout l = ComputeMainLayout(400, c.H + 21, 75, 23, 40);
+        EXPECT_EQ(l.list.height(), c.LH) << c.H;
+        EXPECT_EQ(l.log.height(), c.GH) << c.H;
+        EXPECT_EQ(l.log.top(), c.LH + 14) << c.H;
+    }
+}

@@ -1,0 +1,235 @@
+#include "AboutDlg.h"
+#include "Controls.h"
+#include "MainLayout.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+std::vector<int> ColumnWidths(CListCtrl* list)
+{
+    std::vector<int> widths;
+    for (int i = 0; i < list->GetColumnCount(); ++i)
+        widths.push_back(list->GetColumnWidth(i));
+    return widths;
+}
+} // namespace
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, FirstStartWithNothingStored)
+{
+    CInboxDlg& dlg = Open();
+    EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 354, 247).size());
+    EXPECT_EQ(dlg.GetWindowText(), "Mailvane");
+    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_TOPLINES)->text(), "5");
+    EXPECT_EQ(EnabledControls(), (std::vector<int>{IDC_CONNECT, IDC_HELP_MAIN, IDOK}));
+    CListCtrl* list = dlg.ListView();
+    const QStringList headings = {"ID", "Size", "From", "To", "Subject", "Sent"};
+    for (int i = 0; i < headings.size(); ++i)
+        EXPECT_EQ(list->GetColumnHeading(i), headings[i]);
+    EXPECT_EQ(ColumnWidths(list), (std::vector<int>{50, 60, 0, 0, 0, 0}));
+    EXPECT_FALSE(dlg.HasTimer(CInboxDlg::kKeepAliveTimer));
+}
+
+TEST_F(MainWindow, StoredPlacementIsRestoredOnlyWithWidthAndHeight)
+{
+    const struct
+    {
+        int width, height;
+        bool applied;
+    } cases[] = {{640, 480, true}, {640, 0, false}, {0, 480, false}};
+    for (const auto& c : cases)
+    {
+        Store([&](CSettings& s) {
+            s.MainX = 30;
+            s.MainY = 40;
+            s.MainWidth = c.width;
+            s.MainHeight = c.height;
+        });
+        CInboxDlg& dlg = Open();
+        if (c.applied)
+            EXPECT_EQ(dlg.GetWindowRect(), QRect(30, 40, 640, 480));
+        else
+            EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 354, 247).size());
+    }
+}
+
+TEST_F(MainWindow, EscapeEndsWithoutSaving)
+{
+    CInboxDlg& dlg = Open();
+    QTest::keyClick(dlg.ListView(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    EXPECT_FALSE(SettingsFileExists());
+}
+
+TEST_F(MainWindow, EnterOutsideAButtonIsExitAndOnAButtonPressesIt)
+{
+    CInboxDlg& dlg = Open();
+    // On a focused push button Enter presses that button: About is not
+    // one of them, Connect is, and it opens its dialog.
+    bool connectOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* connect = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget()))
+        {
+            connectOpened = true;
+            connect->done(IDCANCEL);
+        }
+    });
+    QTest::keyClick(Button(IDC_CONNECT), Qt::Key_Return);
+    EXPECT_TRUE(connectOpened);
+    EXPECT_TRUE(dlg.isVisible());
+
+    QTest::keyClick(dlg.Item<QLineEdit>(IDC_TOPLINES), Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_TRUE(SettingsFileExists());
+}
+
+TEST_F(MainWindow, TopLinesBoxRefusesWhatIsNotANumber)
+{
+    Store([](CSettings& s) { s.TopLen = 9; });
+    CInboxDlg& dlg = Open();
+    dlg.Item<QLineEdit>(IDC_TOPLINES)->setEnabled(true);
+    for (const char* text : {"abc", "-1", "4294967296", ""})
+    {
+        m_boxes.clear();
+        dlg.Item<QLineEdit>(IDC_TOPLINES)->setText(text);
+        EXPECT_FALSE(dlg.UpdateData(true)) << text;
+        ASSERT_EQ(m_boxes.size(), 1u) << text;
+        EXPECT_TRUE(m_boxes[0].text.contains("number")) << text;
+    }
+    // Exit with a bad number: refused, the window stays open, the last good
+    // number is what is saved.
+    m_boxes.clear();
+    dlg.Item<QLineEdit>(IDC_TOPLINES)->setText("lots");
+    Click(IDOK);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(m_boxes.empty());
+    EXPECT_EQ(Stored().TopLen, 9);
+    dlg.Item<QLineEdit>(IDC_TOPLINES)->setText(" 12 ");
+    Click(IDOK);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Stored().TopLen, 12);
+}
+
+TEST_F(MainWindow, RefreshShowsRowsWidthsAndTotal)
+{
+    struct Record
+    {
+        int32_t size;
+        bool deleted;
+        const char* subject;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Record> records;
+        const char* title;
+        bool headerColumns;
+    } cases[] = {
+        {"empty", {}, "Mailvane - 0 Bytes", false},
+        {"no headers yet", {{100, false, ""}, {200, false, ""}}, "Mailvane - 300 Bytes", false},
+        {"exactly 1024", {{1000, false, "a"}, {24, false, ""}}, "Mailvane - 1024 Bytes", true},
+        {"1025", {{1000, false, "a"}, {25, false, ""}}, "Mailvane - 1 KB", true},
+        {"deleted not counted", {{5000, true, "gone"}, {1025, false, ""}}, "Mailvane - 1 KB", true},
+        {"all deleted", {{5000, true, ""}, {7, true, ""}}, "Mailvane - 0 Bytes", false},
+        {"beyond 2 GB",
+         {{INT32_MAX, false, ""}, {INT32_MAX, false, ""}, {1073741826, false, ""}},
+         "Mailvane - 5 GB", false},
+    };
+    CInboxDlg& dlg = Open();
+    CListCtrl* list = dlg.ListView();
+    for (const auto& c : cases)
+    {
+        dlg.Messages().RemoveAll();
+        int n = 0;
+        for (const Record& r : c.records)
+        {
+            CMessageInfo record(++n, r.size);
+            record.m_strSubject = r.subject;
+            record.m_bDeleted = r.deleted;
+            dlg.Messages().AddTail(record);
+        }
+        dlg.RefreshMessageList();
+        EXPECT_EQ(dlg.GetWindowText(), c.title) << c.name;
+        ASSERT_EQ(list->GetItemCount(), int(c.records.size())) << c.name;
+        int widestNumber = 0, widestSize = 0, widestSubject = 0;
+        POSITION pos = dlg.Messages().GetHeadPosition();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+        {
+            const POSITION here = pos;
+            const CMessageInfo& record = dlg.Messages().GetNext(pos);
+            EXPECT_EQ(list->GetItemData(row), reinterpret_cast<quintptr>(here)) << c.name;
+            EXPECT_EQ(list->GetItemImage(row), record.m_bDeleted ? 1 : 0) << c.name;
+            EXPECT_EQ(list->GetItemText(row, 0), QString::number(record.m_nNumber));
+            EXPECT_EQ(list->GetItemText(row, 1),
+                      QString("%1 %2").arg(record.m_nDisplaySize).arg(record.m_strUnit));
+            widestNumber = std::max(widestNumber, list->GetStringWidth(list->GetItemText(row, 0)));
+            widestSize = std::max(widestSize, list->GetStringWidth(list->GetItemText(row, 1)));
+            widestSubject = std::max(widestSubject, list->GetStringWidth(list->GetItemText(row, 4)));
+        }
+        EXPECT_EQ(list->GetColumnWidth(0), widestNumber + 35) << c.name;
+        EXPECT_EQ(list->GetColumnWidth(1), widestSize + 20) << c.name;
+        EXPECT_EQ(list->GetColumnWidth(4), c.headerColumns ? widestSubject + 20 : 0) << c.name;
+        for (int column : {2, 3, 5})
+            EXPECT_EQ(list->GetColumnWidth(column), 0) << c.name;
+        for (int id : {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE})
+            EXPECT_FALSE(dlg.IsDlgItemEnabled(id)) << c.name;
+    }
+}
+
+TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
+{
+    CInboxDlg& dlg = Open();
+    const QSize start = dlg.GetWindowRect().size();
+    dlg.resize(800, 600);
+    QApplication::processEvents();
+    const QRect connect = dlg.GetItemRect(IDC_CONNECT);
+    const MainLayout expected = ComputeMainLayout(800, 600, connect.width(), connect.height(),
+                                                  dlg.GetItemRect(IDC_TOPLINES).width());
+    EXPECT_EQ(dlg.GetItemRect(IDC_MESSAGES), expected.list);
+    EXPECT_EQ(dlg.GetItemRect(IDC_LOG), expected.log);
+    EXPECT_EQ(dlg.GetItemRect(IDOK).topLeft(), expected.exit);
+    EXPECT_EQ(dlg.GetItemRect(IDC_TOPLINES).topLeft(), expected.topLines);
+
+    dlg.resize(10, 10);
+    QApplication::processEvents();
+    // The resource's own size may lie a little below the minimum; the
+    // window never gets smaller than either.
+    const QSize minimum = MinimumMainWindowSize(connect.width(), connect.height());
+    EXPECT_EQ(dlg.GetWindowRect().size(), minimum.boundedTo(start));
+}
+
+TEST_F(MainWindow, AboutEntriesOpenTheAboutBox)
+{
+    CInboxDlg& dlg = Open();
+    for (int command : {16, 31})
+    {
+        QString caption, version;
+        QTimer::singleShot(0, [&] {
+            if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget()))
+            {
+                caption = about->GetWindowText();
+                version = about->Item<QLabel>(IDC_VERSION)->text();
+                QTest::keyClick(about, Qt::Key_Escape);
+            }
+        });
+        dlg.Dispatch(Notify::SysCommand, command);
+        EXPECT_EQ(caption, "About Mailvane") << command;
+        EXPECT_EQ(version, "2.00") << command;
+    }
+    // Another command opens nothing.
+    bool opened = false;
+    QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
+    dlg.Dispatch(Notify::SysCommand, 32);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+}

@@ -1,0 +1,112 @@
+#include "WindowFixture.h"
+
+#include "InboxApp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    CInboxApp::InstallIdleHook();
+    SetMessageBoxAnswerer([this](const MessageBoxCall& call) {
+        m_boxes.push_back(call);
+        if (call.buttons == MbButtons::YesNo)
+            return m_nAnswer == IDNO ? IDNO : IDYES;
+        return IDOK;
+    });
+}
+
+void WindowTest::TearDown()
+{
+    m_pDlg.reset();
+    SetMessageBoxAnswerer(nullptr);
+}
+
+void WindowTest::Store(const std::function<void(CSettings&)>& change)
+{
+    CSettings settings;
+    change(settings);
+    settings.SaveSettings();
+}
+
+bool WindowTest::SettingsFileExists() const
+{
+    return QFile::exists(m_config.path() + "/Quorvik/Mailvane.conf");
+}
+
+CInboxDlg& WindowTest::Open(int keepAliveMs, int budgetMs)
+{
+    m_pDlg = std::make_unique<CInboxDlg>();
+    m_pDlg->SetKeepAlivePeriod(keepAliveMs);
+    m_pDlg->SetSessionBudget(budgetMs);
+    m_pDlg->Create();
+    QApplication::processEvents();
+    return *m_pDlg;
+}
+
+QPushButton* WindowTest::Button(int id) const
+{
+    return m_pDlg->Item<QPushButton>(id);
+}
+
+void WindowTest::Click(int id)
+{
+    QTest::mouseClick(Button(id), Qt::LeftButton);
+}
+
+std::vector<int> WindowTest::EnabledControls() const
+{
+    std::vector<int> enabled;
+    for (int id : {IDC_CONNECT, IDC_STATUS, IDC_LIST, IDC_DETAILS, IDC_RESET, IDC_TOP,
+                   IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE, IDC_DISCONNECT, IDC_HELP_MAIN, IDOK})
+    {
+        if (m_pDlg->IsDlgItemEnabled(id))
+            enabled.push_back(id);
+    }
+    return enabled;
+}
+
+void WindowTest::Connect(const std::function<void(CConnectDlg&)>& fill)
+{
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr) << "the Connect dialog did not open";
+        filled = true;
+        fill(*dlg);
+    });
+    Click(IDC_CONNECT);
+    EXPECT_TRUE(filled);
+}
+
+void WindowTest::Fill(CConnectDlg& dlg, int id, const QString& text)
+{
+    auto* edit = dlg.Item<QLineEdit>(id);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void WindowTest::ClickOk(CDialog& dlg)
+{
+    QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+}
+
+bool WindowTest::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition())
+    {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ConnectDlg.h"
+#include "Dialog.h"
+#include "InboxDlg.h"
+#include "Settings.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class QPushButton;
+
+// A configuration directory of its own, message boxes answered and on
+// record, and helpers to drive the main window as a person would.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Settings as a previous run left them; call before Open().
+    void Store(const std::function<void(CSettings&)>& change);
+    // The settings as they are stored now.
+    static CSettings Stored() { return CSettings(); }
+    bool SettingsFileExists() const;
+
+    // Constructs and initialises the main window, as the program's start does.
+    CInboxDlg& Open(int keepAliveMs = CInboxDlg::kKeepAlivePeriodMs, int budgetMs = 3000);
+
+    QPushButton* Button(int id) const;
+    void Click(int id);
+    // The ids of the main window's controls that are enabled.
+    std::vector<int> EnabledControls() const;
+
+    // Clicks Connect and fills the dialog that opens by calling fill, which
+    // ends it (for example with ClickOk).
+    void Connect(const std::function<void(CConnectDlg&)>& fill);
+    static void Fill(CConnectDlg& dlg, int id, const QString& text);
+    static void ClickOk(CDialog& dlg);
+
+    // Runs the event loop until the condition holds or the time is up.
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+    QTemporaryDir m_config;
+    std::unique_ptr<CInboxDlg> m_pDlg;
+    std::vector<MessageBoxCall> m_boxes;
+    int m_nAnswer = IDYES;
+};
