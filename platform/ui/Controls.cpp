@@ -201,7 +201,30 @@ void CListCtrl::SelectRow(int row)
 
 int CListCtrl::GetStringWidth(const QString& text) const
 {
-    return fontMetrics().horizontalAdvance(text);
+    // The width of a text is the sum of its characters' advances, without
+    // kerning, as list views have always measured it. Advances are kept per
+    // character, so measuring the texts of 100000 rows stays quick.
+    if (m_advanceFont != font())
+    {
+        m_advanceFont = font();
+        m_advances.clear();
+    }
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        const QChar c = text[i];
+        if (c.isSurrogate())
+        {
+            // Outside the basic plane: measure what is left as a whole.
+            return width + metrics.horizontalAdvance(text.mid(i));
+        }
+        auto found = m_advances.constFind(c.unicode());
+        if (found == m_advances.constEnd())
+            found = m_advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        width += *found;
+    }
+    return width;
 }
 
 void CListCtrl::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHash>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QTreeView>
@@ -74,6 +75,8 @@ protected:
 
 private:
     CListModel* m_pModel;
+    mutable QFont m_advanceFont;
+    mutable QHash<char16_t, int> m_advances;
 };
 
 // The read-only, multi-line log box. Its text is given as bytes; a text that
