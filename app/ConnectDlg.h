@@ -11,7 +11,8 @@ class CConnectDlg : public CDialog
     Q_OBJECT
 
 public:
-    static constexpr char kNoServer[] = "Please enter the POP3 mail server that you wish to connect to.";
+    static constexpr char kNoServer[] =
+        "Please enter the POP3 mail server that you wish to connect to.";
 
     explicit CConnectDlg(QWidget* parent = nullptr);
 

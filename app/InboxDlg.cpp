@@ -26,8 +26,8 @@ struct Column
     const char* heading;
     int width;
 };
-constexpr Column kColumns[] = {{"ID", 50},  {"Size", 60},    {"From", 0},
-                               {"To", 0},   {"Subject", 0},  {"Sent", 0}};
+constexpr Column kColumns[] = {{"ID", 50}, {"Size", 60},   {"From", 0},
+                               {"To", 0},  {"Subject", 0}, {"Sent", 0}};
 constexpr int kFirstHeaderColumn = 2;
 
 // The controls that only make sense with a message selected.
@@ -118,8 +118,8 @@ bool CInboxDlg::OnInitDialog()
         (MinimumMainWindowSize(button.width(), button.height()) - FrameExtra()).boundedTo(size()));
 
     if (m_settings.MainWidth != 0 && m_settings.MainHeight != 0)
-        SetWindowRect(QRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,
-                            m_settings.MainHeight));
+        SetWindowRect(
+            QRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth, m_settings.MainHeight));
 
     if (m_settings.Auto != 0)
         ConnectToServer();
@@ -166,9 +166,9 @@ void CInboxDlg::ConnectToServer()
 {
     BeginCommand();
     m_strLog.clear();
-    m_pSession = std::make_unique<CPop3Session>(
-        m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
-        m_settings.Pass, m_nSessionBudgetMs);
+    m_pSession =
+        std::make_unique<CPop3Session>(m_settings.Server, static_cast<uint32_t>(m_settings.Port),
+                                       m_settings.SUser, m_settings.Pass, m_nSessionBudgetMs);
     m_strLog += m_pSession->GetTranscript();
     m_pSession->ClearTranscript();
     if (m_settings.Save == 0)
@@ -323,9 +323,8 @@ void CInboxDlg::RefreshMessageList()
     // The total is summed in 64 bits: a mailbox can hold more than 2 GB.
     int64_t total = 0;
     int widths[std::size(kColumns)] = {};
-    const auto widen = [&](int column, const QString& text) {
-        widths[column] = std::max(widths[column], m_list->GetStringWidth(text));
-    };
+    const auto widen = [&](int column, const QString& text)
+    { widths[column] = std::max(widths[column], m_list->GetStringWidth(text)); };
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const POSITION here = pos;
@@ -380,9 +379,8 @@ void CInboxDlg::OnSize()
         return;
     const QRect client = GetClientRect();
     const QRect button = GetItemRect(IDC_CONNECT);
-    const MainLayout layout =
-        ComputeMainLayout(client.width(), client.height(), button.width(), button.height(),
-                          GetItemRect(IDC_TOPLINES).width());
+    const MainLayout layout = ComputeMainLayout(client.width(), client.height(), button.width(),
+                                                button.height(), GetItemRect(IDC_TOPLINES).width());
     MoveItem(IDC_MESSAGES, layout.list);
     MoveItem(IDC_LOG, layout.log);
     MoveItemTo(IDC_CONNECT, layout.connect);

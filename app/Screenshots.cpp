@@ -18,26 +18,46 @@ struct Sample
     const char *from, *to, *subject, *date;
 };
 const Sample kSamples[] = {
-    {2140, "Ann Example <ann@example.org>", "alice@example.org", "Lunch on Friday?", "Mon, 1 Jan 2024 10:00:00 +0000"},
-    {58211, "News <news@example.net>", "alice@example.org", "Weekly digest: 12 new articles", "Tue, 2 Jan 2024 08:30:00 +0100"},
-    {4823, "Carol Diaz <carol@example.com>", "alice@example.org", "Re: Photos from the trip", "Wed, 3 Jan 2024 19:45:12 -0500"},
-    {7340032, "Dan <dan@example.com>", "alice@example.org", "Slides (attached)", "Thu, 4 Jan 2024 09:12:40 +0000"},
-    {1311, "billing@shop.example", "alice@example.org", "Your order #48213 has shipped", "Thu, 4 Jan 2024 14:03:55 +0000"},
-    {3022, "Eve Martin <eve@example.org>", "team@example.org", "Standup notes", "Fri, 5 Jan 2024 09:31:02 +0100"},
-    {918, "noreply@bank.example", "alice@example.org", "Statement available", "Fri, 5 Jan 2024 23:59:59 +0000"},
-    {15873, "Frank <frank@example.net>", "alice@example.org", "=?UTF-8?B?R3LDvMOfZQ==?=", "Sat, 6 Jan 2024 11:20:00 +0100"},
-    {2470, "Grace Hopper <grace@example.com>", "alice@example.org", "Re: Re: compiler question", "Sat, 6 Jan 2024 16:45:10 -0500"},
-    {120404, "Heidi <heidi@example.org>", "alice@example.org", "Recipe book draft", "Sun, 7 Jan 2024 18:02:33 +0000"},
-    {1788, "Ivan <ivan@example.net>", "alice@example.org", "Tickets", "Mon, 8 Jan 2024 07:55:00 +0200"},
-    {6512, "Judy <judy@example.com>", "alice@example.org", "Meeting moved to 3pm", "Mon, 8 Jan 2024 12:10:41 +0000"},
-    {990, "Mallory <mallory@example.biz>", "alice@example.org", "You have won!!!", "Tue, 9 Jan 2024 03:14:15 +0000"},
-    {44120, "Niaj <niaj@example.org>", "alice@example.org", "Invoice January", "Tue, 9 Jan 2024 10:00:00 +0000"},
-    {3301, "Olivia <olivia@example.com>", "alice@example.org", "Re: Lunch on Friday?", "Tue, 9 Jan 2024 12:44:09 +0000"},
-    {2048, "Peggy <peggy@example.net>", "alice@example.org", "Book club", "Wed, 10 Jan 2024 20:20:20 +0100"},
-    {512, "Rupert <rupert@example.org>", "alice@example.org", "ok", "Thu, 11 Jan 2024 08:01:00 +0000"},
-    {25600, "Sybil <sybil@example.com>", "alice@example.org", "Quarterly report", "Thu, 11 Jan 2024 15:30:00 +0000"},
-    {4096, "Trent <trent@example.org>", "alice@example.org", "Password reset", "Fri, 12 Jan 2024 09:09:09 +0000"},
-    {1536, "Victor <victor@example.net>", "alice@example.org", "Weekend plans", "Fri, 12 Jan 2024 17:45:00 +0100"},
+    {2140, "Ann Example <ann@example.org>", "alice@example.org", "Lunch on Friday?",
+     "Mon, 1 Jan 2024 10:00:00 +0000"},
+    {58211, "News <news@example.net>", "alice@example.org", "Weekly digest: 12 new articles",
+     "Tue, 2 Jan 2024 08:30:00 +0100"},
+    {4823, "Carol Diaz <carol@example.com>", "alice@example.org", "Re: Photos from the trip",
+     "Wed, 3 Jan 2024 19:45:12 -0500"},
+    {7340032, "Dan <dan@example.com>", "alice@example.org", "Slides (attached)",
+     "Thu, 4 Jan 2024 09:12:40 +0000"},
+    {1311, "billing@shop.example", "alice@example.org", "Your order #48213 has shipped",
+     "Thu, 4 Jan 2024 14:03:55 +0000"},
+    {3022, "Eve Martin <eve@example.org>", "team@example.org", "Standup notes",
+     "Fri, 5 Jan 2024 09:31:02 +0100"},
+    {918, "noreply@bank.example", "alice@example.org", "Statement available",
+     "Fri, 5 Jan 2024 23:59:59 +0000"},
+    {15873, "Frank <frank@example.net>", "alice@example.org",
+     "=?UTF-8?B?R3LDvMOfZQ==?=", "Sat, 6 Jan 2024 11:20:00 +0100"},
+    {2470, "Grace Hopper <grace@example.com>", "alice@example.org", "Re: Re: compiler question",
+     "Sat, 6 Jan 2024 16:45:10 -0500"},
+    {120404, "Heidi <heidi@example.org>", "alice@example.org", "Recipe book draft",
+     "Sun, 7 Jan 2024 18:02:33 +0000"},
+    {1788, "Ivan <ivan@example.net>", "alice@example.org", "Tickets",
+     "Mon, 8 Jan 2024 07:55:00 +0200"},
+    {6512, "Judy <judy@example.com>", "alice@example.org", "Meeting moved to 3pm",
+     "Mon, 8 Jan 2024 12:10:41 +0000"},
+    {990, "Mallory <mallory@example.biz>", "alice@example.org", "You have won!!!",
+     "Tue, 9 Jan 2024 03:14:15 +0000"},
+    {44120, "Niaj <niaj@example.org>", "alice@example.org", "Invoice January",
+     "Tue, 9 Jan 2024 10:00:00 +0000"},
+    {3301, "Olivia <olivia@example.com>", "alice@example.org", "Re: Lunch on Friday?",
+     "Tue, 9 Jan 2024 12:44:09 +0000"},
+    {2048, "Peggy <peggy@example.net>", "alice@example.org", "Book club",
+     "Wed, 10 Jan 2024 20:20:20 +0100"},
+    {512, "Rupert <rupert@example.org>", "alice@example.org", "ok",
+     "Thu, 11 Jan 2024 08:01:00 +0000"},
+    {25600, "Sybil <sybil@example.com>", "alice@example.org", "Quarterly report",
+     "Thu, 11 Jan 2024 15:30:00 +0000"},
+    {4096, "Trent <trent@example.org>", "alice@example.org", "Password reset",
+     "Fri, 12 Jan 2024 09:09:09 +0000"},
+    {1536, "Victor <victor@example.net>", "alice@example.org", "Weekend plans",
+     "Fri, 12 Jan 2024 17:45:00 +0100"},
 };
 
 bool Save(QWidget* window, const QString& path)
@@ -61,30 +81,34 @@ int main(int argc, char** argv)
 
     bool ok = true;
     CInboxDlg inbox;
-    QTimer::singleShot(0, [&] {
-        ok &= Save(&inbox, out + "/main-empty.png");
-        int n = 0;
-        for (const Sample& s : kSamples)
-        {
-            CMessageInfo record(++n, s.size);
-            record.m_strFrom = s.from;
-            record.m_strTo = s.to;
-            record.m_strSubject = s.subject;
-            record.m_strDate = s.date;
-            record.m_bDeleted = n == 13;
-            inbox.Messages().AddTail(record);
-        }
-        inbox.RefreshMessageList();
-        ok &= Save(&inbox, out + "/main-messages.png");
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           ok &= Save(&inbox, out + "/main-empty.png");
+                           int n = 0;
+                           for (const Sample& s : kSamples)
+                           {
+                               CMessageInfo record(++n, s.size);
+                               record.m_strFrom = s.from;
+                               record.m_strTo = s.to;
+                               record.m_strSubject = s.subject;
+                               record.m_strDate = s.date;
+                               record.m_bDeleted = n == 13;
+                               inbox.Messages().AddTail(record);
+                           }
+                           inbox.RefreshMessageList();
+                           ok &= Save(&inbox, out + "/main-messages.png");
 
-        CAboutDlg about(&inbox);
-        QTimer::singleShot(0, [&] {
-            ok &= Save(&about, out + "/about.png");
-            about.done(IDOK);
-        });
-        about.DoModal();
-        inbox.done(IDCANCEL);
-    });
+                           CAboutDlg about(&inbox);
+                           QTimer::singleShot(0,
+                                              [&]
+                                              {
+                                                  ok &= Save(&about, out + "/about.png");
+                                                  about.done(IDOK);
+                                              });
+                           about.DoModal();
+                           inbox.done(IDCANCEL);
+                       });
     inbox.DoModal();
     return ok ? 0 : 1;
 }

@@ -7,7 +7,8 @@ static QByteArray ListAnswer(int n)
 {
     QByteArray text = "list\r\n+OK " + QByteArray::number(n) + " messages\r\n";
     for (int i = 1; i <= n; ++i)
-        text += QByteArray::number(i) + ' ' + QByteArray::number(1000 + (i * 7919) % 5000000) + "\r\n";
+        text +=
+            QByteArray::number(i) + ' ' + QByteArray::number(1000 + (i * 7919) % 5000000) + "\r\n";
     return text + ".\r\n";
 }
 

@@ -32,7 +32,8 @@ pid_t StartServer(uint16_t& port)
         ::close(listener);
         return pid;
     }
-    const auto sendAll = [](int fd, const QByteArray& bytes) {
+    const auto sendAll = [](int fd, const QByteArray& bytes)
+    {
         for (qsizetype sent = 0; sent < bytes.size();)
         {
             const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, 0);
@@ -41,7 +42,8 @@ pid_t StartServer(uint16_t& port)
             sent += n;
         }
     };
-    const auto readLine = [](int fd) {
+    const auto readLine = [](int fd)
+    {
         char c;
         while (::recv(fd, &c, 1, 0) == 1 && c != '\n')
         {

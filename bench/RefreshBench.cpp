@@ -1,4 +1,5 @@
 // The main window's list refresh for large mailboxes, offscreen.
+#include "Controls.h"
 #include "InboxDlg.h"
 
 #include <QApplication>
@@ -31,6 +32,36 @@ static void BM_RefreshMessageList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_RefreshMessageList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Showing a grown transcript in the log box, with the log already holding
+// range(0) LIST answers of 100000 messages (1.3 MB each): the cost should
+// follow what a command adds, not the size of the log.
+static void BM_LogBoxGrowth(benchmark::State& state)
+{
+    QByteArray list = "list\r\n+OK\r\n";
+    for (int i = 1; i <= 100000; ++i)
+        list += QByteArray::number(i) + " " + QByteArray::number(1000 + i) + "\r\n";
+    list += ".\r\n";
+    QByteArray log;
+    for (int i = 0; i < state.range(0); ++i)
+        log += list;
+    CLogBox box;
+    box.resize(500, 120);
+    box.show();
+    box.SetBytes(log);
+    box.ScrollLines(box.GetLineCount());
+    QApplication::processEvents(); // the first layout of the whole log
+    const QByteArray exchange = "noop\r\n+OK\r\n";
+    for (auto _ : state)
+    {
+        log += exchange;
+        box.SetBytes(log);
+        box.ScrollLines(box.GetLineCount());
+        QApplication::processEvents();
+    }
+    state.counters["log_MB"] = log.size() / 1e6;
+}
+BENCHMARK(BM_LogBoxGrowth)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

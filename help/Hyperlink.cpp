@@ -46,7 +46,8 @@ protected:
             return false;
         switch (event->type())
         {
-        case QEvent::Paint: {
+        case QEvent::Paint:
+        {
             QPainter painter(m_pLabel);
             QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
             font.setPointSize(kLinkPointSize);

@@ -119,7 +119,7 @@ void ParseList(const QByteArray& text, CMessageList& messages)
         const auto cr = std::lower_bound(crs.begin(), crs.end(), space);
         if (cr == crs.end())
             return;
-        messages.AddTail(CMessageInfo(static_cast<int32_t>(n),
-                                      LeadingInteger(data + space + 1, data + *cr)));
+        messages.AddTail(
+            CMessageInfo(static_cast<int32_t>(n), LeadingInteger(data + space + 1, data + *cr)));
     }
 }

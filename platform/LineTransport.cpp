@@ -152,7 +152,8 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
             {
                 switch (WaitFor(POLLOUT, deadline))
                 {
-                case Wait::Ready: {
+                case Wait::Ready:
+                {
                     socklen_t len = sizeof err;
                     if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0)
                         err = errno;

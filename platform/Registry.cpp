@@ -39,8 +39,8 @@ bool CreatePrivateFile(const QString& path, const QByteArray& contents)
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool ok = ::write(fd, contents.constData(), contents.size()) == contents.size() &&
-                    ::fsync(fd) == 0;
+    const bool ok =
+        ::write(fd, contents.constData(), contents.size()) == contents.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok)
         ::unlink(name.constData());

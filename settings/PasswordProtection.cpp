@@ -21,11 +21,10 @@ int HexValue(char c)
     return -1;
 }
 
-bool Transform(Direction direction, const QByteArray& phrase, QByteArray& text,
-               qsizetype capacity)
+bool Transform(Direction direction, const QByteArray& phrase, QByteArray& text, qsizetype capacity)
 {
-    const qsizetype needed = direction == Direction::Protect ? 2 * text.size() + 1
-                                                             : text.size() + 1;
+    const qsizetype needed =
+        direction == Direction::Protect ? 2 * text.size() + 1 : text.size() + 1;
     if (needed > capacity)
         return false;
 

@@ -53,7 +53,8 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < int(m_headings.size()))
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
+            section < int(m_headings.size()))
             return m_headings[section];
         return {};
     }

@@ -233,7 +233,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         switch (t.kind)
         {
         case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
+        case ControlKind::DefPushButton:
+        {
             auto* button = new QPushButton(text, this);
             button->setAutoDefault(false);
             button->setDefault(t.kind == ControlKind::DefPushButton);
@@ -241,7 +242,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
             control = button;
             break;
         }
-        case ControlKind::CheckBox: {
+        case ControlKind::CheckBox:
+        {
             auto* box = new QCheckBox(text, this);
             connect(box, &QCheckBox::clicked, this, [this, id = t.id] { OnCommand(id); });
             control = box;
@@ -267,7 +269,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
                 control = edit;
             }
             break;
-        case ControlKind::Static: {
+        case ControlKind::Static:
+        {
             auto* label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
             label->setText(text);
@@ -275,7 +278,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
             control = label;
             break;
         }
-        case ControlKind::Icon: {
+        case ControlKind::Icon:
+        {
             auto* label = new QLabel(this);
             const int id = text.toInt();
             label->setPixmap(QIcon(IconResourcePath(id, 32)).pixmap(32, 32));
@@ -283,7 +287,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
             control = label;
             break;
         }
-        case ControlKind::ListView: {
+        case ControlKind::ListView:
+        {
             auto* list = new CListCtrl(this);
             connect(list, &CListCtrl::ItemClicked, this,
                     [this, id = t.id] { Dispatch(Notify::ItemClick, id); });
@@ -470,9 +475,8 @@ void CDialog::ShowWindowMenu(const QPoint& globalPos)
         if (text.isEmpty())
             menu.addSeparator();
         else
-            menu.addAction(text, this, [this, command = command] {
-                Dispatch(Notify::SysCommand, command);
-            });
+            menu.addAction(text, this,
+                           [this, command = command] { Dispatch(Notify::SysCommand, command); });
     }
     menu.exec(globalPos);
 }

@@ -16,16 +16,16 @@ class CDialog;
 // What a window's dispatch table can map to a handler.
 enum class Notify
 {
-    Clicked,       // a button was clicked (the command of its number)
-    Changed,       // an edit box's text changed
-    ItemClick,     // a click in a list view
-    ItemDblClick,  // a double click in a list view
-    Timer,         // a window timer; the handler gets the timer's id
-    SysCommand,    // an entry of the window menu; the handler gets its command
-    ShowWindow,    // the window is being shown
-    Size,          // the window's size changed
-    Destroy,       // the window is going away
-    Help,          // F1 over a control; the handler gets the control's number
+    Clicked,      // a button was clicked (the command of its number)
+    Changed,      // an edit box's text changed
+    ItemClick,    // a click in a list view
+    ItemDblClick, // a double click in a list view
+    Timer,        // a window timer; the handler gets the timer's id
+    SysCommand,   // an entry of the window menu; the handler gets its command
+    ShowWindow,   // the window is being shown
+    Size,         // the window's size changed
+    Destroy,      // the window is going away
+    Help,         // F1 over a control; the handler gets the control's number
 };
 
 // One line of a window's dispatch table: for (notification, control number),

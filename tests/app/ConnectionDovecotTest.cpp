@@ -8,8 +8,8 @@ namespace
 {
 const std::vector<QByteArray> kMessages = {
     "From: Ann <ann@example.org>\nTo: alice@example.org\nSubject: One\n\nfirst\n",
-    "From: Bob <bob@example.org>\nTo: alice@example.org\nSubject: Two\n\n" +
-        QByteArray(3000, 'z') + "\n",
+    "From: Bob <bob@example.org>\nTo: alice@example.org\nSubject: Two\n\n" + QByteArray(3000, 'z') +
+        "\n",
 };
 
 class ConnectionToDovecot : public WindowTest
@@ -25,13 +25,15 @@ protected:
 
     void LogIn(const QString& password)
     {
-        Connect([&](CConnectDlg& dlg) {
-            Fill(dlg, IDC_SERVER, "127.0.0.1");
-            Fill(dlg, IDC_PORT, QString::number(m_server.Port()));
-            Fill(dlg, IDC_USER, CDovecotServer::kUser);
-            Fill(dlg, IDC_PASSWORD, password);
-            ClickOk(dlg);
-        });
+        Connect(
+            [&](CConnectDlg& dlg)
+            {
+                Fill(dlg, IDC_SERVER, "127.0.0.1");
+                Fill(dlg, IDC_PORT, QString::number(m_server.Port()));
+                Fill(dlg, IDC_USER, CDovecotServer::kUser);
+                Fill(dlg, IDC_PASSWORD, password);
+                ClickOk(dlg);
+            });
     }
 
     CDovecotServer m_server;
@@ -72,11 +74,13 @@ TEST_F(ConnectionToDovecot, WrongPasswordIsForgottenWithoutSave)
     EXPECT_EQ(EnabledControls(), (std::vector<int>{IDC_CONNECT, IDC_HELP_MAIN, IDOK}));
 
     QString password = "unset", server;
-    Connect([&](CConnectDlg& dlg) {
-        password = dlg.Item<QLineEdit>(IDC_PASSWORD)->text();
-        server = dlg.Item<QLineEdit>(IDC_SERVER)->text();
-        dlg.done(IDCANCEL);
-    });
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            password = dlg.Item<QLineEdit>(IDC_PASSWORD)->text();
+            server = dlg.Item<QLineEdit>(IDC_SERVER)->text();
+            dlg.done(IDCANCEL);
+        });
     EXPECT_EQ(password, "");
     EXPECT_EQ(server, "127.0.0.1") << "the rest is kept for this run";
 }

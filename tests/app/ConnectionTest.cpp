@@ -13,8 +13,8 @@ using Steps = std::vector<Server::Step>;
 namespace
 {
 const std::vector<int> kDisconnectedControls = {IDC_CONNECT, IDC_HELP_MAIN, IDOK};
-const std::vector<int> kConnectedControls = {IDC_STATUS, IDC_LIST,       IDC_DETAILS,
-                                             IDC_RESET,  IDC_DISCONNECT, IDC_HELP_MAIN, IDOK};
+const std::vector<int> kConnectedControls = {IDC_STATUS,     IDC_LIST,      IDC_DETAILS, IDC_RESET,
+                                             IDC_DISCONNECT, IDC_HELP_MAIN, IDOK};
 
 Steps ListAnswer()
 {
@@ -27,13 +27,15 @@ protected:
     // Logs in through the Connect dialog to the server given.
     void LogIn(const Server& server)
     {
-        Connect([&](CConnectDlg& dlg) {
-            Fill(dlg, IDC_SERVER, "127.0.0.1");
-            Fill(dlg, IDC_PORT, QString::number(server.Port()));
-            Fill(dlg, IDC_USER, "bob");
-            Fill(dlg, IDC_PASSWORD, "pw");
-            ClickOk(dlg);
-        });
+        Connect(
+            [&](CConnectDlg& dlg)
+            {
+                Fill(dlg, IDC_SERVER, "127.0.0.1");
+                Fill(dlg, IDC_PORT, QString::number(server.Port()));
+                Fill(dlg, IDC_USER, "bob");
+                Fill(dlg, IDC_PASSWORD, "pw");
+                ClickOk(dlg);
+            });
     }
 };
 } // namespace
@@ -43,13 +45,15 @@ TEST_F(Connection, EmptyServerIsRefusedWithTheDialogKeptOpen)
     Open();
     bool stillOpen = false;
     QString userKept;
-    Connect([&](CConnectDlg& dlg) {
-        Fill(dlg, IDC_USER, "bob");
-        ClickOk(dlg);
-        stillOpen = dlg.isVisible();
-        userKept = dlg.Item<QLineEdit>(IDC_USER)->text();
-        QTest::mouseClick(dlg.Item<QPushButton>(IDCANCEL), Qt::LeftButton);
-    });
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_USER, "bob");
+            ClickOk(dlg);
+            stillOpen = dlg.isVisible();
+            userKept = dlg.Item<QLineEdit>(IDC_USER)->text();
+            QTest::mouseClick(dlg.Item<QPushButton>(IDCANCEL), Qt::LeftButton);
+        });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(userKept, "bob");
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -64,13 +68,15 @@ TEST_F(Connection, PortThatIsNotANumberKeepsTheDialogOpen)
 {
     Open();
     bool stillOpen = false;
-    Connect([&](CConnectDlg& dlg) {
-        Fill(dlg, IDC_SERVER, "127.0.0.1");
-        Fill(dlg, IDC_PORT, "pop3");
-        ClickOk(dlg);
-        stillOpen = dlg.isVisible();
-        dlg.done(IDCANCEL);
-    });
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            Fill(dlg, IDC_PORT, "pop3");
+            ClickOk(dlg);
+            stillOpen = dlg.isVisible();
+            dlg.done(IDCANCEL);
+        });
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_boxes[0].text.contains("number"));
@@ -84,31 +90,35 @@ TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)
         Server gone({});
         closedPort = gone.Port();
     }
-    Store([&](CSettings& s) {
-        s.Save = 0;
-        s.Auto = 1;
-        s.Server = "127.0.0.1";
-        s.Port = closedPort;
-    });
+    Store(
+        [&](CSettings& s)
+        {
+            s.Save = 0;
+            s.Auto = 1;
+            s.Server = "127.0.0.1";
+            s.Port = closedPort;
+        });
     Open();
     // Save 0 emptied the server; Auto still tries it at start.
     EXPECT_TRUE(m_pDlg->Log().startsWith("Failed to connect socket: "));
-    Connect([&](CConnectDlg& dlg) {
-        Fill(dlg, IDC_SERVER, "127.0.0.1");
-        QCheckBox* save = dlg.Item<QCheckBox>(IDC_SAVE);
-        QCheckBox* autoLogin = dlg.Item<QCheckBox>(IDC_AUTO);
-        EXPECT_FALSE(autoLogin->isChecked());
-        EXPECT_FALSE(autoLogin->isEnabled());
-        QTest::mouseClick(save, Qt::LeftButton);
-        EXPECT_TRUE(autoLogin->isEnabled());
-        EXPECT_FALSE(autoLogin->isChecked());
-        QTest::mouseClick(autoLogin, Qt::LeftButton);
-        EXPECT_TRUE(autoLogin->isChecked());
-        QTest::mouseClick(save, Qt::LeftButton);
-        EXPECT_FALSE(autoLogin->isEnabled());
-        EXPECT_FALSE(autoLogin->isChecked());
-        ClickOk(dlg);
-    });
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            QCheckBox* save = dlg.Item<QCheckBox>(IDC_SAVE);
+            QCheckBox* autoLogin = dlg.Item<QCheckBox>(IDC_AUTO);
+            EXPECT_FALSE(autoLogin->isChecked());
+            EXPECT_FALSE(autoLogin->isEnabled());
+            QTest::mouseClick(save, Qt::LeftButton);
+            EXPECT_TRUE(autoLogin->isEnabled());
+            EXPECT_FALSE(autoLogin->isChecked());
+            QTest::mouseClick(autoLogin, Qt::LeftButton);
+            EXPECT_TRUE(autoLogin->isChecked());
+            QTest::mouseClick(save, Qt::LeftButton);
+            EXPECT_FALSE(autoLogin->isEnabled());
+            EXPECT_FALSE(autoLogin->isChecked());
+            ClickOk(dlg);
+        });
     EXPECT_EQ(m_pDlg->Settings().Auto, 0);
     EXPECT_EQ(m_pDlg->Settings().Save, 0);
 
@@ -233,14 +243,16 @@ TEST_F(Connection, ExitSavesPlacementAndTopLinesConnectedOrNot)
 TEST_F(Connection, AutomaticConnectAtStart)
 {
     Server server(Server::Login() + ListAnswer());
-    Store([&](CSettings& s) {
-        s.Save = 1;
-        s.Auto = 1;
-        s.Server = "127.0.0.1";
-        s.Port = server.Port();
-        s.SUser = "bob";
-        s.Pass = "pw";
-    });
+    Store(
+        [&](CSettings& s)
+        {
+            s.Save = 1;
+            s.Auto = 1;
+            s.Server = "127.0.0.1";
+            s.Port = server.Port();
+            s.SUser = "bob";
+            s.Pass = "pw";
+        });
     Open();
     EXPECT_TRUE(m_pDlg->IsConnected());
     EXPECT_TRUE(m_pDlg->Log().startsWith("+OK ready\r\n")) << m_pDlg->Log().toStdString();

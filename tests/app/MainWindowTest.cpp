@@ -4,14 +4,28 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 namespace
 {
+// Receives what the link label asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
 std::vector<int> ColumnWidths(CListCtrl* list)
 {
     std::vector<int> widths;
@@ -47,12 +61,14 @@ TEST_F(MainWindow, StoredPlacementIsRestoredOnlyWithWidthAndHeight)
     } cases[] = {{640, 480, true}, {640, 0, false}, {0, 480, false}};
     for (const auto& c : cases)
     {
-        Store([&](CSettings& s) {
-            s.MainX = 30;
-            s.MainY = 40;
-            s.MainWidth = c.width;
-            s.MainHeight = c.height;
-        });
+        Store(
+            [&](CSettings& s)
+            {
+                s.MainX = 30;
+                s.MainY = 40;
+                s.MainWidth = c.width;
+                s.MainHeight = c.height;
+            });
         CInboxDlg& dlg = Open();
         if (c.applied)
             EXPECT_EQ(dlg.GetWindowRect(), QRect(30, 40, 640, 480));
@@ -76,13 +92,16 @@ TEST_F(MainWindow, EnterOutsideAButtonIsExitAndOnAButtonPressesIt)
     // On a focused push button Enter presses that button: About is not
     // one of them, Connect is, and it opens its dialog.
     bool connectOpened = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* connect = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget()))
-        {
-            connectOpened = true;
-            connect->done(IDCANCEL);
-        }
-    });
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           if (auto* connect =
+                                   qobject_cast<CConnectDlg*>(QApplication::activeModalWidget()))
+                           {
+                               connectOpened = true;
+                               connect->done(IDCANCEL);
+                           }
+                       });
     QTest::keyClick(Button(IDC_CONNECT), Qt::Key_Return);
     EXPECT_TRUE(connectOpened);
     EXPECT_TRUE(dlg.isVisible());
@@ -143,7 +162,8 @@ TEST_F(MainWindow, RefreshShowsRowsWidthsAndTotal)
         {"all deleted", {{5000, true, ""}, {7, true, ""}}, "Mailvane - 0 Bytes", false},
         {"beyond 2 GB",
          {{INT32_MAX, false, ""}, {INT32_MAX, false, ""}, {1073741826, false, ""}},
-         "Mailvane - 5 GB", false},
+         "Mailvane - 5 GB",
+         false},
     };
     CInboxDlg& dlg = Open();
     CListCtrl* list = dlg.ListView();
@@ -174,7 +194,8 @@ TEST_F(MainWindow, RefreshShowsRowsWidthsAndTotal)
                       QString("%1 %2").arg(record.m_nDisplaySize).arg(record.m_strUnit));
             widestNumber = std::max(widestNumber, list->GetStringWidth(list->GetItemText(row, 0)));
             widestSize = std::max(widestSize, list->GetStringWidth(list->GetItemText(row, 1)));
-            widestSubject = std::max(widestSubject, list->GetStringWidth(list->GetItemText(row, 4)));
+            widestSubject =
+                std::max(widestSubject, list->GetStringWidth(list->GetItemText(row, 4)));
         }
         EXPECT_EQ(list->GetColumnWidth(0), widestNumber + 35) << c.name;
         EXPECT_EQ(list->GetColumnWidth(1), widestSize + 20) << c.name;
@@ -214,14 +235,17 @@ TEST_F(MainWindow, AboutEntriesOpenTheAboutBox)
     for (int command : {16, 31})
     {
         QString caption, version;
-        QTimer::singleShot(0, [&] {
-            if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget()))
-            {
-                caption = about->GetWindowText();
-                version = about->Item<QLabel>(IDC_VERSION)->text();
-                QTest::keyClick(about, Qt::Key_Escape);
-            }
-        });
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               if (auto* about =
+                                       qobject_cast<CAboutDlg*>(QApplication::activeModalWidget()))
+                               {
+                                   caption = about->GetWindowText();
+                                   version = about->Item<QLabel>(IDC_VERSION)->text();
+                                   QTest::keyClick(about, Qt::Key_Escape);
+                               }
+                           });
         dlg.Dispatch(Notify::SysCommand, command);
         EXPECT_EQ(caption, "About Mailvane") << command;
         EXPECT_EQ(version, "2.00") << command;
@@ -233,3 +257,72 @@ TEST_F(MainWindow, AboutEntriesOpenTheAboutBox)
     QApplication::processEvents();
     EXPECT_FALSE(opened);
 }
+
+TEST_F(MainWindow, WindowMenuOffersAboutOnRightClickAndAltSpace)
+{
+    CInboxDlg& dlg = Open();
+    for (const bool byKey : {false, true})
+    {
+        QStringList entries;
+        bool aboutOpened = false;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               ASSERT_NE(menu, nullptr);
+                               QAction* about = nullptr;
+                               for (QAction* action : menu->actions())
+                               {
+                                   entries << (action->isSeparator() ? "-" : action->text());
+                                   if (action->text() == "&About Mailvane...")
+                                       about = action;
+                               }
+                               QTimer::singleShot(0,
+                                                  [&]
+                                                  {
+                                                      if (auto* box = qobject_cast<CAboutDlg*>(
+                                                              QApplication::activeModalWidget()))
+                                                      {
+                                                          aboutOpened = true;
+                                                          box->done(IDOK);
+                                                      }
+                                                  });
+                               menu->close();
+                               if (about)
+                                   about->trigger();
+                           });
+        if (byKey)
+            QTest::keyClick(dlg.ListView(), Qt::Key_Space, Qt::AltModifier);
+        else
+        {
+            // The background: below the Disconnect button, above Help.
+            const QRect gap(dlg.GetItemRect(IDC_DISCONNECT).bottomLeft() + QPoint(2, 10),
+                            QSize(4, 4));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, gap.center(),
+                                    dlg.mapToGlobal(gap.center()));
+            QApplication::sendEvent(&dlg, &event);
+        }
+        EXPECT_EQ(entries, (QStringList{"&Close", "-", "&About Mailvane..."})) << byKey;
+        EXPECT_TRUE(aboutOpened) << byKey;
+    }
+}
+
+TEST_F(MainWindow, AboutLinkOpensItsTextOnPressWithTheHandCursor)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "Open");
+    CAboutDlg about;
+    about.Create();
+    QLabel* link = about.Item<QLabel>(IDC_LINK);
+    EXPECT_EQ(link->text(), "www.quorvik.example");
+    EXPECT_EQ(link->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(link->cursor().hotSpot(), QPoint(13, 5));
+    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(link->width() - 2, 2));
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://www.quorvik.example")});
+    QTest::mouseRelease(link, Qt::LeftButton);
+    QTest::mousePress(link, Qt::LeftButton);
+    EXPECT_EQ(catcher.opened.size(), 2) << "every press opens it again";
+    QDesktopServices::unsetUrlHandler("http");
+}
+
+#include "MainWindowTest.moc"

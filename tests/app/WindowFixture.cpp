@@ -15,12 +15,14 @@ void WindowTest::SetUp()
     ASSERT_TRUE(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     CInboxApp::InstallIdleHook();
-    SetMessageBoxAnswerer([this](const MessageBoxCall& call) {
-        m_boxes.push_back(call);
-        if (call.buttons == MbButtons::YesNo)
-            return m_nAnswer == IDNO ? IDNO : IDYES;
-        return IDOK;
-    });
+    SetMessageBoxAnswerer(
+        [this](const MessageBoxCall& call)
+        {
+            m_boxes.push_back(call);
+            if (call.buttons == MbButtons::YesNo)
+                return m_nAnswer == IDNO ? IDNO : IDYES;
+            return IDOK;
+        });
 }
 
 void WindowTest::TearDown()
@@ -64,8 +66,8 @@ void WindowTest::Click(int id)
 std::vector<int> WindowTest::EnabledControls() const
 {
     std::vector<int> enabled;
-    for (int id : {IDC_CONNECT, IDC_STATUS, IDC_LIST, IDC_DETAILS, IDC_RESET, IDC_TOP,
-                   IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE, IDC_DISCONNECT, IDC_HELP_MAIN, IDOK})
+    for (int id : {IDC_CONNECT, IDC_STATUS, IDC_LIST, IDC_DETAILS, IDC_RESET, IDC_TOP, IDC_TOPLINES,
+                   IDC_MESSAGE_ID, IDC_DELETE, IDC_DISCONNECT, IDC_HELP_MAIN, IDOK})
     {
         if (m_pDlg->IsDlgItemEnabled(id))
             enabled.push_back(id);
@@ -76,12 +78,15 @@ std::vector<int> WindowTest::EnabledControls() const
 void WindowTest::Connect(const std::function<void(CConnectDlg&)>& fill)
 {
     bool filled = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr) << "the Connect dialog did not open";
-        filled = true;
-        fill(*dlg);
-    });
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* dlg =
+                               qobject_cast<CConnectDlg*>(QApplication::activeModalWidget());
+                           ASSERT_NE(dlg, nullptr) << "the Connect dialog did not open";
+                           filled = true;
+                           fill(*dlg);
+                       });
     Click(IDC_CONNECT);
     EXPECT_TRUE(filled);
 }

@@ -10,9 +10,8 @@ TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
         int32_t shown;
         const char* unit;
     } cases[] = {
-        {0, 0, "Bytes"},          {1024, 1024, "Bytes"},  {1025, 1, "KB"},
-        {1048576, 1024, "KB"},    {1049600, 1, "MB"},     {1073741824, 1024, "MB"},
-        {2147483647, 1, "GB"},    {-5, -5, "Bytes"},
+        {0, 0, "Bytes"},    {1024, 1024, "Bytes"},    {1025, 1, "KB"},       {1048576, 1024, "KB"},
+        {1049600, 1, "MB"}, {1073741824, 1024, "MB"}, {2147483647, 1, "GB"}, {-5, -5, "Bytes"},
     };
     for (const auto& c : cases)
     {
@@ -37,8 +36,7 @@ TEST(ParseHeaders, TakesTheFirstMatchOfEachKeyUpToTheLineEnd)
         {"plain",
          "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Lunch?\r\n"
          "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n.\r\n",
-         "Ann <ann@example.org>", "bob@example.org", "Lunch?",
-         "Mon, 1 Jan 2024 10:00:00 +0000"},
+         "Ann <ann@example.org>", "bob@example.org", "Lunch?", "Mon, 1 Jan 2024 10:00:00 +0000"},
         {"Delivered-To before To wins", "Delivered-To: a\r\nTo: b\r\n.\r\n", "old", "a", "old",
          "old"},
         {"key at the line end gives empty", "Subject:\r\n.\r\n", "old", "old", "", "old"},

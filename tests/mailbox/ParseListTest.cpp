@@ -51,23 +51,28 @@ TEST(ParseList, GivesTheRecordsOfTheListAnswer)
         QByteArray text;
         Records expected;
     } cases[] = {
-        {"three messages", "list\r\n+OK 3 messages\r\n1 120\r\n2 3000\r\n3 5000000\r\n.\r\n",
+        {"three messages",
+         "list\r\n+OK 3 messages\r\n1 120\r\n2 3000\r\n3 5000000\r\n.\r\n",
          {{1, 120}, {2, 3000}, {3, 5000000}}},
         {"a gap ends the parse", "list\r\n+OK\r\n1 10\r\n3 30\r\n4 40\r\n.\r\n", {{1, 10}}},
         {"no message 1", "list\r\n+OK\r\n10 500\r\n.\r\n", {}},
         {"negative answer", "list\r\n-ERR no\r\n", {}},
         {"blanks before the size", "list\r\n+OK\r\n1  77\r\n.\r\n", {{1, 77}}},
-        {"a number listed twice: the first wins", "list\r\n+OK\r\n1 5\r\n1 6\r\n2 7\r\n.\r\n",
+        {"a number listed twice: the first wins",
+         "list\r\n+OK\r\n1 5\r\n1 6\r\n2 7\r\n.\r\n",
          {{1, 5}, {2, 7}}},
         {"out of order", "list\r\n+OK\r\n2 20\r\n1 10\r\n.\r\n", {{1, 10}, {2, 20}}},
         {"12 beside 1", "list\r\n+OK\r\n12 120\r\n1 10\r\n.\r\n", {{1, 10}}},
         {"no CR after the last line", "list\r\n+OK\r\n1 10\r\n2 20", {{1, 10}}},
-        {"signs and junk", "list\r\n+OK\r\n1 -4\r\n2 +9x\r\n3 abc\r\n.\r\n",
+        {"signs and junk",
+         "list\r\n+OK\r\n1 -4\r\n2 +9x\r\n3 abc\r\n.\r\n",
          {{1, -4}, {2, 9}, {3, 0}}},
-        {"size beyond 32 bits is held at the largest", "list\r\n+OK\r\n1 4294967400\r\n.\r\n",
+        {"size beyond 32 bits is held at the largest",
+         "list\r\n+OK\r\n1 4294967400\r\n.\r\n",
          {{1, INT32_MAX}}},
         {"leading zero is not the number", "list\r\n+OK\r\n01 5\r\n.\r\n", {}},
-        {"size reaches the next CR across lines", "list\r\n+OK\r\n1 \n2 5\r\n.\r\n",
+        {"size reaches the next CR across lines",
+         "list\r\n+OK\r\n1 \n2 5\r\n.\r\n",
          {{1, 2}, {2, 5}}},
     };
     for (const auto& c : cases)

@@ -10,7 +10,8 @@ using Steps = std::vector<Server::Step>;
 namespace
 {
 constexpr int kShortBudgetMs = 400;
-const QByteArray kLoginTranscript = "+OK ready\r\nuser bob\r\n+OK\r\npass ******\r\n+OK logged in\r\n";
+const QByteArray kLoginTranscript =
+    "+OK ready\r\nuser bob\r\n+OK\r\npass ******\r\n+OK logged in\r\n";
 
 int64_t Now()
 {
@@ -77,11 +78,8 @@ TEST(Pop3Session, MasksEveryCommandThatBeginsWithPass)
         QByteArray command;
         QByteArray recorded;
     } cases[] = {
-        {"PASS Secret", "pass ******"},
-        {"Pass", "pass ******"},
-        {"passage", "pass ******"},
-        {"xpass secret", "xpass secret"},
-        {"NOOP", "NOOP"},
+        {"PASS Secret", "pass ******"},   {"Pass", "pass ******"}, {"passage", "pass ******"},
+        {"xpass secret", "xpass secret"}, {"NOOP", "NOOP"},
     };
     Steps script;
     for (const auto& c : cases)
@@ -173,7 +171,9 @@ TEST(Pop3Session, BudgetEndsAResponseWithWhatCameSoFar)
          {Server::Send("+OK\r\n1 100\r\n"), Server::Delay(150), Server::Send("2 200\r\n")},
          true,
          "noop\r\n+OK\r\n1 100\r\n2 200\r\n"},
-        {"single-line answer with a stray line", {Server::Send("+OK\r\nstray\r\n")}, false,
+        {"single-line answer with a stray line",
+         {Server::Send("+OK\r\nstray\r\n")},
+         false,
          "noop\r\n+OK\r\nstray\r\n"},
     };
     for (const auto& c : cases)
@@ -230,7 +230,8 @@ TEST(Pop3Session, ServerGoingAwayEndsTheResponseAndClosesTheSession)
             s.session.ReadResponse(false);
         }
         EXPECT_FALSE(s.session.IsOpen());
-        EXPECT_TRUE(s.session.GetTranscript().contains("Failed to")) << s.session.GetTranscript().toStdString();
+        EXPECT_TRUE(s.session.GetTranscript().contains("Failed to"))
+            << s.session.GetTranscript().toStdString();
     }
 }
 
@@ -249,9 +250,11 @@ TEST(Pop3Session, ConnectFailuresLeaveOneLineAndSendNothing)
         uint32_t port;
         QByteArray prefix;
     } cases[] = {
-        {"refused", "127.0.0.1", closedPort, "Failed to connect socket: 111 : (Connection refused)\r\n"},
+        {"refused", "127.0.0.1", closedPort,
+         "Failed to connect socket: 111 : (Connection refused)\r\n"},
         {"unknown host", "no-such-host.invalid", 110, "Failed to connect socket: "},
-        {"port out of range", "127.0.0.1", 70000, "Failed to connect socket: 22 : (Invalid argument)\r\n"},
+        {"port out of range", "127.0.0.1", 70000,
+         "Failed to connect socket: 22 : (Invalid argument)\r\n"},
     };
     for (const auto& c : cases)
     {

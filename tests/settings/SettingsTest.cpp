@@ -1,7 +1,7 @@
+#include "Settings.h"
 #include "KeyPhrase.h"
 #include "PasswordProtection.h"
 #include "Registry.h"
-#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,9 @@ protected:
 
 mode_t Mode(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 0777;
 }
@@ -186,11 +188,15 @@ TEST_F(SettingsStore, SavingTwiceChangesNothingAndReplacesTheFileWhole)
     CSettings s = Filled("hunter2");
     s.SaveSettings();
     const QByteArray first = ConfText();
-    struct stat before{};
+    struct stat before
+    {
+    };
     ::stat(QFile::encodeName(ConfPath()).constData(), &before);
     s.SaveSettings();
     EXPECT_EQ(ConfText(), first);
-    struct stat after{};
+    struct stat after
+    {
+    };
     ::stat(QFile::encodeName(ConfPath()).constData(), &after);
     // A new file renamed over the old one, never the old one rewritten in place.
     EXPECT_NE(before.st_ino, after.st_ino);

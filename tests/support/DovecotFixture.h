@@ -35,13 +35,13 @@ private:
 
 // Skips the test loudly when Dovecot is missing, except under CI=true, where
 // a missing Dovecot fails it.
-#define REQUIRE_DOVECOT()                                                                    \
-    do                                                                                       \
-    {                                                                                        \
-        if (!CDovecotServer::Available())                                                    \
-        {                                                                                    \
-            if (qEnvironmentVariable("CI") == "true")                                        \
-                FAIL() << "dovecot is not installed (run scripts/install-deps)";             \
-            GTEST_SKIP() << "*** dovecot is not installed: skipping a real-server test ***"; \
-        }                                                                                    \
+#define REQUIRE_DOVECOT()                                                                          \
+    do                                                                                             \
+    {                                                                                              \
+        if (!CDovecotServer::Available())                                                          \
+        {                                                                                          \
+            if (qEnvironmentVariable("CI") == "true")                                              \
+                FAIL() << "dovecot is not installed (run scripts/install-deps)";                   \
+            GTEST_SKIP() << "*** dovecot is not installed: skipping a real-server test ***";       \
+        }                                                                                          \
     } while (0)

@@ -35,8 +35,8 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::Drip(const QByteArray& bytes
 std::vector<CFakePop3Server::Step> CFakePop3Server::Login(const QByteArray& user,
                                                           const QByteArray& pass)
 {
-    return {Send("+OK ready\r\n"), Expect("user " + user), Send("+OK\r\n"),
-            Expect("pass " + pass), Send("+OK logged in\r\n")};
+    return {Send("+OK ready\r\n"), Expect("user " + user), Send("+OK\r\n"), Expect("pass " + pass),
+            Send("+OK logged in\r\n")};
 }
 
 CFakePop3Server::CFakePop3Server(std::vector<Step> script) : m_script(std::move(script))
@@ -119,7 +119,8 @@ bool CFakePop3Server::ReadLine(QByteArray& line)
 
 void CFakePop3Server::Run()
 {
-    const auto fail = [this](const QString& why) {
+    const auto fail = [this](const QString& why)
+    {
         std::lock_guard lock(m_mutex);
         m_strFailure = why;
     };
@@ -145,7 +146,8 @@ void CFakePop3Server::Run()
             break;
         switch (step.kind)
         {
-        case Step::Kind::Expect: {
+        case Step::Kind::Expect:
+        {
             QByteArray line;
             if (!ReadLine(line))
             {
@@ -170,7 +172,8 @@ void CFakePop3Server::Run()
             ::shutdown(m_fd, SHUT_RDWR);
             open = false;
             break;
-        case Step::Kind::Reset: {
+        case Step::Kind::Reset:
+        {
             linger hard{1, 0};
             ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             ::close(m_fd);
