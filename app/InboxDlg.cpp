@@ -209,7 +209,6 @@ void CInboxDlg::OnList()
     ParseList(m_pSession->GetTranscript(), m_messages);
     RefreshMessageList();
     FlushTranscript();
-    DropSessionIfClosed();
     EndCommand();
     ScrollLogToEnd();
 }
@@ -230,7 +229,6 @@ void CInboxDlg::OnTimer(int id)
             m_pSession->SendCommand("noop");
             m_pSession->ReadResponse(false);
             FlushTranscript();
-            DropSessionIfClosed();
             EndCommand();
         }
         ScrollLogToEnd();
@@ -276,12 +274,6 @@ void CInboxDlg::DropSession()
         m_list->SetColumnWidth(column, 0);
 }
 
-void CInboxDlg::DropSessionIfClosed()
-{
-    if (m_pSession && !m_pSession->IsOpen())
-        DropSession();
-}
-
 void CInboxDlg::OnOK()
 {
     m_bExitCancelled = false;
@@ -312,6 +304,10 @@ void CInboxDlg::FlushTranscript()
     m_strLog += m_pSession->GetTranscript();
     m_pSession->ClearTranscript();
     UpdateData(false);
+    // A session that the connection's failure closed is of no more use:
+    // back to the disconnected state, so that Connect works again.
+    if (!m_pSession->IsOpen())
+        DropSession();
 }
 
 void CInboxDlg::RefreshMessageList()

@@ -65,9 +65,6 @@ private:
     void EndCommand();
     // Back to the disconnected state without a word to the server.
     void DropSession();
-    // After a command: a session that the connection failure closed is
-    // dropped, so that Connect works again.
-    void DropSessionIfClosed();
 
     // Controls, attached by the data exchange.
     CListCtrl* m_list = nullptr;

@@ -1,3 +1,4 @@
+#include "Loopback.h"
 #include "Pop3Session.h"
 
 #include <arpa/inet.h>
@@ -17,15 +18,7 @@ constexpr int kLineLength = 76; // a typical body line, CR LF included
 // logs anyone in and answers "list" with a response of kResponseBytes.
 pid_t StartServer(uint16_t& port)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener, 1);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
+    const int listener = ListenOnLoopback(port);
     const pid_t pid = ::fork();
     if (pid != 0)
     {

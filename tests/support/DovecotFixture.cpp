@@ -1,5 +1,7 @@
 #include "DovecotFixture.h"
 
+#include "Loopback.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -15,17 +17,13 @@ constexpr int kStartTimeoutMs = 15000;
 constexpr int kStopTimeoutMs = 5000;
 constexpr int kRetryMs = 50;
 
+// A port that was free a moment ago, for the server to listen on.
 uint16_t FreeLoopbackPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    uint16_t port = 0;
+    const int fd = ListenOnLoopback(port);
     ::close(fd);
-    return ntohs(addr.sin_port);
+    return port;
 }
 
 // True once the server greets on the port.

@@ -1,5 +1,7 @@
 #include "FakePop3Server.h"
 
+#include "Loopback.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -41,15 +43,7 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::Login(const QByteArray& user
 
 CFakePop3Server::CFakePop3Server(std::vector<Step> script) : m_script(std::move(script))
 {
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listenFd, 1);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_nPort = ntohs(addr.sin_port);
+    m_listenFd = ListenOnLoopback(m_nPort);
     m_thread = std::thread([this] { Run(); });
 }
 
