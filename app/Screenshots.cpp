@@ -1,5 +1,6 @@
 // Renders the program's windows to PNG files under the directory given.
 #include "AboutDlg.h"
+#include "ConnectDlg.h"
 #include "Controls.h"
 #include "InboxDlg.h"
 
@@ -68,6 +69,55 @@ bool Save(QWidget* window, const QString& path)
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
 }
+
+// Runs a dialog modally just long enough to take its picture.
+bool SaveModal(CDialog& dialog, const QString& path)
+{
+    bool ok = false;
+    QTimer::singleShot(0, &dialog,
+                       [&]
+                       {
+                           ok = Save(&dialog, path);
+                           dialog.done(IDCANCEL);
+                       });
+    dialog.DoModal();
+    return ok;
+}
+
+void FillMailbox(CInboxDlg& inbox)
+{
+    int n = 0;
+    for (const Sample& s : kSamples)
+    {
+        CMessageInfo record(++n, s.size);
+        record.m_strFrom = s.from;
+        record.m_strTo = s.to;
+        record.m_strSubject = s.subject;
+        record.m_strDate = s.date;
+        record.m_bDeleted = n == 13;
+        inbox.Messages().AddTail(record);
+    }
+    inbox.RefreshMessageList();
+}
+
+bool SaveAll(CInboxDlg& inbox, const QString& out)
+{
+    bool ok = Save(&inbox, out + "/main-empty.png");
+    FillMailbox(inbox);
+    ok &= Save(&inbox, out + "/main-messages.png");
+
+    CAboutDlg about(&inbox);
+    ok &= SaveModal(about, out + "/about.png");
+
+    CConnectDlg connect(&inbox);
+    connect.m_strServer = "pop.example.org";
+    connect.m_nPort = 110;
+    connect.m_strUser = "alice";
+    connect.m_strPassword = "not-shown";
+    connect.m_bSave = 1;
+    ok &= SaveModal(connect, out + "/connect.png");
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,34 +129,12 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 
-    bool ok = true;
+    bool ok = false;
     CInboxDlg inbox;
-    QTimer::singleShot(0,
+    QTimer::singleShot(0, &inbox,
                        [&]
                        {
-                           ok &= Save(&inbox, out + "/main-empty.png");
-                           int n = 0;
-                           for (const Sample& s : kSamples)
-                           {
-                               CMessageInfo record(++n, s.size);
-                               record.m_strFrom = s.from;
-                               record.m_strTo = s.to;
-                               record.m_strSubject = s.subject;
-                               record.m_strDate = s.date;
-                               record.m_bDeleted = n == 13;
-                               inbox.Messages().AddTail(record);
-                           }
-                           inbox.RefreshMessageList();
-                           ok &= Save(&inbox, out + "/main-messages.png");
-
-                           CAboutDlg about(&inbox);
-                           QTimer::singleShot(0,
-                                              [&]
-                                              {
-                                                  ok &= Save(&about, out + "/about.png");
-                                                  about.done(IDOK);
-                                              });
-                           about.DoModal();
+                           ok = SaveAll(inbox, out);
                            inbox.done(IDCANCEL);
                        });
     inbox.DoModal();
