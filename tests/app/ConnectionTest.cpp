@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using Server = CFakePop3Server;
 using Steps = std::vector<Server::Step>;
@@ -145,7 +146,10 @@ TEST_F(Connection, KeepAliveSendsNoopAndWaitsForARunningCommand)
     ASSERT_TRUE(WaitFor([&] { return m_pDlg->Log().contains("+OK still here"); }));
     EXPECT_TRUE(m_pDlg->Log().endsWith("noop\r\n+OK still here\r\n"));
 
-    // The List below takes 600 ms; the ticks that fall meanwhile run after it.
+    // The List below takes 600 ms; the timer, armed once the command has
+    // begun, ticks meanwhile, and its tick runs after the command.
+    m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);
+    QTimer::singleShot(0, [&] { m_pDlg->SetTimer(CInboxDlg::kKeepAliveTimer, 100); });
     const qsizetype before = m_pDlg->Log().size();
     Click(IDC_LIST);
     m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);
