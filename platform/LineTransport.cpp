@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -25,6 +27,83 @@ void RunIdleHook()
 {
     if (IdleHook())
         IdleHook()();
+}
+
+// One asynchronous name lookup; it owns everything the resolver reads.
+struct CLookup
+{
+    QByteArray host;
+    QByteArray service;
+    addrinfo hints{};
+    gaicb request{};
+};
+
+void WaitForLookup(CLookup& lookup, int64_t ms)
+{
+    const gaicb* wait[] = {&lookup.request};
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    gai_suspend(wait, 1, &ts);
+}
+
+void Release(std::unique_ptr<CLookup> lookup)
+{
+    if (lookup->request.ar_result)
+        freeaddrinfo(lookup->request.ar_result);
+}
+
+// Looks host up without blocking past the deadline, so that the windows keep
+// painting meanwhile. Gives 0 and the addresses, a lookup error, or
+// EAI_SYSTEM when the deadline passed first.
+int LookUp(const QByteArray& host, uint32_t port, int64_t deadline, addrinfo*& addresses)
+{
+    auto lookup = std::make_unique<CLookup>();
+    lookup->host = host;
+    lookup->service = QByteArray::number(port);
+    lookup->hints.ai_family = AF_UNSPEC;
+    lookup->hints.ai_socktype = SOCK_STREAM;
+    lookup->hints.ai_flags = AI_NUMERICSERV;
+    lookup->request.ar_name = lookup->host.constData();
+    lookup->request.ar_service = lookup->service.constData();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* requests[] = {&lookup->request};
+    if (const int rc = getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr); rc != 0)
+        return rc;
+
+    int rc;
+    while ((rc = gai_error(&lookup->request)) == EAI_INPROGRESS)
+    {
+        const int64_t remaining = deadline - CLineTransport::MonotonicMs();
+        if (remaining <= 0)
+        {
+            if (gai_cancel(&lookup->request) == EAI_NOTCANCELED)
+            {
+                // The resolver is still at it and reads the request: leave it
+                // to finish on its own and clean up after it.
+                std::thread(
+                    [lookup = std::move(lookup)]() mutable
+                    {
+                        while (gai_error(&lookup->request) == EAI_INPROGRESS)
+                            WaitForLookup(*lookup, kWaitSliceMs);
+                        Release(std::move(lookup));
+                    })
+                    .detach();
+            }
+            else
+            {
+                Release(std::move(lookup));
+            }
+            return EAI_SYSTEM;
+        }
+        WaitForLookup(*lookup, std::min<int64_t>(remaining, kWaitSliceMs));
+        RunIdleHook();
+    }
+    if (rc != 0)
+    {
+        Release(std::move(lookup));
+        return rc;
+    }
+    addresses = lookup->request.ar_result;
+    return 0;
 }
 } // namespace
 
@@ -87,54 +166,18 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
         return ConnectResult::ConnectFailed;
     }
 
-    // The lookup runs asynchronously so that it too is bounded by the deadline
-    // and the windows keep painting while it waits.
-    const QByteArray service = QByteArray::number(port);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    gaicb request{};
-    request.ar_name = host.constData();
-    request.ar_service = service.constData();
-    request.ar_request = &hints;
-    gaicb* requests[] = {&request};
-    if (int rc = getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr); rc != 0)
+    addrinfo* addresses = nullptr;
+    if (const int rc = LookUp(host, port, deadline, addresses); rc != 0)
     {
-        SetLookupError(rc);
-        return ConnectResult::ConnectFailed;
-    }
-    int rc;
-    while ((rc = gai_error(&request)) == EAI_INPROGRESS)
-    {
-        const int64_t remaining = deadline - MonotonicMs();
-        if (remaining <= 0)
-        {
-            gai_cancel(&request);
-            while (gai_error(&request) == EAI_INPROGRESS)
-            {
-                const gaicb* wait[] = {&request};
-                timespec ts{0, kWaitSliceMs * 1000000L};
-                gai_suspend(wait, 1, &ts);
-            }
-            if (request.ar_result)
-                freeaddrinfo(request.ar_result);
+        if (rc == EAI_SYSTEM)
             SetError(ETIMEDOUT);
-            return ConnectResult::ConnectFailed;
-        }
-        const gaicb* wait[] = {&request};
-        timespec ts{0, std::min<int64_t>(remaining, kWaitSliceMs) * 1000000L};
-        gai_suspend(wait, 1, &ts);
-        RunIdleHook();
-    }
-    if (rc != 0)
-    {
-        SetLookupError(rc);
+        else
+            SetLookupError(rc);
         return ConnectResult::ConnectFailed;
     }
 
     ConnectResult result = ConnectResult::ConnectFailed;
-    for (addrinfo* ai = request.ar_result; ai; ai = ai->ai_next)
+    for (addrinfo* ai = addresses; ai; ai = ai->ai_next)
     {
         m_fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                         ai->ai_protocol);
@@ -180,7 +223,7 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
         if (err == ETIMEDOUT)
             break;
     }
-    freeaddrinfo(request.ar_result);
+    freeaddrinfo(addresses);
     return result;
 }
 
