@@ -189,17 +189,6 @@ int CListCtrl::GetItemCount() const
     return m_pModel->rowCount();
 }
 
-int CListCtrl::GetSelectedRow() const
-{
-    const QModelIndexList rows = selectionModel()->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void CListCtrl::SelectRow(int row)
-{
-    setCurrentIndex(m_pModel->index(row, 0));
-}
-
 int CListCtrl::GetStringWidth(const QString& text) const
 {
     // The width of a text is the sum of its characters' advances, without
@@ -226,11 +215,6 @@ int CListCtrl::GetStringWidth(const QString& text) const
         width += *found;
     }
     return width;
-}
-
-void CListCtrl::mousePressEvent(QMouseEvent* event)
-{
-    QTreeView::mousePressEvent(event);
 }
 
 void CListCtrl::mouseReleaseEvent(QMouseEvent* event)

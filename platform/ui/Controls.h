@@ -57,9 +57,6 @@ public:
     int GetItemImage(int row) const;
     quintptr GetItemData(int row) const;
     int GetItemCount() const;
-    // The selected row, or -1.
-    int GetSelectedRow() const;
-    void SelectRow(int row);
 
     // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
@@ -69,7 +66,6 @@ signals:
     void ItemDoubleClicked();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -89,7 +85,6 @@ class CLogBox : public QPlainTextEdit
 public:
     explicit CLogBox(QWidget* parent = nullptr);
     void SetBytes(const QByteArray& text);
-    const QByteArray& Bytes() const { return m_shown; }
     int GetLineCount() const;
     void ScrollLines(int lines);
 

@@ -42,8 +42,6 @@ std::function<int(const MessageBoxCall&)>& Answerer()
     static std::function<int(const MessageBoxCall&)> answerer;
     return answerer;
 }
-
-const QString kNumberCaption = "Mailvane";
 } // namespace
 
 QString ToDisplay(const QByteArray& bytes)
@@ -93,9 +91,6 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbI
         break;
     case MbButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case MbButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     }
     switch (box.exec())
@@ -158,8 +153,8 @@ void DDX_Text(CDataExchange& dx, int id, uint32_t& value)
         return;
     }
     dx.m_bFailed = true;
-    MessageBox(dx.m_pDlg, "Please enter a whole number from 0 to 4294967295.", kNumberCaption,
-               MbIcon::Warning, MbButtons::Ok);
+    MessageBox(dx.m_pDlg, "Please enter a whole number from 0 to 4294967295.",
+               QGuiApplication::applicationDisplayName(), MbIcon::Warning, MbButtons::Ok);
     edit->setFocus();
     edit->selectAll();
 }

@@ -70,8 +70,7 @@ enum class MbIcon
 enum class MbButtons
 {
     Ok,
-    YesNo,
-    OkCancel
+    YesNo
 };
 // Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,
 // IDNO). Tests answer it through SetMessageBoxAnswerer instead.
