@@ -30,7 +30,9 @@ constexpr Column kColumns[] = {{"ID", 50}, {"Size", 60},   {"From", 0},
                                {"To", 0},  {"Subject", 0}, {"Sent", 0}};
 constexpr int kFirstHeaderColumn = 2;
 
-// The controls that only make sense with a message selected.
+// The controls a login enables, and those that only make sense with a
+// message selected; while disconnected, both are disabled.
+constexpr int kSessionControls[] = {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DETAILS, IDC_STATUS};
 constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE};
 } // namespace
 
@@ -92,9 +94,7 @@ bool CInboxDlg::OnInitDialog()
 
     m_bConnected = false;
     m_nTopLines = static_cast<uint32_t>(m_settings.TopLen);
-    for (int id : {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DETAILS, IDC_STATUS, IDC_TOP,
-                   IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE})
-        EnableDlgItem(id, false);
+    DisableConnectionControls();
     m_bDeletePending = false;
     m_bExitCancelled = false;
 
@@ -124,6 +124,14 @@ bool CInboxDlg::OnInitDialog()
     if (m_settings.Auto != 0)
         ConnectToServer();
     return true;
+}
+
+void CInboxDlg::DisableConnectionControls()
+{
+    for (int id : kSessionControls)
+        EnableDlgItem(id, false);
+    for (int id : kMessageControls)
+        EnableDlgItem(id, false);
 }
 
 void CInboxDlg::BeginCommand()
@@ -178,7 +186,7 @@ void CInboxDlg::ConnectToServer()
     {
         m_bConnected = true;
         EnableDlgItem(IDC_CONNECT, false);
-        for (int id : {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DETAILS, IDC_STATUS})
+        for (int id : kSessionControls)
             EnableDlgItem(id, true);
         m_bDeletePending = false;
         OnList();
@@ -264,9 +272,7 @@ void CInboxDlg::DropSession()
     m_messages.RemoveAll();
     m_bConnected = false;
     EnableDlgItem(IDC_CONNECT, true);
-    for (int id : {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DETAILS, IDC_STATUS, IDC_TOP,
-                   IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE})
-        EnableDlgItem(id, false);
+    DisableConnectionControls();
     KillTimer(kKeepAliveTimer);
     m_bKeepAliveDue = false;
     SetWindowText(kAppTitle);

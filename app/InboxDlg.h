@@ -63,6 +63,8 @@ private:
     // when the command is done.
     void BeginCommand();
     void EndCommand();
+    // Disconnect, List, Reset, Details, Status and the message commands.
+    void DisableConnectionControls();
     // Back to the disconnected state without a word to the server.
     void DropSession();
 
