@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,12 +19,11 @@ const QColor kLinkColour(0, 0, 255);
 // The hand cursor from its image; its hot spot is the finger tip.
 QCursor HandCursor()
 {
-    QImageReader reader(IconResourcePath(IDC_HAND, 32));
-    const QImage image = reader.read();
+    const QPixmap image(IconResourcePath(IDC_HAND, 32));
     if (image.isNull())
         return Qt::PointingHandCursor;
     constexpr int kHotX = 13, kHotY = 5;
-    return QCursor(QPixmap::fromImage(image), kHotX, kHotY);
+    return QCursor(image, kHotX, kHotY);
 }
 
 // Stands between the label and its own event handling, as a replaced

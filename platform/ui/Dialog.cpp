@@ -304,23 +304,24 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
 int CDialog::DoModal()
 {
     m_bEnded = false;
-    if (!m_bInitDone)
-    {
-        m_bInitDone = true;
-        OnInitDialog();
-    }
+    InitOnce();
     const int result = m_bEnded ? this->result() : exec();
     Dispatch(Notify::Destroy, 0);
     return result;
 }
 
-void CDialog::Create()
+void CDialog::InitOnce()
 {
     if (!m_bInitDone)
     {
         m_bInitDone = true;
         OnInitDialog();
     }
+}
+
+void CDialog::Create()
+{
+    InitOnce();
     show();
 }
 

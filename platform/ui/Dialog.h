@@ -177,6 +177,8 @@ protected:
 
 private:
     void CreateControls(const DialogTemplate& dialog);
+    // OnInitDialog runs once, before the window is first shown.
+    void InitOnce();
     // target: the control the key went to.
     bool HandleKey(QKeyEvent* event, QObject* target);
     void ShowWindowMenu(const QPoint& globalPos);
