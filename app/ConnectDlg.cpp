@@ -1,4 +1,4 @@
-#include "ConnectDlg.h"
+#include "app/ConnectDlg.h"
 
 #include <QCheckBox>
 
@@ -55,7 +55,7 @@ void CConnectDlg::OnOkClicked()
         return;
     if (m_strServer.isEmpty())
     {
-        MessageBox(this, kNoServer, "Mailvane", MbIcon::Warning, MbButtons::Ok);
+        MessageBox(this, kNoServer, kAppName, MbIcon::Warning, MbButtons::Ok);
         return;
     }
     CDialog::OnOK();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialog.h"
+#include "platform/ui/Dialog.h"
 
 class QCheckBox;
 

@@ -1,7 +1,7 @@
-#include "InboxApp.h"
+#include "app/InboxApp.h"
 
-#include "InboxDlg.h"
-#include "LineTransport.h"
+#include "app/InboxDlg.h"
+#include "platform/LineTransport.h"
 
 #include <QApplication>
 

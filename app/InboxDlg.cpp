@@ -1,34 +1,30 @@
-#include "InboxDlg.h"
+#include "app/InboxDlg.h"
 
-#include "AboutDlg.h"
-#include "ConnectDlg.h"
-#include "Controls.h"
-#include "MainLayout.h"
-#include "Pop3Session.h"
-
-#include <QLineEdit>
-#include <QPushButton>
+#include "app/ConnectDlg.h"
+#include "app/MainLayout.h"
+#include "help/AboutDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
+#include "pop3/Pop3Session.h"
 
 namespace
 {
-const QString kAppTitle = "Mailvane";
 const QString kDeleteQuestion = "One or more messages will be deleted. Are you sure?";
 
 // Pixels added to the widest text of a column.
 constexpr int kNumberMargin = 35;
 constexpr int kTextMargin = 20;
 
-constexpr int kImageMessage = 0;
-constexpr int kImageDeleted = 1;
-
+// The list view's columns, in the order of CMessageRows::Column, with their
+// widths before the first listing.
 struct Column
 {
     const char* heading;
     int width;
 };
-constexpr Column kColumns[] = {{"ID", 50}, {"Size", 60},   {"From", 0},
-                               {"To", 0},  {"Subject", 0}, {"Sent", 0}};
-constexpr int kFirstHeaderColumn = 2;
+constexpr Column kColumns[CMessageRows::kColumnCount] = {{"ID", 50}, {"Size", 60},   {"From", 0},
+                                                         {"To", 0},  {"Subject", 0}, {"Sent", 0}};
+constexpr int kFirstHeaderColumn = CMessageRows::kFrom;
 
 // The controls a login enables, and those that only make sense with a
 // message selected; while disconnected, both are disabled.
@@ -62,21 +58,9 @@ CInboxDlg::~CInboxDlg()
 void CInboxDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Control(dx, IDC_MESSAGES, m_list);
-    DDX_Control(dx, IDC_STATUS, m_btnStatus);
-    DDX_Control(dx, IDC_DETAILS, m_btnDetails);
-    DDX_Control(dx, IDC_RESET, m_btnReset);
-    DDX_Control(dx, IDC_MESSAGE_ID, m_btnMessageId);
-    DDX_Control(dx, IDC_DELETE, m_btnDelete);
-    DDX_Control(dx, IDC_TOP, m_btnTop);
-    DDX_Control(dx, IDC_TOPLINES, m_editTopLines);
-    DDX_Control(dx, IDC_LIST, m_btnList);
     DDX_Control(dx, IDC_LOG, m_editLog);
-    DDX_Control(dx, IDC_CONNECT, m_btnConnect);
-    DDX_Control(dx, IDC_DISCONNECT, m_btnDisconnect);
     DDX_Text(dx, IDC_LOG, m_strLog);
     DDX_Text(dx, IDC_TOPLINES, m_nTopLines);
-    DDX_Control(dx, IDC_HELP_MAIN, m_btnHelp);
-    DDX_Control(dx, IDOK, m_btnExit);
 }
 
 bool CInboxDlg::OnInitDialog()
@@ -100,10 +84,12 @@ bool CInboxDlg::OnInitDialog()
 
     m_list->SetFullRowSelect(true);
 
+    // In the order of the images CMessageRows names.
     m_pImageList = new CImageList;
     m_pImageList->Add(QIcon(IconResourcePath(IDI_MESSAGE, 16)));
     m_pImageList->Add(QIcon(IconResourcePath(IDI_DELETED, 16)));
     m_list->SetImageList(m_pImageList);
+    m_list->SetRows(&m_rows);
 
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         m_list->InsertColumn(i, kColumns[i].heading, kColumns[i].width);
@@ -132,6 +118,31 @@ void CInboxDlg::DisableConnectionControls()
         EnableDlgItem(id, false);
     for (int id : kMessageControls)
         EnableDlgItem(id, false);
+}
+
+bool CInboxDlg::StartCommand()
+{
+    if (!m_bConnected)
+    {
+        ScrollLogToEnd();
+        return false;
+    }
+    BeginCommand();
+    return true;
+}
+
+void CInboxDlg::FinishCommand()
+{
+    if (m_pSession)
+        FlushTranscript();
+    EndCommand();
+    ScrollLogToEnd();
+}
+
+bool CInboxDlg::Exchange(const QByteArray& command, bool multiLine)
+{
+    m_pSession->SendCommand(command);
+    return m_pSession->ReadResponse(multiLine);
 }
 
 void CInboxDlg::BeginCommand()
@@ -205,77 +216,64 @@ void CInboxDlg::ConnectToServer()
 
 void CInboxDlg::OnList()
 {
-    if (!m_bConnected)
-    {
-        ScrollLogToEnd();
+    if (!StartCommand())
         return;
-    }
-    BeginCommand();
-    m_messages.RemoveAll();
-    m_pSession->SendCommand("list");
-    m_pSession->ReadResponse(true);
+    RemoveAllMessages();
+    Exchange("list", true);
     ParseList(m_pSession->GetTranscript(), m_messages);
     RefreshMessageList();
-    FlushTranscript();
-    EndCommand();
-    ScrollLogToEnd();
+    FinishCommand();
 }
 
 void CInboxDlg::OnTimer(int id)
 {
-    if (id == kKeepAliveTimer)
+    if (id != kKeepAliveTimer)
+        return;
+    if (m_nCommandDepth > 0)
     {
-        if (m_nCommandDepth > 0)
-        {
-            // Never in the middle of an exchange: after the command.
-            m_bKeepAliveDue = true;
-            return;
-        }
-        if (m_bConnected)
-        {
-            BeginCommand();
-            m_pSession->SendCommand("noop");
-            m_pSession->ReadResponse(false);
-            FlushTranscript();
-            EndCommand();
-        }
-        ScrollLogToEnd();
+        // Never in the middle of an exchange: after the command.
+        m_bKeepAliveDue = true;
+        return;
     }
+    if (!StartCommand())
+        return;
+    Exchange("noop", false);
+    FinishCommand();
 }
 
 void CInboxDlg::OnDisconnect()
 {
-    if (!m_bConnected)
-    {
-        ScrollLogToEnd();
-        return;
-    }
-    if (m_bDeletePending &&
-        MessageBox(this, kDeleteQuestion, kAppTitle, MbIcon::Question, MbButtons::YesNo) == IDNO)
+    if (m_bConnected && m_bDeletePending &&
+        MessageBox(this, kDeleteQuestion, kAppName, MbIcon::Question, MbButtons::YesNo) == IDNO)
     {
         m_bExitCancelled = true;
         return;
     }
-    BeginCommand();
-    m_pSession->SendCommand("quit");
-    m_pSession->ReadResponse(false);
+    if (!StartCommand())
+        return;
+    Exchange("quit", false);
     FlushTranscript();
+    // The session is over whatever the answer said.
     DropSession();
-    EndCommand();
-    ScrollLogToEnd();
+    FinishCommand();
+}
+
+void CInboxDlg::RemoveAllMessages()
+{
+    m_list->DeleteAllItems();
+    m_messages.RemoveAll();
 }
 
 void CInboxDlg::DropSession()
 {
     m_pSession.reset();
-    m_list->DeleteAllItems();
-    m_messages.RemoveAll();
+    RemoveAllMessages();
     m_bConnected = false;
     EnableDlgItem(IDC_CONNECT, true);
     DisableConnectionControls();
     KillTimer(kKeepAliveTimer);
     m_bKeepAliveDue = false;
-    SetWindowText(kAppTitle);
+    SetWindowText(kAppName);
     for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
         m_list->SetColumnWidth(column, 0);
 }
@@ -322,48 +320,36 @@ void CInboxDlg::RefreshMessageList()
     for (int id : kMessageControls)
         EnableDlgItem(id, false);
 
-    // The total is summed in 64 bits: a mailbox can hold more than 2 GB.
+    // The rows are the records themselves (m_rows); what is left to do
+    // here is the widest text of each column and the total. The total is
+    // summed in 64 bits: a mailbox can hold more than 2 GB.
     int64_t total = 0;
     int widths[std::size(kColumns)] = {};
-    const auto widen = [&](int column, const QString& text)
-    { widths[column] = std::max(widths[column], m_list->GetStringWidth(text)); };
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
-        const POSITION here = pos;
         const CMessageInfo& record = m_messages.GetNext(pos);
-        const QString number = QString::number(record.m_nNumber);
-        widen(0, number);
-        const int row = m_list->InsertItem(record.m_nNumber, number,
-                                           record.m_bDeleted ? kImageDeleted : kImageMessage,
-                                           reinterpret_cast<quintptr>(here));
         if (!record.m_bDeleted)
             total += record.m_nSize;
-        const QString size =
-            QString::number(record.m_nDisplaySize) + ' ' + ToDisplay(record.m_strUnit);
-        m_list->SetItemText(row, 1, size);
-        widen(1, size);
-        const QByteArray* headers[] = {&record.m_strFrom, &record.m_strTo, &record.m_strSubject,
-                                       &record.m_strDate};
-        for (int i = 0; i < 4; ++i)
+        for (int column = 0; column < int(std::size(kColumns)); ++column)
         {
-            const QString text = ToDisplay(*headers[i]);
-            m_list->SetItemText(row, kFirstHeaderColumn + i, text);
-            widen(kFirstHeaderColumn + i, text);
+            const int width = m_list->GetStringWidth(CMessageRows::CellText(record, column));
+            widths[column] = std::max(widths[column], width);
         }
     }
+    m_list->ShowAllItems();
     for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
     {
         if (widths[column] > 0)
             widths[column] += kTextMargin;
     }
-    m_list->SetColumnWidth(0, widths[0] + kNumberMargin);
-    m_list->SetColumnWidth(1, widths[1] + kTextMargin);
+    m_list->SetColumnWidth(CMessageRows::kNumber, widths[CMessageRows::kNumber] + kNumberMargin);
+    m_list->SetColumnWidth(CMessageRows::kSize, widths[CMessageRows::kSize] + kTextMargin);
     for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
         m_list->SetColumnWidth(column, widths[column]);
 
     QByteArray unit;
     const int64_t shown = ScaleToUnit(total, unit);
-    SetWindowText(QString("Mailvane - %1 %2").arg(shown).arg(ToDisplay(unit)));
+    SetWindowText(QString("%1 - %2 %3").arg(kAppName).arg(shown).arg(ToDisplay(unit)));
 }
 
 void CInboxDlg::OnSysCommand(int command)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Dialog.h"
-#include "MessageList.h"
-#include "Settings.h"
+#include "app/MessageRows.h"
+#include "mailbox/MessageList.h"
+#include "platform/ui/Dialog.h"
+#include "settings/Settings.h"
 
 #include <QIcon>
 #include <memory>
@@ -11,8 +12,6 @@ class CImageList;
 class CListCtrl;
 class CLogBox;
 class CPop3Session;
-class QLineEdit;
-class QPushButton;
 
 // The main window: the message list, the log box with the transcript and
 // the column of command buttons. It owns the settings, the message records
@@ -58,29 +57,30 @@ private:
     void OnSize();
     void OnDestroy();
 
-    // A command that talks to the server runs between these: the wait
-    // cursor shows, and a keep-alive tick that falls due meanwhile runs
-    // when the command is done.
+    // The shape of every command on the server. StartCommand: when not
+    // connected, only scrolls the log and gives false; otherwise the wait
+    // cursor shows until FinishCommand, which flushes the transcript into
+    // the log (when a session is left to flush), ends the wait cursor and
+    // scrolls the log.
+    bool StartCommand();
+    void FinishCommand();
+    // One command and its answer; true when the answer is positive.
+    bool Exchange(const QByteArray& command, bool multiLine);
+    // The wait cursor and the command count: a keep-alive tick that falls
+    // due while a command is under way runs when the outermost one ends.
     void BeginCommand();
     void EndCommand();
+
     // Disconnect, List, Reset, Details, Status and the message commands.
     void DisableConnectionControls();
     // Back to the disconnected state without a word to the server.
     void DropSession();
+    // Empties the records, and first the view that shows them.
+    void RemoveAllMessages();
 
     // Controls, attached by the data exchange.
     CListCtrl* m_list = nullptr;
-    QPushButton* m_btnStatus = nullptr;
-    QPushButton* m_btnDetails = nullptr;
-    QPushButton* m_btnReset = nullptr;
-    QPushButton* m_btnMessageId = nullptr;
-    QPushButton* m_btnDelete = nullptr;
-    QPushButton* m_btnTop = nullptr;
-    QLineEdit* m_editTopLines = nullptr;
-    QPushButton* m_btnList = nullptr;
     CLogBox* m_editLog = nullptr;
-    QPushButton* m_btnConnect = nullptr;
-    QPushButton* m_btnDisconnect = nullptr;
 
     QByteArray m_strLog;
     uint32_t m_nTopLines = 0;
@@ -92,8 +92,7 @@ private:
     CImageList* m_pImageList = nullptr;
     CSettings m_settings;
     CMessageList m_messages;
-    QPushButton* m_btnHelp = nullptr;
-    QPushButton* m_btnExit = nullptr;
+    CMessageRows m_rows{m_messages};
 
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;

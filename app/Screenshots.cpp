@@ -1,8 +1,9 @@
 // Renders the program's windows to PNG files under the directory given.
-#include "AboutDlg.h"
-#include "ConnectDlg.h"
-#include "Controls.h"
-#include "InboxDlg.h"
+#include "app/ConnectDlg.h"
+#include "app/InboxDlg.h"
+#include "help/AboutDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "MessageList.h"
+#include "mailbox/MessageList.h"
 
 #include <benchmark/benchmark.h>
 

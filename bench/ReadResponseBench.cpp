@@ -1,5 +1,5 @@
-#include "Loopback.h"
-#include "Pop3Session.h"
+#include "pop3/Pop3Session.h"
+#include "tests/support/Loopback.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>

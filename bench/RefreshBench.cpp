@@ -1,6 +1,7 @@
 // The main window's list refresh for large mailboxes, offscreen.
-#include "Controls.h"
-#include "InboxDlg.h"
+#include "app/InboxDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
-#include "AboutDlg.h"
+#include "help/AboutDlg.h"
 
-#include "Hyperlink.h"
+#include "help/Hyperlink.h"
+#include "res/Version.h"
 
 #include <QLabel>
 
@@ -16,7 +17,7 @@ bool CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_strNotice = kNotice;
-    m_strVersion = kVersion;
+    m_strVersion = kVersionText;
     UpdateData(false);
     SubclassHyperlink(Item<QLabel>(IDC_LINK));
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialog.h"
+#include "platform/ui/Dialog.h"
 
 // The About box: product name, version, legal notice and the maker's link.
 class CAboutDlg : public CDialog
@@ -8,7 +8,6 @@ class CAboutDlg : public CDialog
     Q_OBJECT
 
 public:
-    static constexpr char kVersion[] = "2.00";
     static constexpr char kNotice[] = "Copyright \xC2\xA9 2026 Quorvik";
 
     explicit CAboutDlg(QWidget* parent = nullptr);

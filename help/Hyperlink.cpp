@@ -1,6 +1,6 @@
-#include "Hyperlink.h"
+#include "help/Hyperlink.h"
 
-#include "Resources.h"
+#include "res/Resources.h"
 
 #include <QBitmap>
 #include <QDesktopServices>

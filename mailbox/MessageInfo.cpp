@@ -1,4 +1,4 @@
-#include "MessageInfo.h"
+#include "mailbox/MessageInfo.h"
 
 CMessageInfo::CMessageInfo(int32_t number, int32_t size) : m_nNumber(number), m_nSize(size)
 {
@@ -13,8 +13,8 @@ void CMessageInfo::ScaleSize()
 void CMessageInfo::ParseHeaders(const QByteArray& text)
 {
     // The first occurrence of each key wins, wherever it stands, and the
-    // character after the key is skipped whatever it is. That is how the
-    // fields have always been filled, and users know the columns this way.
+    // character after the key (the space after the colon, as mail programs
+    // write it) is skipped whatever it is.
     struct Field
     {
         QByteArray* value;

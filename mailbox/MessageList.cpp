@@ -1,4 +1,4 @@
-#include "MessageList.h"
+#include "mailbox/MessageList.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 
 POSITION CMessageList::AddTail(const CMessageInfo& record)
 {
-    CMessageNode& node = m_nodes.emplace_back(CMessageNode{record, nullptr, m_pTail});
+    CMessageNode& node = m_nodes.emplace_back(CMessageNode{record, nullptr});
     if (m_pTail)
         m_pTail->next = &node;
     else
@@ -20,6 +20,14 @@ void CMessageList::RemoveAll()
     m_nodes.clear();
     m_nodes.shrink_to_fit();
     m_pHead = m_pTail = nullptr;
+}
+
+POSITION CMessageList::FindIndex(qsizetype index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    // The deque holds the records in list order: no walk along the links.
+    return const_cast<POSITION>(&m_nodes[static_cast<size_t>(index)]);
 }
 
 CMessageInfo& CMessageList::GetNext(POSITION& pos)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageInfo.h"
+#include "mailbox/MessageInfo.h"
 
 #include <deque>
 
@@ -13,7 +13,6 @@ struct CMessageNode
 {
     CMessageInfo info;
     POSITION next = nullptr;
-    POSITION prev = nullptr;
 };
 
 // The ordered records of the mailbox. Records are only ever appended, and
@@ -27,6 +26,8 @@ public:
     bool IsEmpty() const { return m_nodes.empty(); }
     qsizetype GetCount() const { return static_cast<qsizetype>(m_nodes.size()); }
     POSITION GetHeadPosition() const { return m_pHead; }
+    // The position of the index-th record from the head; none past the end.
+    POSITION FindIndex(qsizetype index) const;
     // The record at pos; pos moves on to the next position (none after the last).
     CMessageInfo& GetNext(POSITION& pos);
     const CMessageInfo& GetNext(POSITION& pos) const;

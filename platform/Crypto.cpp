@@ -1,4 +1,4 @@
-#include "Crypto.h"
+#include "platform/Crypto.h"
 
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>

@@ -1,4 +1,4 @@
-#include "LineTransport.h"
+#include "platform/LineTransport.h"
 
 #include <cerrno>
 #include <chrono>

@@ -27,8 +27,9 @@ public:
 
     // Fails when the value is missing or is not a 32-bit integer.
     bool QueryDword(const char* name, int32_t& value) const;
-    // limit counts a terminator, as the original store did: a text of limit
-    // bytes or more fails, as does a missing value or one that is not text.
+    // limit counts a terminator, so that every stored text fits a buffer of
+    // limit bytes: a text of limit bytes or more fails, as does a missing
+    // value or one that is not text.
     bool QueryString(const char* name, QByteArray& value, qsizetype limit) const;
     void SetDword(const char* name, int32_t value);
     void SetString(const char* name, const QByteArray& value);

@@ -1,6 +1,6 @@
-#include "Pop3Session.h"
+#include "pop3/Pop3Session.h"
 
-#include "LineTransport.h"
+#include "platform/LineTransport.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "res/Resources.h"
 
 #include <cstdlib>
 
@@ -51,7 +51,7 @@ constexpr ControlTemplate kAboutControls[] = {
 };
 
 constexpr DialogTemplate kDialogs[] = {
-    {IDD_INBOX_DIALOG, "Mailvane", 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
+    {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
     {IDD_CONNECT, "Connect", 8, 215, 107, kCaption | kModalFrame, kConnectControls},
     {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},

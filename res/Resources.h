@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <span>
 
+// The program's name: the main window's caption, the start of its title and
+// the caption of its message boxes.
+inline constexpr char kAppName[] = "Mailvane";
+
 // Numbers of the program's resources and controls.
 enum : int
 {

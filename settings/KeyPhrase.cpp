@@ -1,7 +1,7 @@
-#include "KeyPhrase.h"
+#include "settings/KeyPhrase.h"
 
-#include "Registry.h"
-#include "SettingsNames.h"
+#include "platform/Registry.h"
+#include "settings/SettingsNames.h"
 
 #include <QFile>
 #include <QRandomGenerator>

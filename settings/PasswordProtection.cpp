@@ -1,6 +1,6 @@
-#include "PasswordProtection.h"
+#include "settings/PasswordProtection.h"
 
-#include "Crypto.h"
+#include "platform/Crypto.h"
 
 namespace
 {

@@ -4,7 +4,8 @@
 
 // The stored form of a password: RC4 under the MD5 digest of the key phrase,
 // written as upper-case hexadecimal. capacity counts bytes and a terminator,
-// as the stored values always have. On failure text is left untouched.
+// as every stored text does (CRegistryKey::QueryString). On failure text is
+// left untouched.
 bool ProtectPassword(const QByteArray& phrase, QByteArray& text, qsizetype capacity);
 bool UnprotectPassword(const QByteArray& phrase, QByteArray& text, qsizetype capacity);
 

@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "KeyPhrase.h"
-#include "PasswordProtection.h"
-#include "Registry.h"
-#include "SettingsNames.h"
+#include "platform/Registry.h"
+#include "settings/KeyPhrase.h"
+#include "settings/PasswordProtection.h"
+#include "settings/SettingsNames.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ struct IntegerValue
 
 // The order in which the integers are read and written.
 constexpr IntegerValue kIntegers[] = {
-    {"TopLen", &CSettings::TopLen, 5},
+    {"TopLen", &CSettings::TopLen, CSettings::kDefaultTopLen},
     {"MainX", &CSettings::MainX, 0},
     {"MainY", &CSettings::MainY, 0},
     {"MainWidth", &CSettings::MainWidth, 0},
@@ -25,7 +25,7 @@ constexpr IntegerValue kIntegers[] = {
     {"MsgY", &CSettings::MsgY, 0},
     {"MsgWidth", &CSettings::MsgWidth, 0},
     {"MsgHeight", &CSettings::MsgHeight, 0},
-    {"Port", &CSettings::Port, 110},
+    {"Port", &CSettings::Port, CSettings::kDefaultPort},
     {"Save", &CSettings::Save, 0},
     {"Auto", &CSettings::Auto, 0},
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},

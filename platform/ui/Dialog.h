@@ -1,6 +1,9 @@
 #pragma once
 
-#include "Resources.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DisplayText.h"
+#include "platform/ui/MessageBox.h"
+#include "res/Resources.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -38,61 +41,10 @@ struct DispatchEntry
 };
 inline constexpr int kAnyId = -0x7fffffff;
 
-// Moves values between members and controls, in one direction per pass.
-class CDataExchange
-{
-public:
-    CDataExchange(CDialog* dialog, bool saveAndValidate)
-        : m_pDlg(dialog), m_bSaveAndValidate(saveAndValidate)
-    {
-    }
-    CDialog* m_pDlg;
-    bool m_bSaveAndValidate;
-    bool m_bFailed = false;
-};
-
-// Data exchange for the controls of a dialog. Each does nothing once an
-// earlier exchange of the same pass has failed.
-template <typename T> void DDX_Control(CDataExchange& dx, int id, T*& control);
-void DDX_Text(CDataExchange& dx, int id, QByteArray& value);
-void DDX_Text(CDataExchange& dx, int id, uint32_t& value);
-void DDX_Check(CDataExchange& dx, int id, int& value);
-
-// Message box icons and buttons.
-enum class MbIcon
-{
-    None,
-    Warning,
-    Question,
-    Information,
-    Error
-};
-enum class MbButtons
-{
-    Ok,
-    YesNo
-};
-// Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,
-// IDNO). Tests answer it through SetMessageBoxAnswerer instead.
-int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbIcon icon,
-               MbButtons buttons);
-struct MessageBoxCall
-{
-    QString text, caption;
-    MbIcon icon;
-    MbButtons buttons;
-};
-void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer);
-
-// Text of the program's bytes as the windows show it, and back.
-QString ToDisplay(const QByteArray& bytes);
-QByteArray FromDisplay(const QString& text);
-
 // A window built from a dialog template: its controls are made from the
-// template's data and found by their numbers. It behaves as the dialogs of
-// the platform the program was first drawn for: DoModal, OnInitDialog,
-// OnOK and OnCancel, Enter and Escape, data exchange, window timers and the
-// wait cursor.
+// template's data and found by their numbers. It gives every window the
+// same life: DoModal, OnInitDialog, OnOK and OnCancel, Enter and Escape,
+// data exchange, window timers, the wait cursor and one dispatch table.
 class CDialog : public QDialog
 {
     Q_OBJECT
@@ -176,6 +128,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Font, caption, frame, controls and size from the template.
+    void BuildFromTemplate(const DialogTemplate& dialog);
     void CreateControls(const DialogTemplate& dialog);
     // OnInitDialog runs once, before the window is first shown.
     void InitOnce();
@@ -192,6 +146,7 @@ private:
     bool m_bEnded = false;
 };
 
+// Attaches a member to the control of that number, once.
 template <typename T> void DDX_Control(CDataExchange& dx, int id, T*& control)
 {
     if (!control)

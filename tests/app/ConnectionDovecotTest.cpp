@@ -1,6 +1,7 @@
-#include "Controls.h"
-#include "DovecotFixture.h"
-#include "WindowFixture.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/DovecotFixture.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,8 @@
-#include "AboutDlg.h"
-#include "Controls.h"
-#include "MainLayout.h"
-#include "WindowFixture.h"
+#include "app/MainLayout.h"
+#include "help/AboutDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
+#include "tests/app/WindowFixture.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "WindowFixture.h"
+#include "tests/app/WindowFixture.h"
 
-#include "InboxApp.h"
+#include "app/InboxApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

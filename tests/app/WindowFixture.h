@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConnectDlg.h"
-#include "Dialog.h"
-#include "InboxDlg.h"
-#include "Settings.h"
+#include "app/ConnectDlg.h"
+#include "app/InboxDlg.h"
+#include "platform/ui/Dialog.h"
+#include "settings/Settings.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "MessageList.h"
+#include "mailbox/MessageList.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "DovecotFixture.h"
-#include "MessageList.h"
-#include "Pop3Session.h"
+#include "mailbox/MessageList.h"
+#include "pop3/Pop3Session.h"
+#include "tests/support/DovecotFixture.h"
 
 #include <gtest/gtest.h>
 

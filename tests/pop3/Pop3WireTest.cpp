@@ -1,6 +1,6 @@
-#include "FakePop3Server.h"
-#include "LineTransport.h"
-#include "Pop3Session.h"
+#include "platform/LineTransport.h"
+#include "pop3/Pop3Session.h"
+#include "tests/support/FakePop3Server.h"
 
 #include <gtest/gtest.h>
 

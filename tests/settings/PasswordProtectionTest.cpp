@@ -1,4 +1,4 @@
-#include "PasswordProtection.h"
+#include "settings/PasswordProtection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Settings.h"
-#include "KeyPhrase.h"
-#include "PasswordProtection.h"
-#include "Registry.h"
+#include "settings/Settings.h"
+#include "platform/Registry.h"
+#include "settings/KeyPhrase.h"
+#include "settings/PasswordProtection.h"
 
 #include <QDir>
 #include <QFile>

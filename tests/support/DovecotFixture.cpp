@@ -1,6 +1,6 @@
-#include "DovecotFixture.h"
+#include "tests/support/DovecotFixture.h"
 
-#include "Loopback.h"
+#include "tests/support/Loopback.h"
 
 #include <QDir>
 #include <QFile>

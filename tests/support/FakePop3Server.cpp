@@ -1,6 +1,6 @@
-#include "FakePop3Server.h"
+#include "tests/support/FakePop3Server.h"
 
-#include "Loopback.h"
+#include "tests/support/Loopback.h"
 
 #include <arpa/inet.h>
 #include <chrono>

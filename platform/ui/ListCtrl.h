@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QByteArray>
 #include <QHash>
 #include <QIcon>
-#include <QPlainTextEdit>
 #include <QTreeView>
 #include <vector>
 
@@ -27,6 +24,19 @@ private:
     std::vector<QIcon> m_icons;
 };
 
+// Where a list view's rows come from. The view keeps no copy of them: it
+// asks for a cell's text when it paints the cell, so a list of 100000 rows
+// costs the view nothing but the rows on screen.
+class CListRows
+{
+public:
+    virtual ~CListRows() = default;
+    virtual int RowCount() const = 0;
+    virtual QString Text(int row, int column) const = 0;
+    virtual int Image(int row) const = 0;
+    virtual quintptr Data(int row) const = 0;
+};
+
 class CListModel;
 
 // A list view in report mode: rows of sub-item texts with an icon and a
@@ -44,19 +54,23 @@ public:
     int GetColumnCount() const;
     QString GetColumnHeading(int column) const;
 
-    // Not owned: the owner keeps the image list alive while the view uses it.
+    // Neither is owned: the owner keeps them alive while the view uses them.
     void SetImageList(const CImageList* images);
+    void SetRows(const CListRows* rows);
     void SetFullRowSelect(bool on);
 
+    // Shows no rows, or all the rows the source has now; either way the
+    // selection is gone.
     void DeleteAllItems();
-    // Places the row at position, or at the end when position is at or
-    // beyond the number of rows; gives the row's index.
-    int InsertItem(int position, const QString& text, int image, quintptr data);
-    void SetItemText(int row, int subItem, const QString& text);
+    void ShowAllItems();
+
     QString GetItemText(int row, int subItem) const;
     int GetItemImage(int row) const;
     quintptr GetItemData(int row) const;
     int GetItemCount() const;
+    // The selected row, or -1.
+    int GetSelectedItem() const;
+    void SelectItem(int row);
 
     // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
@@ -73,21 +87,4 @@ private:
     CListModel* m_pModel;
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, int> m_advances;
-};
-
-// The read-only, multi-line log box. Its text is given as bytes; a text that
-// extends what the box already shows is appended, so that showing a grown
-// transcript costs what it added, not the whole log.
-class CLogBox : public QPlainTextEdit
-{
-    Q_OBJECT
-
-public:
-    explicit CLogBox(QWidget* parent = nullptr);
-    void SetBytes(const QByteArray& text);
-    int GetLineCount() const;
-    void ScrollLines(int lines);
-
-private:
-    QByteArray m_shown;
 };

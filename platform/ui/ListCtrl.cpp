@@ -1,40 +1,17 @@
-#include "Controls.h"
+#include "platform/ui/ListCtrl.h"
 
-#include "Dialog.h"
-
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <array>
 
-namespace
-{
-constexpr int kMaxColumns = 6;
-
-// The box breaks lines at LF; the CR of each CR LF is not shown.
-QString LogText(const QByteArray& bytes)
-{
-    QString text = ToDisplay(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
-}
-} // namespace
-
+// The rows as Qt's views want them: the count fixed at the last
+// DeleteAllItems or ShowAllItems, the cells asked of the source when shown.
 class CListModel : public QAbstractTableModel
 {
 public:
-    struct Row
-    {
-        std::array<QString, kMaxColumns> texts;
-        int image = 0;
-        quintptr data = 0;
-    };
-
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+        return parent.isValid() ? 0 : m_nRows;
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -42,13 +19,15 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid())
+        // The source may have lost rows since the count was fixed (the
+        // records are emptied before a new listing arrives): those show
+        // nothing until the next ShowAllItems.
+        if (!index.isValid() || !m_pRows || index.row() >= m_pRows->RowCount())
             return {};
-        const Row& row = m_rows[index.row()];
         if (role == Qt::DisplayRole)
-            return row.texts[index.column()];
+            return m_pRows->Text(index.row(), index.column());
         if (role == Qt::DecorationRole && index.column() == 0 && m_pImages)
-            return m_pImages->Get(row.image);
+            return m_pImages->Get(m_pRows->Image(index.row()));
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -65,34 +44,25 @@ public:
         m_headings.insert(m_headings.begin() + position, heading);
         endInsertColumns();
     }
-    void Clear()
+    void Reset(int rows)
     {
         beginResetModel();
-        m_rows.clear();
-        m_rows.shrink_to_fit();
+        m_nRows = rows;
         endResetModel();
     }
-    int Insert(int position, Row row)
+    void SetRows(const CListRows* rows)
     {
-        const int at = std::min<int>(std::max(position, 0), static_cast<int>(m_rows.size()));
-        beginInsertRows({}, at, at);
-        m_rows.insert(m_rows.begin() + at, std::move(row));
-        endInsertRows();
-        return at;
+        m_pRows = rows;
+        Reset(0);
     }
-    void SetText(int row, int column, const QString& text)
-    {
-        m_rows[row].texts[column] = text;
-        const QModelIndex changed = index(row, column);
-        emit dataChanged(changed, changed, {Qt::DisplayRole});
-    }
-    const Row& At(int row) const { return m_rows[row]; }
+    const CListRows* Rows() const { return m_pRows; }
     void SetImages(const CImageList* images) { m_pImages = images; }
 
 private:
-    std::vector<Row> m_rows;
     std::vector<QString> m_headings;
+    const CListRows* m_pRows = nullptr;
     const CImageList* m_pImages = nullptr;
+    int m_nRows = 0;
 };
 
 CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_pModel(new CListModel)
@@ -145,6 +115,11 @@ void CListCtrl::SetImageList(const CImageList* images)
     m_pModel->SetImages(images);
 }
 
+void CListCtrl::SetRows(const CListRows* rows)
+{
+    m_pModel->SetRows(rows);
+}
+
 void CListCtrl::SetFullRowSelect(bool on)
 {
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
@@ -152,36 +127,27 @@ void CListCtrl::SetFullRowSelect(bool on)
 
 void CListCtrl::DeleteAllItems()
 {
-    m_pModel->Clear();
+    m_pModel->Reset(0);
 }
 
-int CListCtrl::InsertItem(int position, const QString& text, int image, quintptr data)
+void CListCtrl::ShowAllItems()
 {
-    CListModel::Row row;
-    row.texts[0] = text;
-    row.image = image;
-    row.data = data;
-    return m_pModel->Insert(position, std::move(row));
-}
-
-void CListCtrl::SetItemText(int row, int subItem, const QString& text)
-{
-    m_pModel->SetText(row, subItem, text);
+    m_pModel->Reset(m_pModel->Rows() ? m_pModel->Rows()->RowCount() : 0);
 }
 
 QString CListCtrl::GetItemText(int row, int subItem) const
 {
-    return m_pModel->At(row).texts[subItem];
+    return m_pModel->data(m_pModel->index(row, subItem), Qt::DisplayRole).toString();
 }
 
 int CListCtrl::GetItemImage(int row) const
 {
-    return m_pModel->At(row).image;
+    return row >= 0 && row < GetItemCount() ? m_pModel->Rows()->Image(row) : -1;
 }
 
 quintptr CListCtrl::GetItemData(int row) const
 {
-    return m_pModel->At(row).data;
+    return row >= 0 && row < GetItemCount() ? m_pModel->Rows()->Data(row) : 0;
 }
 
 int CListCtrl::GetItemCount() const
@@ -189,11 +155,25 @@ int CListCtrl::GetItemCount() const
     return m_pModel->rowCount();
 }
 
+int CListCtrl::GetSelectedItem() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void CListCtrl::SelectItem(int row)
+{
+    const QModelIndex index = m_pModel->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+}
+
 int CListCtrl::GetStringWidth(const QString& text) const
 {
     // The width of a text is the sum of its characters' advances, without
-    // kerning, as list views have always measured it. Advances are kept per
-    // character, so measuring the texts of 100000 rows stays quick.
+    // kerning: a column sized by it fits its text in any shaping, and the
+    // advances can be kept per character, so that measuring the texts of
+    // 100000 rows stays quick.
     if (m_advanceFont != font())
     {
         m_advanceFont = font();
@@ -229,39 +209,4 @@ void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
         emit ItemDoubleClicked();
-}
-
-CLogBox::CLogBox(QWidget* parent) : QPlainTextEdit(parent)
-{
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setUndoRedoEnabled(false);
-}
-
-void CLogBox::SetBytes(const QByteArray& text)
-{
-    if (text.size() >= m_shown.size() && text.startsWith(m_shown) && !m_shown.isEmpty())
-    {
-        if (text.size() == m_shown.size())
-            return;
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(LogText(text.mid(m_shown.size())));
-    }
-    else
-    {
-        setPlainText(LogText(text));
-    }
-    m_shown = text;
-}
-
-int CLogBox::GetLineCount() const
-{
-    return document()->blockCount();
-}
-
-void CLogBox::ScrollLines(int lines)
-{
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->value() + lines);
 }

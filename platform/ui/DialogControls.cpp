@@ -1,0 +1,148 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// Building a window's controls from its template. Templates measure in
+// dialog units: quarters of the font's average character width and eighths
+// of its height, so that a window keeps its proportions in any font.
+
+namespace
+{
+// The dialog font: the desktop's sans-serif UI font at the templates' size.
+QFont DialogFont(int pointSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// Average character width and height of a font, the units that dialog
+// units are quarters and eighths of.
+QSize BaseUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int width =
+        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {(width / 26 + 1) / 2, metrics.height()};
+}
+
+} // namespace
+
+void CDialog::BuildFromTemplate(const DialogTemplate& dialog)
+{
+    setFont(DialogFont(dialog.pointSize));
+    m_baseUnits = BaseUnits(font());
+    setWindowTitle(dialog.caption);
+
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (dialog.style & kAppWindow)
+        flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (dialog.style & kCaption)
+        flags |= Qt::WindowTitleHint;
+    if (dialog.style & kSysMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setSizeGripEnabled(false);
+
+    CreateControls(dialog);
+    const QRect size = MapDialogRect(0, 0, dialog.cx, dialog.cy);
+    resize(size.size());
+    if (!(dialog.style & kSizingBorder))
+        setFixedSize(size.size());
+}
+
+QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const
+{
+    const auto mapX = [this](int v) { return (v * m_baseUnits.width() + 2) / 4; };
+    const auto mapY = [this](int v) { return (v * m_baseUnits.height() + 4) / 8; };
+    return {mapX(x), mapY(y), mapX(cx), mapY(cy)};
+}
+
+void CDialog::CreateControls(const DialogTemplate& dialog)
+{
+    for (const ControlTemplate& t : dialog.controls)
+    {
+        QWidget* control = nullptr;
+        const QString text = QString::fromLatin1(t.text);
+        switch (t.kind)
+        {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+        {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            button->setDefault(t.kind == ControlKind::DefPushButton);
+            connect(button, &QPushButton::clicked, this, [this, id = t.id] { OnCommand(id); });
+            control = button;
+            break;
+        }
+        case ControlKind::CheckBox:
+        {
+            auto* box = new QCheckBox(text, this);
+            connect(box, &QCheckBox::clicked, this, [this, id = t.id] { OnCommand(id); });
+            control = box;
+            break;
+        }
+        case ControlKind::Edit:
+            if (t.style & kMultiLine)
+            {
+                auto* log = new CLogBox(this);
+                if (!(t.style & kVScroll))
+                    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                connect(log, &QPlainTextEdit::textChanged, this,
+                        [this, id = t.id] { Dispatch(Notify::Changed, id); });
+                control = log;
+            }
+            else
+            {
+                auto* edit = new QLineEdit(this);
+                if (t.style & kPassword)
+                    edit->setEchoMode(QLineEdit::Password);
+                connect(edit, &QLineEdit::textChanged, this,
+                        [this, id = t.id] { Dispatch(Notify::Changed, id); });
+                control = edit;
+            }
+            break;
+        case ControlKind::Static:
+        {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            control = label;
+            break;
+        }
+        case ControlKind::Icon:
+        {
+            auto* label = new QLabel(this);
+            const int id = text.toInt();
+            label->setPixmap(QIcon(IconResourcePath(id, 32)).pixmap(32, 32));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            control = label;
+            break;
+        }
+        case ControlKind::ListView:
+        {
+            auto* list = new CListCtrl(this);
+            connect(list, &CListCtrl::ItemClicked, this,
+                    [this, id = t.id] { Dispatch(Notify::ItemClick, id); });
+            connect(list, &CListCtrl::ItemDoubleClicked, this,
+                    [this, id = t.id] { Dispatch(Notify::ItemDblClick, id); });
+            control = list;
+            break;
+        }
+        }
+        control->setFocusPolicy((t.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
+        control->setGeometry(MapDialogRect(t.x, t.y, t.cx, t.cy));
+        control->installEventFilter(this);
+        if (t.id != IDC_STATIC)
+            m_controls.insert(t.id, control);
+    }
+}

@@ -1,0 +1,82 @@
+#include "platform/ui/Dialog.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+// The keyboard of a dialog, and its window menu.
+
+void CDialog::AppendWindowMenu(const QString& text, int command)
+{
+    m_windowMenu.emplace_back(text, command);
+}
+
+void CDialog::ShowWindowMenu(const QPoint& globalPos)
+{
+    if (m_windowMenu.empty())
+        return;
+    QMenu menu(this);
+    menu.addAction("&Close", this, [this] { OnCancel(); });
+    for (const auto& [text, command] : m_windowMenu)
+    {
+        if (text.isEmpty())
+            menu.addSeparator();
+        else
+            menu.addAction(text, this,
+                           [this, command = command] { Dispatch(Notify::SysCommand, command); });
+    }
+    menu.exec(globalPos);
+}
+
+bool CDialog::HandleKey(QKeyEvent* event, QObject* target)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (event->key())
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain)
+            return false;
+        // Enter presses the focused push button; anywhere else it is OK.
+        if (auto* button = qobject_cast<QPushButton*>(target))
+            button->click();
+        else
+            OnCommand(IDOK);
+        return true;
+    case Qt::Key_Escape:
+        OnCommand(IDCANCEL);
+        return true;
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::AltModifier)
+        {
+            ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
+            return !m_windowMenu.empty();
+        }
+        return false;
+    case Qt::Key_F1:
+        return Dispatch(Notify::Help, m_controls.key(qobject_cast<QWidget*>(target), IDC_STATIC));
+    default:
+        return false;
+    }
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event), watched))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleKey(event, focusWidget()))
+        QDialog::keyPressEvent(event);
+}
+
+void CDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on the window's background, not on a control.
+    if (childAt(event->pos()) == nullptr)
+        ShowWindowMenu(event->globalPos());
+}

@@ -1,0 +1,68 @@
+#include "platform/ui/MessageBox.h"
+
+#include "res/Resources.h"
+
+#include <QMessageBox>
+
+namespace
+{
+std::function<int(const MessageBoxCall&)>& Answerer()
+{
+    static std::function<int(const MessageBoxCall&)> answerer;
+    return answerer;
+}
+
+QMessageBox::Icon BoxIcon(MbIcon icon)
+{
+    switch (icon)
+    {
+    case MbIcon::Warning:
+        return QMessageBox::Warning;
+    case MbIcon::Question:
+        return QMessageBox::Question;
+    case MbIcon::Information:
+        return QMessageBox::Information;
+    case MbIcon::Error:
+        return QMessageBox::Critical;
+    case MbIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(MbButtons buttons)
+{
+    switch (buttons)
+    {
+    case MbButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MbButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer)
+{
+    Answerer() = std::move(answerer);
+}
+
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbIcon icon,
+               MbButtons buttons)
+{
+    if (Answerer())
+        return Answerer()({text, caption, icon, buttons});
+    QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), parent);
+    switch (box.exec())
+    {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        return IDCANCEL;
+    }
+}

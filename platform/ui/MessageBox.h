@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class MbIcon
+{
+    None,
+    Warning,
+    Question,
+    Information,
+    Error
+};
+enum class MbButtons
+{
+    Ok,
+    YesNo
+};
+
+// Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,
+// IDNO). Tests answer it through SetMessageBoxAnswerer instead.
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbIcon icon,
+               MbButtons buttons);
+
+struct MessageBoxCall
+{
+    QString text, caption;
+    MbIcon icon;
+    MbButtons buttons;
+};
+void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer);
