@@ -6,6 +6,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
 #include "pop3/Pop3Session.h"
+#include "viewer/MessageDlg.h"
 
 namespace
 {
@@ -44,6 +45,14 @@ CInboxDlg::CInboxDlg(QWidget* parent)
         {Notify::Clicked, IDC_DISCONNECT, Call(&CInboxDlg::OnDisconnect)},
         {Notify::Timer, kAnyId, Call(&CInboxDlg::OnTimer)},
         {Notify::Clicked, IDC_LIST, Call(&CInboxDlg::OnList)},
+        {Notify::Clicked, IDC_STATUS, Call(&CInboxDlg::OnStatus)},
+        {Notify::Clicked, IDC_DETAILS, Call(&CInboxDlg::OnDetails)},
+        {Notify::Clicked, IDC_RESET, Call(&CInboxDlg::OnReset)},
+        {Notify::Clicked, IDC_TOP, Call(&CInboxDlg::OnTop)},
+        {Notify::Clicked, IDC_MESSAGE_ID, Call(&CInboxDlg::OnMessageId)},
+        {Notify::Clicked, IDC_DELETE, Call(&CInboxDlg::OnDelete)},
+        {Notify::ItemClick, IDC_MESSAGES, Call(&CInboxDlg::OnListClick)},
+        {Notify::ItemDblClick, IDC_MESSAGES, Call(&CInboxDlg::OnListDblClk)},
         {Notify::Changed, IDC_LOG, Call(&CInboxDlg::ScrollLogToEnd)},
         {Notify::Destroy, kAnyId, Call(&CInboxDlg::OnDestroy)},
         {Notify::Size, kAnyId, Call(&CInboxDlg::OnSize)},
@@ -131,12 +140,33 @@ bool CInboxDlg::StartCommand()
     return true;
 }
 
-void CInboxDlg::FinishCommand()
+void CInboxDlg::FinishCommand(bool flush)
 {
-    if (m_pSession)
+    if (flush && m_pSession)
         FlushTranscript();
     EndCommand();
     ScrollLogToEnd();
+}
+
+CMessageInfo* CInboxDlg::SelectedMessage()
+{
+    const int row = m_list->GetSelectedItem();
+    if (row < 0)
+        return nullptr;
+    const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row));
+    return pos ? &m_messages.GetAt(pos) : nullptr;
+}
+
+CMessageInfo* CInboxDlg::StartMessageCommand()
+{
+    CMessageInfo* record = m_bConnected ? SelectedMessage() : nullptr;
+    if (!record)
+    {
+        ScrollLogToEnd();
+        return nullptr;
+    }
+    BeginCommand();
+    return record;
 }
 
 bool CInboxDlg::Exchange(const QByteArray& command, bool multiLine)
@@ -223,6 +253,106 @@ void CInboxDlg::OnList()
     ParseList(m_pSession->GetTranscript(), m_messages);
     RefreshMessageList();
     FinishCommand();
+}
+
+void CInboxDlg::OnStatus()
+{
+    if (!StartCommand())
+        return;
+    Exchange("stat", false);
+    FinishCommand();
+}
+
+void CInboxDlg::OnMessageId()
+{
+    CMessageInfo* record = StartMessageCommand();
+    if (!record)
+        return;
+    Exchange("uidl " + QByteArray::number(record->m_nNumber), false);
+    FinishCommand();
+}
+
+void CInboxDlg::OnDelete()
+{
+    CMessageInfo* record = StartMessageCommand();
+    if (!record)
+        return;
+    if (Exchange("dele " + QByteArray::number(record->m_nNumber), false))
+    {
+        m_bDeletePending = true;
+        record->MarkDeleted();
+        RefreshMessageList();
+    }
+    FinishCommand();
+}
+
+void CInboxDlg::OnReset()
+{
+    if (!StartCommand())
+        return;
+    if (Exchange("rset", false))
+    {
+        m_bDeletePending = false;
+        for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+            m_messages.GetNext(pos).ClearDeleted();
+        RefreshMessageList();
+    }
+    FinishCommand();
+}
+
+void CInboxDlg::OnTop()
+{
+    CMessageInfo* record = StartMessageCommand();
+    if (!record)
+        return;
+    // A Top lines text that the exchange refuses has had its message; the
+    // last number accepted goes out.
+    UpdateData(true);
+    const QByteArray number = QByteArray::number(record->m_nNumber);
+    const QByteArray lines = QByteArray::number(m_nTopLines);
+    Exchange("top " + number + ' ' + lines, true);
+
+    CMessageDlg dlg(this);
+    dlg.m_pSettings = &m_settings;
+    dlg.m_strTitle = kAppName + QByteArray(" - Top ") + lines + " lines of Message " + number;
+    dlg.m_strText = m_pSession->GetTranscript();
+    // While the viewer is open no exchange is under way: keep-alive ticks
+    // run at once, and their flush takes the Top exchange into the log.
+    const int depth = std::exchange(m_nCommandDepth, 0);
+    dlg.DoModal();
+    m_nCommandDepth = depth;
+    FinishCommand();
+}
+
+void CInboxDlg::OnDetails()
+{
+    if (!StartCommand())
+        return;
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        CMessageInfo& record = m_messages.GetNext(pos);
+        if (Exchange("top " + QByteArray::number(record.m_nNumber) + " 1", true))
+            record.ParseHeaders(m_pSession->GetTranscript());
+        if (!m_pSession->IsOpen())
+            break;
+        m_pSession->ClearTranscript();
+    }
+    RefreshMessageList();
+    // The exchanges never reach the log; but when the connection failed,
+    // the failure is told there and the window goes back to disconnected.
+    FinishCommand(!m_pSession->IsOpen());
+}
+
+void CInboxDlg::OnListClick()
+{
+    const bool selected = m_list->GetSelectedItem() >= 0;
+    for (int id : kMessageControls)
+        EnableDlgItem(id, selected);
+}
+
+void CInboxDlg::OnListDblClk()
+{
+    OnTop();
 }
 
 void CInboxDlg::OnTimer(int id)

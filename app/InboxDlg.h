@@ -49,6 +49,14 @@ private:
     void OnConnect();
     void ConnectToServer();
     void OnList();
+    void OnStatus();
+    void OnDetails();
+    void OnReset();
+    void OnTop();
+    void OnMessageId();
+    void OnDelete();
+    void OnListClick();
+    void OnListDblClk();
     void OnTimer(int id);
     void OnDisconnect();
     void ScrollLogToEnd();
@@ -60,10 +68,14 @@ private:
     // The shape of every command on the server. StartCommand: when not
     // connected, only scrolls the log and gives false; otherwise the wait
     // cursor shows until FinishCommand, which flushes the transcript into
-    // the log (when a session is left to flush), ends the wait cursor and
-    // scrolls the log.
+    // the log (when asked and a session is left to flush), ends the wait
+    // cursor and scrolls the log.
     bool StartCommand();
-    void FinishCommand();
+    void FinishCommand(bool flush = true);
+    // StartCommand for the commands on the selected message: gives its
+    // record, or null (after scrolling the log) when there is none.
+    CMessageInfo* StartMessageCommand();
+    CMessageInfo* SelectedMessage();
     // One command and its answer; true when the answer is positive.
     bool Exchange(const QByteArray& command, bool multiLine);
     // The wait cursor and the command count: a keep-alive tick that falls

@@ -4,6 +4,9 @@
 #include "help/AboutDlg.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
+#include "platform/ui/TabCtrl.h"
+#include "viewer/HtmlWarn.h"
+#include "viewer/MessageDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +65,25 @@ const Sample kSamples[] = {
      "Fri, 12 Jan 2024 17:45:00 +0100"},
 };
 
+// Top exchanges as the transcript holds them: the command, the status line,
+// the header and the first lines of the body, the end line.
+const char kPlainTop[] =
+    "top 1 5\r\n+OK\r\nReturn-Path: <ann@example.org>\r\nFrom: Ann Example <ann@example.org>\r\n"
+    "To: alice@example.org\r\nSubject: Lunch on Friday?\r\n"
+    "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\nMessage-ID: <1.4711@example.org>\r\n"
+    "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+    "Hi Alice,\r\n\r\nare you free for lunch on Friday? The new place by the station has a\r\n"
+    "table for four at half past twelve.\r\n\r\n.\r\n";
+const char kHtmlTop[] =
+    "top 21 5\r\n+OK\r\nFrom: Carol Diaz <carol@example.com>\r\nTo: alice@example.org\r\n"
+    "Subject: Newsletter 1: what's new\r\nDate: Tue, 2 Jan 2024 08:30:00 +0100\r\n"
+    "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+    "<html><head><title>Newsletter 1</title></head><body>"
+    "<h2 style=\"color:#2F5FA8\">Newsletter 1</h2><p>Project update: the morning schedule "
+    "moves to the new client office, and lunch is on us on Friday.</p>"
+    "<ul><li>First point</li><li>Second point</li></ul>"
+    "<p><a href=\"https://www.example.org/\">Read more</a></p></body></html>\r\n.\r\n";
+
 bool Save(QWidget* window, const QString& path)
 {
     window->show();
@@ -101,6 +123,28 @@ void FillMailbox(CInboxDlg& inbox)
     inbox.RefreshMessageList();
 }
 
+// The viewer of a Top exchange, on its text page or, with the warning
+// already turned off, on its HTML page.
+bool SaveViewer(CInboxDlg& inbox, const QByteArray& text, int page, const QString& path)
+{
+    CSettings settings;
+    settings.SupressHtmlWarning = 1;
+    CMessageDlg viewer(&inbox);
+    viewer.m_pSettings = &settings;
+    viewer.m_strTitle = "Mailvane - Top 5 lines of Message " + text.split(' ').value(1);
+    viewer.m_strText = text;
+    bool ok = false;
+    QTimer::singleShot(0, &viewer,
+                       [&]
+                       {
+                           viewer.m_tabCtrl->setCurrentIndex(page);
+                           ok = Save(&viewer, path);
+                           viewer.done(IDCANCEL);
+                       });
+    viewer.DoModal();
+    return ok;
+}
+
 bool SaveAll(CInboxDlg& inbox, const QString& out)
 {
     bool ok = Save(&inbox, out + "/main-empty.png");
@@ -117,6 +161,11 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
     connect.m_strPassword = "not-shown";
     connect.m_bSave = 1;
     ok &= SaveModal(connect, out + "/connect.png");
+
+    ok &= SaveViewer(inbox, kPlainTop, CMessageDlg::kTextPage, out + "/viewer-text.png");
+    ok &= SaveViewer(inbox, kHtmlTop, CMessageDlg::kHtmlPage, out + "/viewer-html.png");
+    CHtmlWarn warn(&inbox);
+    ok &= SaveModal(warn, out + "/html-warning.png");
     return ok;
 }
 } // namespace

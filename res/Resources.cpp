@@ -50,11 +50,40 @@ constexpr ControlTemplate kAboutControls[] = {
     {IDC_VERSION, K::Static, "x.xx (xx,xx,xx,xxxx)", 107, 10, 58, 8, kGroup},
 };
 
+constexpr ControlTemplate kMessageControls[] = {
+    {IDC_TAB, K::TabControl, "", 7, 7, 342, 200, kTabStop},
+    {IDOK, K::DefPushButton, "OK", 153, 213, 50, 14, kTabStop},
+};
+
+constexpr ControlTemplate kTextTabControls[] = {
+    {IDC_TEXT, K::Edit, "", 7, 7, 174, 105,
+     kBorder | kVScroll | kTabStop | kReadOnly | kMultiLine | kAutoHScroll | kAutoVScroll},
+};
+
+constexpr ControlTemplate kHtmlTabControls[] = {
+    {IDC_WEB, K::Browser, "", 7, 7, 172, 76, kTabStop},
+};
+
+constexpr ControlTemplate kHtmlWarnControls[] = {
+    {IDOK, K::DefPushButton, "OK", 208, 7, 50, 14, kTabStop},
+    {IDCANCEL, K::PushButton, "Cancel", 208, 24, 50, 14, kTabStop},
+    {IDC_STATIC, K::Static,
+     "Are you sure that you want to switch to the HTML view? You should only use the HTML "
+     "view for messages from a source that you trust. ",
+     7, 7, 191, 27, kLeft | kGroup},
+    {IDC_DONT_SHOW, K::CheckBox, "&Do not show this warning again", 7, 40, 116, 10, kTabStop},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
     {IDD_CONNECT, "Connect", 8, 215, 107, kCaption | kModalFrame, kConnectControls},
     {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
+    {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
+    {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},
+    {IDD_HTML_TAB, "", 8, 186, 90, kChild, kHtmlTabControls},
+    {IDD_HTML_WARN, "Mailvane - HTML View Warning", 8, 265, 57, kCaption | kModalFrame,
+     kHtmlWarnControls},
 };
 } // namespace
 

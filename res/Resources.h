@@ -22,8 +22,12 @@ enum : int
     IDC_HAND = 105,
     IDR_MAINFRAME = 128,
     IDD_CONNECT = 129,
+    IDD_MESSAGE = 131,
     IDI_MESSAGE = 132,
     IDI_DELETED = 133,
+    IDD_TEXT_TAB = 139,
+    IDD_HTML_TAB = 140,
+    IDD_HTML_WARN = 142,
 
     IDC_CONNECT = 1000,
     IDC_LOG = 1002,
@@ -42,12 +46,16 @@ enum : int
     IDC_DELETE = 1016,
     IDC_RESET = 1017,
     IDC_DETAILS = 1018,
+    IDC_TEXT = 1019,
     IDC_STATUS = 1020,
     IDC_MESSAGES = 1021,
     IDC_HELP_MAIN = 1024,
     IDC_HELP_CONNECT = 1025,
+    IDC_TAB = 1034,
+    IDC_WEB = 1036,
     IDC_SAVE = 1037,
     IDC_AUTO = 1038,
+    IDC_DONT_SHOW = 1039,
 
     IDC_STATIC = -1,
 
@@ -64,6 +72,8 @@ enum class ControlKind
     Static,
     Icon,
     ListView,
+    TabControl,
+    Browser, // renders one local HTML file
 };
 
 // Styles of a control or a dialog, as the templates give them.
@@ -92,6 +102,7 @@ enum Style : uint32_t
     kSizingBorder = 1u << 22,
     kModalFrame = 1u << 23,
     kAppWindow = 1u << 24, // shown in the task bar
+    kChild = 1u << 25,     // a page inside another dialog, without a frame
 };
 
 struct ControlTemplate

@@ -1,5 +1,7 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/WaitCursor.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
@@ -30,7 +32,12 @@ int CDialog::DoModal()
 {
     m_bEnded = false;
     InitOnce();
-    const int result = m_bEnded ? this->result() : exec();
+    int result = this->result();
+    if (!m_bEnded)
+    {
+        CArrowWhileModal arrow;
+        result = exec();
+    }
     Dispatch(Notify::Destroy, 0);
     return result;
 }
@@ -44,10 +51,11 @@ void CDialog::InitOnce()
     }
 }
 
-void CDialog::Create()
+void CDialog::Create(bool show)
 {
     InitOnce();
-    show();
+    if (show)
+        this->show();
 }
 
 bool CDialog::OnInitDialog()
@@ -91,6 +99,18 @@ void CDialog::OnCommand(int id)
         OnOK();
     else if (id == IDCANCEL)
         OnCancel();
+}
+
+void CDialog::FocusFirstControl()
+{
+    for (QWidget* control : m_tabOrder)
+    {
+        if (control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+        {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool CDialog::Dispatch(Notify notify, int id)

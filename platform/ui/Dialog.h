@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QTimer;
-class CDialog;
 
 // What a window's dispatch table can map to a handler.
 enum class Notify
@@ -23,6 +23,7 @@ enum class Notify
     Changed,      // an edit box's text changed
     ItemClick,    // a click in a list view
     ItemDblClick, // a double click in a list view
+    SelChange,    // another tab was selected in a tab control
     Timer,        // a window timer; the handler gets the timer's id
     SysCommand,   // an entry of the window menu; the handler gets its command
     ShowWindow,   // the window is being shown
@@ -54,9 +55,12 @@ public:
     ~CDialog() override;
 
     int DoModal();
-    // Initialises the window and shows it without a modal loop of its own,
-    // for windows that run inside someone else's loop (and for tests).
-    void Create();
+    // Initialises the window without a modal loop of its own, for windows
+    // that run inside someone else's loop (a dialog's pages, and tests), and
+    // shows it unless told not to.
+    void Create(bool show = true);
+    // Whether Create or DoModal has made the window.
+    bool IsCreated() const { return m_bInitDone; }
     bool UpdateData(bool saveAndValidate = true);
 
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
@@ -94,12 +98,19 @@ public:
     // Sends a command as its button would (IDOK and IDCANCEL included).
     void OnCommand(int id);
 
+    // Gives the focus to the first control that takes it, in template order.
+    void FocusFirstControl();
+
 protected:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(CDataExchange&) {}
     virtual void OnOK();
     virtual void OnCancel();
     void EndDialog(int result);
+    // A window's first look at a key pressed in it or in one of its
+    // controls (target), before Enter, Escape and the others do their usual
+    // work; true when it took the key.
+    virtual bool PreTranslateKey(QKeyEvent* /*event*/, QObject* /*target*/) { return false; }
 
     // The window's dispatch table, in one place.
     void SetDispatchTable(std::vector<DispatchEntry> table) { m_dispatch = std::move(table); }
@@ -138,6 +149,7 @@ private:
     void ShowWindowMenu(const QPoint& globalPos);
 
     QHash<int, QWidget*> m_controls;
+    std::vector<QWidget*> m_tabOrder;
     QHash<int, QTimer*> m_timers;
     std::vector<DispatchEntry> m_dispatch;
     std::vector<std::pair<QString, int>> m_windowMenu;

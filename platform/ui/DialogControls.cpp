@@ -2,6 +2,8 @@
 
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/Web.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -15,6 +17,9 @@
 
 namespace
 {
+// Dialog units of height that two lines of the dialog font take.
+constexpr int kTwoLines = 16;
+
 // The dialog font: the desktop's sans-serif UI font at the templates' size.
 QFont DialogFont(int pointSize)
 {
@@ -48,13 +53,15 @@ void CDialog::BuildFromTemplate(const DialogTemplate& dialog)
         flags |= Qt::WindowTitleHint;
     if (dialog.style & kSysMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    setWindowFlags(flags);
+    // A page is a plain child widget, sized by the window it lies in.
+    const bool page = dialog.style & kChild;
+    setWindowFlags(page ? Qt::Widget : flags);
     setSizeGripEnabled(false);
 
     CreateControls(dialog);
     const QRect size = MapDialogRect(0, 0, dialog.cx, dialog.cy);
     resize(size.size());
-    if (!(dialog.style & kSizingBorder))
+    if (!page && !(dialog.style & kSizingBorder))
         setFixedSize(size.size());
 }
 
@@ -116,6 +123,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
             label->setTextFormat(Qt::PlainText);
             label->setText(text);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // A text given room for more than one line breaks between words.
+            label->setWordWrap(t.cy >= kTwoLines);
             control = label;
             break;
         }
@@ -138,11 +147,23 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
             control = list;
             break;
         }
+        case ControlKind::TabControl:
+        {
+            auto* tabs = new CTabCtrl(this);
+            connect(tabs, &CTabCtrl::SelChange, this,
+                    [this, id = t.id] { Dispatch(Notify::SelChange, id); });
+            control = tabs;
+            break;
+        }
+        case ControlKind::Browser:
+            control = new CWeb(this);
+            break;
         }
         control->setFocusPolicy((t.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         control->setGeometry(MapDialogRect(t.x, t.y, t.cx, t.cy));
         control->installEventFilter(this);
         if (t.id != IDC_STATIC)
             m_controls.insert(t.id, control);
+        m_tabOrder.push_back(control);
     }
 }

@@ -31,6 +31,8 @@ void CDialog::ShowWindowMenu(const QPoint& globalPos)
 
 bool CDialog::HandleKey(QKeyEvent* event, QObject* target)
 {
+    if (PreTranslateKey(event, target))
+        return true;
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (event->key())
     {

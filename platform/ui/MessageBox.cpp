@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/WaitCursor.h"
 #include "res/Resources.h"
 
 #include <QMessageBox>
@@ -54,7 +55,12 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbI
     if (Answerer())
         return Answerer()({text, caption, icon, buttons});
     QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), parent);
-    switch (box.exec())
+    const int pressed = [&]
+    {
+        CArrowWhileModal arrow;
+        return box.exec();
+    }();
+    switch (pressed)
     {
     case QMessageBox::Yes:
         return IDYES;

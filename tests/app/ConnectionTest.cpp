@@ -26,19 +26,8 @@ Steps ListAnswer()
 class Connection : public WindowTest
 {
 protected:
-    // Logs in through the Connect dialog to the server given.
-    void LogIn(const Server& server)
-    {
-        Connect(
-            [&](CConnectDlg& dlg)
-            {
-                Fill(dlg, IDC_SERVER, "127.0.0.1");
-                Fill(dlg, IDC_PORT, QString::number(server.Port()));
-                Fill(dlg, IDC_USER, "bob");
-                Fill(dlg, IDC_PASSWORD, "pw");
-                ClickOk(dlg);
-            });
-    }
+    using WindowTest::LogIn;
+    void LogIn(const Server& server) { LogIn(server.Port()); }
 };
 } // namespace
 

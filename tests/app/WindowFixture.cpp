@@ -1,6 +1,7 @@
 #include "tests/app/WindowFixture.h"
 
 #include "app/InboxApp.h"
+#include "platform/ui/ListCtrl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,6 +102,40 @@ void WindowTest::Fill(CConnectDlg& dlg, int id, const QString& text)
 void WindowTest::ClickOk(CDialog& dlg)
 {
     QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+}
+
+void WindowTest::LogIn(uint16_t port)
+{
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            Fill(dlg, IDC_PORT, QString::number(port));
+            Fill(dlg, IDC_USER, "bob");
+            Fill(dlg, IDC_PASSWORD, "pw");
+            ClickOk(dlg);
+        });
+}
+
+QPoint WindowTest::RowPoint(int row) const
+{
+    CListCtrl* list = m_pDlg->ListView();
+    if (row >= 0)
+        return list->visualRect(list->model()->index(row, 0)).center();
+    // Below the last row.
+    const int count = list->GetItemCount();
+    const QRect last = count ? list->visualRect(list->model()->index(count - 1, 0)) : QRect();
+    return QPoint(20, last.bottom() + 3 * std::max(last.height(), 10));
+}
+
+void WindowTest::ClickRow(int row)
+{
+    QTest::mouseClick(m_pDlg->ListView()->viewport(), Qt::LeftButton, {}, RowPoint(row));
+}
+
+void WindowTest::DoubleClickRow(int row)
+{
+    QTest::mouseDClick(m_pDlg->ListView()->viewport(), Qt::LeftButton, {}, RowPoint(row));
 }
 
 bool WindowTest::WaitFor(const std::function<bool()>& condition, int timeoutMs)

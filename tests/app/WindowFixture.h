@@ -5,7 +5,9 @@
 #include "platform/ui/Dialog.h"
 #include "settings/Settings.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,6 +42,28 @@ protected:
     void Connect(const std::function<void(CConnectDlg&)>& fill);
     static void Fill(CConnectDlg& dlg, int id, const QString& text);
     static void ClickOk(CDialog& dlg);
+    // Logs in through the Connect dialog to a server on 127.0.0.1 that
+    // expects user "bob" and password "pw".
+    void LogIn(uint16_t port);
+
+    // Clicks a row of the list view, or with row -1 the empty space below
+    // the rows; DoubleClickRow likewise.
+    void ClickRow(int row);
+    void DoubleClickRow(int row);
+    QPoint RowPoint(int row) const;
+
+    // Calls act on the next modal window of type T to open (the viewer, a
+    // warning), from inside its loop; act must end it.
+    template <typename T> void WhenModal(std::function<void(T&)> act)
+    {
+        QTimer::singleShot(0,
+                           [act]
+                           {
+                               T* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+                               ASSERT_NE(dlg, nullptr) << "the window did not open";
+                               act(*dlg);
+                           });
+    }
 
     // Runs the event loop until the condition holds or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -93,6 +93,23 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
     return false;
 }
 
+std::vector<QByteArray> CDovecotServer::MailboxFiles() const
+{
+    std::vector<QByteArray> contents;
+    const QString box = m_pDir->path() + "/mail/" + kUser;
+    for (const char* folder : {"/new", "/cur"})
+    {
+        const QDir dir(box + folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                contents.push_back(file.readAll());
+        }
+    }
+    return contents;
+}
+
 CDovecotServer::~CDovecotServer()
 {
     if (m_process.state() != QProcess::NotRunning)

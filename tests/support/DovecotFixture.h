@@ -24,6 +24,8 @@ public:
     // the mailbox; false with why when it does not come up.
     bool Start(const std::vector<QByteArray>& messages, QString& why);
     uint16_t Port() const { return m_nPort; }
+    // The contents of every message file in the mailbox now.
+    std::vector<QByteArray> MailboxFiles() const;
     // Whether the dovecot binary is installed.
     static bool Available();
 

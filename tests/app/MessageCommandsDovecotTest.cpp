@@ -1,0 +1,109 @@
+#include "platform/ui/ListCtrl.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/DovecotFixture.h"
+#include "viewer/MessageDlg.h"
+
+#include <algorithm>
+
+namespace
+{
+const std::vector<QByteArray> kMessages = {
+    "From: Ann <ann@example.org>\nTo: alice@example.org\nSubject: One\n"
+    "Date: Mon, 1 Jan 2024 10:00:00 +0000\n\nfirst\n",
+    "Delivered-To: alice@example.org\nFrom: Bob <bob@example.org>\nTo: alice@example.org\n"
+    "Subject: Two\nDate: Tue, 2 Jan 2024 11:00:00 +0000\n\nsecond message, line 1\n"
+    "line 2\nline 3\nline 4\nline 5\nline 6 not shown\n",
+    "From: Carol <carol@example.org>\nTo: alice@example.org\nSubject: Three\n"
+    "Date: Wed, 3 Jan 2024 12:00:00 +0000\n\nthird\n",
+};
+
+class MessageCommandsOnDovecot : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        REQUIRE_DOVECOT();
+        QString why;
+        ASSERT_TRUE(m_server.Start(kMessages, why)) << why.toStdString();
+    }
+
+    void LogInToDovecot()
+    {
+        Connect(
+            [&](CConnectDlg& dlg)
+            {
+                Fill(dlg, IDC_SERVER, "127.0.0.1");
+                Fill(dlg, IDC_PORT, QString::number(m_server.Port()));
+                Fill(dlg, IDC_USER, CDovecotServer::kUser);
+                Fill(dlg, IDC_PASSWORD, CDovecotServer::kPassword);
+                ClickOk(dlg);
+            });
+        ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    }
+
+    bool MailboxHolds(const QByteArray& text) const
+    {
+        const std::vector<QByteArray> files = m_server.MailboxFiles();
+        return std::any_of(files.begin(), files.end(),
+                           [&](const QByteArray& file) { return file.contains(text); });
+    }
+
+    CDovecotServer m_server;
+};
+} // namespace
+
+TEST_F(MessageCommandsOnDovecot, DetailsTopAndDeleteCommittedByDisconnect)
+{
+    Open();
+    LogInToDovecot();
+    Click(IDC_DETAILS);
+    CListCtrl* list = m_pDlg->ListView();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(1, 2), "Bob <bob@example.org>");
+    EXPECT_EQ(list->GetItemText(1, 4), "Two");
+    EXPECT_EQ(list->GetItemText(2, 5), "Wed, 3 Jan 2024 12:00:00 +0000");
+
+    ClickRow(1);
+    QByteArray shown;
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            shown = viewer.m_strText;
+            ClickOk(viewer);
+        });
+    Click(IDC_TOP);
+    EXPECT_TRUE(shown.contains("Subject: Two\r\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("line 5\r\n.\r\n")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("line 6"));
+    EXPECT_FALSE(shown.startsWith("top 2 5"));
+
+    ClickRow(1);
+    Click(IDC_DELETE);
+    EXPECT_EQ(list->GetItemImage(1), 1);
+    EXPECT_TRUE(MailboxHolds("second message")) << "nothing removed before quit";
+    Click(IDC_DISCONNECT);
+    ASSERT_EQ(m_boxes.size(), 1u) << "the deletion is confirmed";
+    EXPECT_FALSE(MailboxHolds("second message"));
+    EXPECT_TRUE(MailboxHolds("third"));
+
+    LogInToDovecot();
+    EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+TEST_F(MessageCommandsOnDovecot, ResetUndoesTheDeletions)
+{
+    Open();
+    LogInToDovecot();
+    ClickRow(0);
+    Click(IDC_DELETE);
+    ClickRow(1);
+    Click(IDC_DELETE);
+    Click(IDC_RESET);
+    Click(IDC_DISCONNECT);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(MailboxHolds("first"));
+    EXPECT_TRUE(MailboxHolds("second message"));
+    LogInToDovecot();
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 3);
+}

@@ -1,0 +1,268 @@
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/TabCtrl.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/FakePop3Server.h"
+#include "viewer/MessageDlg.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using Server = CFakePop3Server;
+using Steps = std::vector<Server::Step>;
+
+namespace
+{
+const std::vector<int> kMessageControls = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE};
+
+// Three messages of 1000, 2000 and 3000 bytes.
+Steps LoginAndList()
+{
+    return Server::Login() +
+           Steps{Server::Expect("list"),
+                 Server::Send("+OK 3 messages\r\n1 1000\r\n2 2000\r\n3 3000\r\n.\r\n")};
+}
+
+class MessageCommands : public WindowTest
+{
+protected:
+    // Opens the main window and logs in to a server that plays the login,
+    // the listing and then the steps given.
+    void Start(const Steps& steps, int keepAliveMs = CInboxDlg::kKeepAlivePeriodMs)
+    {
+        m_pServer = std::make_unique<Server>(LoginAndList() + steps);
+        Open(keepAliveMs);
+        LogIn(m_pServer->Port());
+        ASSERT_TRUE(m_pDlg->IsConnected());
+    }
+
+    // The per-message controls that are enabled.
+    std::vector<int> MessageControlsEnabled() const
+    {
+        std::vector<int> enabled;
+        for (int id : kMessageControls)
+        {
+            if (m_pDlg->IsDlgItemEnabled(id))
+                enabled.push_back(id);
+        }
+        return enabled;
+    }
+
+    std::vector<int> Images() const
+    {
+        std::vector<int> images;
+        for (int row = 0; row < m_pDlg->ListView()->GetItemCount(); ++row)
+            images.push_back(m_pDlg->ListView()->GetItemImage(row));
+        return images;
+    }
+
+    void ExpectScriptPlayed()
+    {
+        EXPECT_TRUE(m_pServer->WaitDone()) << m_pServer->Failure().toStdString();
+    }
+
+    std::unique_ptr<Server> m_pServer;
+};
+} // namespace
+
+TEST_F(MessageCommands, StatusAndMessageIdOnlyShowTheirExchange)
+{
+    Start({Server::Expect("stat"), Server::Send("+OK 3 6000\r\n"), Server::Expect("uidl 2"),
+           Server::Send("+OK 2 QQ8a7\r\n")});
+    const QString title = m_pDlg->GetWindowText();
+    Click(IDC_STATUS);
+    EXPECT_TRUE(m_pDlg->Log().endsWith(".\r\nstat\r\n+OK 3 6000\r\n"));
+    EXPECT_EQ(m_pDlg->GetWindowText(), title);
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 3);
+
+    ClickRow(1);
+    Click(IDC_MESSAGE_ID);
+    EXPECT_TRUE(m_pDlg->Log().endsWith("stat\r\n+OK 3 6000\r\nuidl 2\r\n+OK 2 QQ8a7\r\n"));
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, MouseClicksSetThePerMessageControlsAndKeysLeaveThem)
+{
+    Start({Server::Expect("uidl 3"), Server::Send("+OK 3 x\r\n")});
+    EXPECT_TRUE(MessageControlsEnabled().empty());
+    ClickRow(0);
+    EXPECT_EQ(MessageControlsEnabled(), kMessageControls);
+    ClickRow(-1);
+    EXPECT_EQ(m_pDlg->ListView()->GetSelectedItem(), -1);
+    EXPECT_TRUE(MessageControlsEnabled().empty());
+    ClickRow(1);
+    // The arrow keys move the selection; the controls stay as they were,
+    // and the commands act on the row now selected.
+    QTest::keyClick(m_pDlg->ListView(), Qt::Key_Down);
+    EXPECT_EQ(m_pDlg->ListView()->GetSelectedItem(), 2);
+    EXPECT_EQ(MessageControlsEnabled(), kMessageControls);
+    Click(IDC_MESSAGE_ID);
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, DeleteMarksAndResetClears)
+{
+    Start({Server::Expect("dele 1"), Server::Send("+OK message 1 deleted\r\n"),
+           Server::Expect("dele 1"), Server::Send("-ERR message 1 already deleted\r\n"),
+           Server::Expect("dele 2"), Server::Send("+OK message 2 deleted\r\n"),
+           Server::Expect("rset"), Server::Send("+OK\r\n"), Server::Expect("quit"),
+           Server::Send("+OK bye\r\n")});
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 5 KB"); // 6000 bytes
+
+    ClickRow(0);
+    Click(IDC_DELETE);
+    EXPECT_EQ(Images(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 4 KB"); // 5000 bytes
+    EXPECT_TRUE(MessageControlsEnabled().empty());
+    EXPECT_EQ(m_pDlg->ListView()->GetSelectedItem(), -1);
+
+    // Refused: only the log changes; the row stays selected.
+    ClickRow(0);
+    Click(IDC_DELETE);
+    EXPECT_TRUE(m_pDlg->Log().endsWith("dele 1\r\n-ERR message 1 already deleted\r\n"));
+    EXPECT_EQ(Images(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(m_pDlg->ListView()->GetSelectedItem(), 0);
+    EXPECT_EQ(MessageControlsEnabled(), kMessageControls);
+
+    ClickRow(1);
+    Click(IDC_DELETE);
+    EXPECT_EQ(Images(), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 2 KB"); // 3000 bytes
+
+    Click(IDC_RESET);
+    EXPECT_EQ(Images(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 5 KB"); // 6000 bytes
+    Click(IDC_DISCONNECT);
+    EXPECT_TRUE(m_boxes.empty()) << "nothing pending after Reset";
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, DisconnectAsksWhileDeletionsArePending)
+{
+    Start({Server::Expect("dele 3"), Server::Send("+OK\r\n"), Server::Expect("quit"),
+           Server::Send("+OK bye\r\n")});
+    ClickRow(2);
+    Click(IDC_DELETE);
+    m_nAnswer = IDNO;
+    Click(IDC_DISCONNECT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, "Mailvane");
+    EXPECT_TRUE(m_pDlg->IsConnected());
+    m_nAnswer = IDYES;
+    Click(IDC_DISCONNECT);
+    EXPECT_FALSE(m_pDlg->IsConnected());
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, TopShowsTheAnswerAndLogsItAfterTheViewerCloses)
+{
+    const QByteArray answer = "+OK\r\nSubject: three\r\n\r\nline 1\r\n.\r\n";
+    Start({Server::Expect("top 3 5"), Server::Send(answer), Server::Expect("top 3 5"),
+           Server::Send("-ERR no such message\r\n")});
+    ClickRow(2);
+    bool shown = false;
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            shown = true;
+            EXPECT_EQ(viewer.GetWindowText(), "Mailvane - Top 5 lines of Message 3");
+            EXPECT_EQ(viewer.m_strText, "Subject: three\r\n\r\nline 1\r\n.\r\n");
+            EXPECT_FALSE(m_pDlg->Log().contains("top 3 5"));
+            ClickOk(viewer);
+        });
+    Click(IDC_TOP);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(m_pDlg->Log().endsWith("top 3 5\r\n" + answer));
+
+    // A Top lines text that is no number: the message, then the last number
+    // accepted; a refused Top still opens the viewer, on the whole exchange.
+    ClickRow(2);
+    m_pDlg->Item<QLineEdit>(IDC_TOPLINES)->setText("five");
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            EXPECT_EQ(viewer.m_strText, "top 3 5\r\n-ERR no such message\r\n");
+            ClickOk(viewer);
+        });
+    Click(IDC_TOP);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains("number"));
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, KeepAliveWhileTheViewerIsOpenLogsTheTopExchangeEarly)
+{
+    Start({Server::Expect("top 1 5"), Server::Send("+OK\r\nbody\r\n.\r\n"), Server::Expect("noop"),
+           Server::Send("+OK\r\n")},
+          200);
+    ClickRow(0);
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            EXPECT_TRUE(WaitFor([&] { return m_pDlg->Log().contains("noop"); }));
+            EXPECT_TRUE(m_pDlg->Log().endsWith("top 1 5\r\n+OK\r\nbody\r\n.\r\nnoop\r\n+OK\r\n"));
+            m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);
+            ClickOk(viewer);
+        });
+    Click(IDC_TOP);
+    // Nothing of Top is left to add.
+    EXPECT_EQ(m_pDlg->Log().count("top 1 5"), 1);
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, DoubleClickOnARowIsTopAndOnEmptySpaceNothing)
+{
+    Start({Server::Expect("top 2 5"), Server::Send("+OK\r\n.\r\n")});
+    bool shown = false;
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            shown = true;
+            ClickOk(viewer);
+        });
+    DoubleClickRow(1);
+    EXPECT_TRUE(shown);
+    ExpectScriptPlayed();
+
+    const qsizetype received = m_pServer->Received().size();
+    DoubleClickRow(-1);
+    QApplication::processEvents();
+    EXPECT_EQ(m_pServer->Received().size(), received) << "nothing sent";
+}
+
+TEST_F(MessageCommands, DetailsFillsTheColumnsAndLeavesTheLog)
+{
+    Start(
+        {Server::Expect("top 1 1"),
+         Server::Send("+OK\r\nFrom: Ann <ann@example.org>\r\nTo: bob@example.org\r\n"
+                      "Subject: Lunch\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nHi\r\n.\r\n"),
+         Server::Expect("top 2 1"), Server::Send("-ERR message 2 is deleted\r\n"),
+         Server::Expect("top 3 1"),
+         Server::Send("+OK\r\nSubject: Third\r\nFrom: Carl <c@example.org>\r\n\r\n.\r\n")});
+    CMessageInfo& second = m_pDlg->Messages().GetAt(m_pDlg->Messages().FindIndex(1));
+    second.m_strSubject = "kept";
+    const QByteArray log = m_pDlg->Log();
+    Click(IDC_DETAILS);
+    EXPECT_EQ(m_pDlg->Log(), log);
+    CListCtrl* list = m_pDlg->ListView();
+    EXPECT_EQ(list->GetItemText(0, 2), "Ann <ann@example.org>");
+    EXPECT_EQ(list->GetItemText(0, 3), "bob@example.org");
+    EXPECT_EQ(list->GetItemText(0, 4), "Lunch");
+    EXPECT_EQ(list->GetItemText(0, 5), "Mon, 1 Jan 2024 10:00:00 +0000");
+    EXPECT_EQ(list->GetItemText(1, 4), "kept");
+    EXPECT_EQ(list->GetItemText(2, 4), "Third");
+    EXPECT_EQ(list->GetColumnWidth(2), list->GetStringWidth("Ann <ann@example.org>") + 20);
+    EXPECT_EQ(list->GetColumnWidth(5), list->GetStringWidth("Mon, 1 Jan 2024 10:00:00 +0000") + 20);
+    EXPECT_TRUE(m_pDlg->IsConnected());
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, DetailsThatLosesTheConnectionSaysSoAndDisconnects)
+{
+    Start({Server::Expect("top 1 1"), Server::Send("+OK\r\nSubject: a\r\n\r\n.\r\n"),
+           Server::Expect("top 2 1"), Server::Send("+OK\r\nSubj"), Server::Reset()});
+    Click(IDC_DETAILS);
+    EXPECT_FALSE(m_pDlg->IsConnected());
+    EXPECT_TRUE(m_pDlg->Log().contains("Failed to receive data: 104"));
+    EXPECT_FALSE(m_pDlg->Log().contains("top 1 1")) << "the good exchange stays dropped";
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane");
+}

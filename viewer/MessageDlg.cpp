@@ -1,0 +1,181 @@
+#include "viewer/MessageDlg.h"
+
+#include "platform/TempFile.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/Web.h"
+#include "settings/Settings.h"
+#include "viewer/HtmlWarn.h"
+#include "viewer/ViewerPages.h"
+#include "viewer/ViewerText.h"
+
+#include <QFile>
+#include <QPushButton>
+
+namespace
+{
+// Pixels around the tab control and the OK button.
+constexpr int kMargin = 7;
+} // namespace
+
+CMessageDlg::CMessageDlg(QWidget* parent) : CDialog(IDD_MESSAGE, parent)
+{
+    SetDispatchTable({
+        {Notify::SelChange, IDC_TAB, Call(&CMessageDlg::ShowSelectedPage)},
+        {Notify::Destroy, kAnyId, Call(&CMessageDlg::OnDestroy)},
+        {Notify::ShowWindow, kAnyId, Call(&CMessageDlg::OnShowWindow)},
+        {Notify::Size, kAnyId, Call(&CMessageDlg::OnSize)},
+        {Notify::Clicked, IDOK, Call(&CMessageDlg::OnOkClicked)},
+    });
+}
+
+CMessageDlg::~CMessageDlg()
+{
+    // A viewer that never ran modally (tests make them with Create) still
+    // takes its file with it.
+    OnDestroy();
+}
+
+void CMessageDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Control(dx, IDC_TAB, m_tabCtrl);
+    DDX_Control(dx, IDOK, m_btnOK);
+}
+
+bool CMessageDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(ToDisplay(m_strTitle));
+
+    m_pHtmlTab = std::make_unique<CHtmlTab>(this);
+    m_pTextTab = std::make_unique<CTextTab>(this);
+    // Made with the viewer, the pages are hidden until their windows are.
+    m_pHtmlTab->hide();
+    m_pTextTab->hide();
+
+    m_strText = TrimTopText(m_strText);
+    m_pTextTab->m_strEditText = m_strText;
+
+    m_tabCtrl->InsertItem(kTextPage, "Text");
+    m_tabCtrl->InsertItem(kHtmlPage, "HTML");
+    m_tabCtrl->SetCurSel(kTextPage);
+
+    // The smallest outer size follows from the OK button.
+    const QSize button = m_btnOK->size();
+    setMinimumSize(QSize(3 * button.width() + 2 * kMargin, 8 * button.height() + 3 * kMargin) -
+                   FrameExtra());
+
+    if (m_pSettings && m_pSettings->MsgWidth != 0 && m_pSettings->MsgHeight != 0)
+    {
+        SetWindowRect(QRect(m_pSettings->MsgX, m_pSettings->MsgY, m_pSettings->MsgWidth,
+                            m_pSettings->MsgHeight));
+        raise();
+    }
+    return true;
+}
+
+void CMessageDlg::OnShowWindow()
+{
+    if (!m_pTextTab->IsCreated())
+    {
+        m_pTextTab->Create(false);
+        if (!m_pHtmlTab->IsCreated())
+            m_pHtmlTab->Create(false);
+    }
+    LayoutControls();
+    ShowSelectedPage();
+}
+
+void CMessageDlg::OnSize()
+{
+    LayoutControls();
+}
+
+void CMessageDlg::LayoutControls()
+{
+    if (!m_tabCtrl || !m_btnOK)
+        return;
+    const QRect client = GetClientRect();
+    const QSize button = m_btnOK->size();
+    m_tabCtrl->setGeometry(kMargin, kMargin, client.width() - 2 * kMargin,
+                           client.height() - button.height() - 3 * kMargin);
+    m_btnOK->move(client.width() / 2 - button.width() / 2,
+                  client.height() - button.height() - kMargin);
+    const QRect page = m_tabCtrl->GetDisplayRect().translated(m_tabCtrl->pos());
+    for (CDialog* tab :
+         {static_cast<CDialog*>(m_pHtmlTab.get()), static_cast<CDialog*>(m_pTextTab.get())})
+    {
+        if (tab && tab->IsCreated())
+            tab->setGeometry(page);
+    }
+}
+
+void CMessageDlg::ShowSelectedPage()
+{
+    if (m_tabCtrl->GetCurSel() != kHtmlPage)
+    {
+        m_pHtmlTab->hide();
+        m_pTextTab->show();
+        return;
+    }
+    if (!PrepareHtmlPage())
+    {
+        m_tabCtrl->SetCurSel(kTextPage);
+        return;
+    }
+    m_pTextTab->hide();
+    m_pHtmlTab->show();
+}
+
+bool CMessageDlg::PrepareHtmlPage()
+{
+    if (m_pSettings->SupressHtmlWarning != 1)
+    {
+        CHtmlWarn warn(this);
+        warn.m_bDontShowAgain = 0;
+        const int result = warn.DoModal();
+        // Cancel reads nothing back, so it always means "ask again".
+        m_pSettings->SupressHtmlWarning = warn.m_bDontShowAgain;
+        if (result != IDOK)
+            return false;
+    }
+    if (m_strTempFile.isEmpty())
+    {
+        BeginWaitCursor();
+        if (WriteHtmlFile() && m_pHtmlTab->IsCreated())
+            m_pHtmlTab->m_web->Navigate(m_strTempFile);
+        EndWaitCursor();
+    }
+    return true;
+}
+
+bool CMessageDlg::WriteHtmlFile()
+{
+    QString error;
+    if (WriteNewTempFile(kTempPrefix, HtmlPiece(m_strText), m_strTempFile, error))
+        return true;
+    MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error), kAppName,
+               MbIcon::Error, MbButtons::Ok);
+    return false;
+}
+
+void CMessageDlg::OnOkClicked()
+{
+    const QRect outer = GetWindowRect();
+    m_pSettings->MsgX = outer.left();
+    m_pSettings->MsgY = outer.top();
+    m_pSettings->MsgHeight = outer.height();
+    m_pSettings->MsgWidth = outer.width();
+    m_pSettings->SaveSettings();
+    CDialog::OnOK();
+}
+
+void CMessageDlg::OnDestroy()
+{
+    if (!m_strTempFile.isEmpty())
+    {
+        QFile::remove(m_strTempFile);
+        m_strTempFile.clear();
+    }
+    m_pHtmlTab.reset();
+    m_pTextTab.reset();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/ui/Dialog.h"
+
+#include <memory>
+
+class CHtmlTab;
+class CSettings;
+class CTabCtrl;
+class CTextTab;
+class QPushButton;
+
+// The viewer of one Top command: the first lines of a message as text, and
+// its HTML part rendered, after a warning, on a second page. It owns the
+// pages and the temporary HTML file, which goes when the window does.
+class CMessageDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    // The prefix of the temporary HTML file's name.
+    static constexpr char kTempPrefix[] = "~PLX";
+    enum Page
+    {
+        kTextPage,
+        kHtmlPage
+    };
+
+    explicit CMessageDlg(QWidget* parent = nullptr);
+    ~CMessageDlg() override;
+
+    QByteArray m_strTitle;
+    // The Top exchange as the transcript holds it; trimmed at initialisation.
+    QByteArray m_strText;
+    QString m_strTempFile;
+    std::unique_ptr<CTextTab> m_pTextTab;
+    std::unique_ptr<CHtmlTab> m_pHtmlTab;
+    CSettings* m_pSettings = nullptr;
+    CTabCtrl* m_tabCtrl = nullptr;
+    QPushButton* m_btnOK = nullptr;
+
+    void LayoutControls();
+    void ShowSelectedPage();
+    // True when the HTML page may be shown: the user did not decline the
+    // warning. Makes the file and loads it the first time.
+    bool PrepareHtmlPage();
+    // Writes the HTML piece to a new temporary file; m_strTempFile holds it
+    // from the moment it exists. False, with the reason told to the user,
+    // when it could not be made or written.
+    bool WriteHtmlFile();
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void OnShowWindow();
+    void OnSize();
+    void OnOkClicked();
+    void OnDestroy();
+};

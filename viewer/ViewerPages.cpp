@@ -1,0 +1,61 @@
+#include "viewer/ViewerPages.h"
+
+#include "platform/ui/LogBox.h"
+#include "platform/ui/Web.h"
+
+#include <QKeyEvent>
+
+namespace
+{
+// Pixels between a page's edge and its control.
+constexpr int kPageMargin = 7;
+} // namespace
+
+bool CViewerPage::PreTranslateKey(QKeyEvent* event, QObject* /*target*/)
+{
+    auto* viewer = qobject_cast<CDialog*>(parentWidget());
+    if (!viewer)
+        return false;
+    switch (event->key())
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        viewer->OnCommand(IDOK);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        viewer->FocusFirstControl();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewerPage::FitControl(int id)
+{
+    const QRect client = GetClientRect();
+    MoveItem(id, QRect(kPageMargin, kPageMargin, client.width() - 2 * kPageMargin,
+                       client.height() - 2 * kPageMargin));
+}
+
+CTextTab::CTextTab(QWidget* parent) : CViewerPage(IDD_TEXT_TAB, parent)
+{
+    SetDispatchTable({{Notify::Size, kAnyId, [this](int) { FitControl(IDC_TEXT); }}});
+}
+
+void CTextTab::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_TEXT, m_strEditText);
+    DDX_Control(dx, IDC_TEXT, m_editText);
+}
+
+CHtmlTab::CHtmlTab(QWidget* parent) : CViewerPage(IDD_HTML_TAB, parent)
+{
+    SetDispatchTable({{Notify::Size, kAnyId, [this](int) { FitControl(IDC_WEB); }}});
+}
+
+void CHtmlTab::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Control(dx, IDC_WEB, m_web);
+}
