@@ -63,13 +63,3 @@ static void BM_LogBoxGrowth(benchmark::State& state)
     state.counters["log_MB"] = log.size() / 1e6;
 }
 BENCHMARK(BM_LogBoxGrowth)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

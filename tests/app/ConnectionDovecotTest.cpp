@@ -26,15 +26,7 @@ protected:
 
     void LogIn(const QString& password)
     {
-        Connect(
-            [&](CConnectDlg& dlg)
-            {
-                Fill(dlg, IDC_SERVER, "127.0.0.1");
-                Fill(dlg, IDC_PORT, QString::number(m_server.Port()));
-                Fill(dlg, IDC_USER, CDovecotServer::kUser);
-                Fill(dlg, IDC_PASSWORD, password);
-                ClickOk(dlg);
-            });
+        WindowTest::LogIn(m_server.Port(), CDovecotServer::kUser, password);
     }
 
     CDovecotServer m_server;

@@ -30,15 +30,7 @@ protected:
 
     void LogInToDovecot()
     {
-        Connect(
-            [&](CConnectDlg& dlg)
-            {
-                Fill(dlg, IDC_SERVER, "127.0.0.1");
-                Fill(dlg, IDC_PORT, QString::number(m_server.Port()));
-                Fill(dlg, IDC_USER, CDovecotServer::kUser);
-                Fill(dlg, IDC_PASSWORD, CDovecotServer::kPassword);
-                ClickOk(dlg);
-            });
+        LogIn(m_server.Port(), CDovecotServer::kUser, CDovecotServer::kPassword);
         ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
     }
 

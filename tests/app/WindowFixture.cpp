@@ -104,15 +104,15 @@ void WindowTest::ClickOk(CDialog& dlg)
     QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
 }
 
-void WindowTest::LogIn(uint16_t port)
+void WindowTest::LogIn(uint16_t port, const QString& user, const QString& password)
 {
     Connect(
         [&](CConnectDlg& dlg)
         {
             Fill(dlg, IDC_SERVER, "127.0.0.1");
             Fill(dlg, IDC_PORT, QString::number(port));
-            Fill(dlg, IDC_USER, "bob");
-            Fill(dlg, IDC_PASSWORD, "pw");
+            Fill(dlg, IDC_USER, user);
+            Fill(dlg, IDC_PASSWORD, password);
             ClickOk(dlg);
         });
 }

@@ -42,9 +42,8 @@ protected:
     void Connect(const std::function<void(CConnectDlg&)>& fill);
     static void Fill(CConnectDlg& dlg, int id, const QString& text);
     static void ClickOk(CDialog& dlg);
-    // Logs in through the Connect dialog to a server on 127.0.0.1 that
-    // expects user "bob" and password "pw".
-    void LogIn(uint16_t port);
+    // Logs in through the Connect dialog to a server on 127.0.0.1.
+    void LogIn(uint16_t port, const QString& user = "bob", const QString& password = "pw");
 
     // Clicks a row of the list view, or with row -1 the empty space below
     // the rows; DoubleClickRow likewise.

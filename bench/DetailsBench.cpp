@@ -1,0 +1,64 @@
+// Details over a real mailbox: one "top n 1" per message against a private
+// Dovecot on loopback, through the main window, offscreen.
+#include "app/InboxApp.h"
+#include "app/InboxDlg.h"
+#include "settings/Settings.h"
+#include "tests/support/DovecotFixture.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+static std::vector<QByteArray> Mailbox(int n)
+{
+    std::vector<QByteArray> messages;
+    for (int i = 1; i <= n; ++i)
+    {
+        const QByteArray number = QByteArray::number(i);
+        messages.push_back("From: Sender " + number + " <s" + number +
+                           "@example.org>\nTo: alice@example.org\nSubject: Message number " +
+                           number + "\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\n" +
+                           QByteArray(400, 'x') + "\n");
+    }
+    return messages;
+}
+
+static void BM_Details(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    CDovecotServer server;
+    QString why;
+    if (!CDovecotServer::Available() || !server.Start(Mailbox(n), why))
+    {
+        state.SkipWithError(("no Dovecot: " + why).toStdString().c_str());
+        return;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    {
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = server.Port();
+        settings.SUser = CDovecotServer::kUser;
+        settings.Pass = CDovecotServer::kPassword;
+        settings.Save = settings.Auto = 1;
+        settings.SaveSettings();
+    }
+    CInboxApp::InstallIdleHook();
+    CInboxDlg dlg;
+    dlg.Create(); // logs in and lists
+    if (!dlg.IsConnected() || dlg.Messages().GetCount() != n)
+    {
+        state.SkipWithError("login or listing failed");
+        return;
+    }
+    for (auto _ : state)
+        dlg.OnCommand(IDC_DETAILS);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["us_per_message"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(BM_Details)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
