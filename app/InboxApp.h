@@ -8,6 +8,7 @@ public:
     bool InitInstance();
 
     // While a command waits for the server, the windows keep painting and
-    // timers tick, but clicks and keys wait for the command to finish.
+    // timers tick; clicks and keys go nowhere, except Escape and closing a
+    // window, which end the wait.
     static void InstallIdleHook();
 };

@@ -17,16 +17,16 @@ namespace
 constexpr int kWaitSliceMs = 50;
 constexpr qsizetype kReceiveChunk = 64 * 1024;
 
-std::function<void()>& IdleHook()
+std::function<bool()>& IdleHook()
 {
-    static std::function<void()> hook;
+    static std::function<bool()> hook;
     return hook;
 }
 
-void RunIdleHook()
+// False when the user asked to stop waiting.
+bool RunIdleHook()
 {
-    if (IdleHook())
-        IdleHook()();
+    return !IdleHook() || IdleHook()();
 }
 
 // One asynchronous name lookup; it owns everything the resolver reads.
@@ -53,8 +53,10 @@ void Release(std::unique_ptr<CLookup> lookup)
 
 // Looks host up without blocking past the deadline, so that the windows keep
 // painting meanwhile. Gives 0 and the addresses, a lookup error, or
-// EAI_SYSTEM when the deadline passed first.
-int LookUp(const QByteArray& host, uint32_t port, int64_t deadline, addrinfo*& addresses)
+// EAI_SYSTEM when the deadline passed first or the user cancelled (then
+// cancelled is set).
+int LookUp(const QByteArray& host, uint32_t port, int64_t deadline, addrinfo*& addresses,
+           bool& cancelled)
 {
     auto lookup = std::make_unique<CLookup>();
     lookup->host = host;
@@ -73,7 +75,7 @@ int LookUp(const QByteArray& host, uint32_t port, int64_t deadline, addrinfo*& a
     while ((rc = gai_error(&lookup->request)) == EAI_INPROGRESS)
     {
         const int64_t remaining = deadline - CLineTransport::MonotonicMs();
-        if (remaining <= 0)
+        if (remaining <= 0 || cancelled)
         {
             if (gai_cancel(&lookup->request) == EAI_NOTCANCELED)
             {
@@ -95,7 +97,7 @@ int LookUp(const QByteArray& host, uint32_t port, int64_t deadline, addrinfo*& a
             return EAI_SYSTEM;
         }
         WaitForLookup(*lookup, std::min<int64_t>(remaining, kWaitSliceMs));
-        RunIdleHook();
+        cancelled = !RunIdleHook();
     }
     if (rc != 0)
     {
@@ -112,7 +114,7 @@ CLineTransport::~CLineTransport()
     Close();
 }
 
-void CLineTransport::SetIdleHook(std::function<void()> hook)
+void CLineTransport::SetIdleHook(std::function<bool()> hook)
 {
     IdleHook() = std::move(hook);
 }
@@ -152,7 +154,12 @@ CLineTransport::Wait CLineTransport::WaitFor(short events, int64_t deadline)
             SetError(errno);
             return Wait::Failed;
         }
-        RunIdleHook();
+        if (!RunIdleHook())
+        {
+            m_bCancelled = true;
+            SetError(ECANCELED);
+            return Wait::Failed;
+        }
     }
 }
 
@@ -167,9 +174,11 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
     }
 
     addrinfo* addresses = nullptr;
-    if (const int rc = LookUp(host, port, deadline, addresses); rc != 0)
+    if (const int rc = LookUp(host, port, deadline, addresses, m_bCancelled); rc != 0)
     {
-        if (rc == EAI_SYSTEM)
+        if (m_bCancelled)
+            SetError(ECANCELED);
+        else if (rc == EAI_SYSTEM)
             SetError(ETIMEDOUT);
         else
             SetLookupError(rc);
@@ -220,7 +229,7 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
         result = ConnectResult::ConnectFailed;
         ::close(m_fd);
         m_fd = -1;
-        if (err == ETIMEDOUT)
+        if (err == ETIMEDOUT || m_bCancelled)
             break;
     }
     freeaddrinfo(addresses);
@@ -266,7 +275,7 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
         case Wait::TimedOut:
             return ReadResult::TimedOut;
         case Wait::Failed:
-            return ReadResult::Failed;
+            return m_bCancelled ? ReadResult::Cancelled : ReadResult::Failed;
         case Wait::Ready:
             break;
         }
@@ -329,4 +338,5 @@ void CLineTransport::Close()
     m_buffer.clear();
     m_nPos = m_nScan = 0;
     m_bEndOfStream = false;
+    m_bCancelled = false;
 }

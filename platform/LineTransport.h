@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -24,7 +25,8 @@ public:
         Line,     // a line (or the last bytes before end of stream) was read
         TimedOut, // the deadline passed first
         Closed,   // the peer closed the connection in an orderly way
-        Failed    // the receive failed; LastError() tells why
+        Failed,   // the receive failed; LastError() tells why
+        Cancelled // the user asked to stop waiting
     };
 
     CLineTransport() = default;
@@ -39,8 +41,16 @@ public:
     // The view stays valid until the next call on this object.
     ReadResult ReadLine(QByteArrayView& line, int64_t deadline);
 
-    // Received bytes that no ReadLine has given out yet.
+    // Received bytes that no ReadLine has given out yet: the start of a line
+    // whose end has not come.
     bool HasBufferedInput() const { return m_nPos < m_buffer.size(); }
+    QByteArrayView UnfinishedLine() const
+    {
+        return QByteArrayView(m_buffer).sliced(std::min(m_nPos, m_buffer.size()));
+    }
+    // Whether the last failure was the user's wish to stop waiting (the idle
+    // hook said so); the failure's code is then ECANCELED.
+    bool WasCancelled() const { return m_bCancelled; }
 
     // Hands every byte of text to the network, or fails.
     bool WriteText(QByteArrayView text, int64_t deadline);
@@ -51,7 +61,9 @@ public:
     unsigned long LastError() const { return m_nLastError; }
     QByteArray LastErrorText() const { return m_strLastErrorText; }
 
-    static void SetIdleHook(std::function<void()> hook);
+    // The hook runs between the slices of every wait; it gives false when
+    // the user asked to stop waiting, which fails the wait.
+    static void SetIdleHook(std::function<bool()> hook);
     static int64_t MonotonicMs();
 
 private:
@@ -70,6 +82,7 @@ private:
     qsizetype m_nPos = 0;  // first byte not yet given out
     qsizetype m_nScan = 0; // where the search for the next LF resumes
     bool m_bEndOfStream = false;
+    bool m_bCancelled = false;
     unsigned long m_nLastError = 0;
     QByteArray m_strLastErrorText;
 };

@@ -6,6 +6,14 @@ namespace
 {
 const QByteArray kLineEnd = "\r\n";
 const QByteArray kMaskedPass = "pass ******";
+const QByteArray kClosedByServer = "The server closed the connection";
+const QByteArray kCancelled = "Cancelled by the user; the connection is closed";
+
+QByteArray DurationText(int ms)
+{
+    return ms % 1000 == 0 ? QByteArray::number(ms / 1000) + " seconds"
+                          : QByteArray::number(ms) + " ms";
+}
 
 bool IsPositive(QByteArrayView statusLine)
 {
@@ -53,7 +61,10 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
         return;
     case CLineTransport::ConnectResult::ConnectFailed:
         m_pTransport = std::move(transport);
-        LogSocketError("Failed to connect socket", m_pTransport->LastError());
+        if (m_pTransport->WasCancelled())
+            LogLine(kCancelled);
+        else
+            LogSocketError("Failed to connect socket", m_pTransport->LastError());
         m_pTransport.reset();
         return;
     case CLineTransport::ConnectResult::Connected:
@@ -91,7 +102,10 @@ void CPop3Session::SendCommand(const QByteArray& command)
     const int64_t deadline = CLineTransport::MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->WriteText(command + kLineEnd, deadline))
     {
-        LogSocketError("Failed to send data", m_pTransport->LastError());
+        if (m_pTransport->WasCancelled())
+            LogLine(kCancelled);
+        else
+            LogSocketError("Failed to send data", m_pTransport->LastError());
         Shut();
     }
 }
@@ -108,34 +122,48 @@ bool CPop3Session::ReadResponse(bool multiLine)
     bool statusLine = true;
     // The response is built in place at the end of the transcript, so that a
     // large answer is held once.
-    do
+    // A response that cannot be read to its end leaves the conversation out
+    // of step: what came of it goes into the transcript, then one line says
+    // why, and the session closes.
+    // An unfinished line counts as the last line read, and the response
+    // ends with its CR LF as any other; only a connection that ended before
+    // a word of the answer (gone) leaves no empty line behind.
+    const auto stop = [&](const QByteArray& why, bool gone)
     {
-        if (CLineTransport::MonotonicMs() - start > m_nBudgetMs)
-        {
-            result = false;
-            break;
-        }
-        QByteArrayView line;
-        const CLineTransport::ReadResult read = m_pTransport->ReadLine(line, deadline);
-        if (read == CLineTransport::ReadResult::TimedOut)
-        {
-            result = false;
-            break;
-        }
-        if (read == CLineTransport::ReadResult::Closed)
-        {
-            // Nothing more will ever arrive; the response ends here.
-            result = false;
-            Shut();
-            break;
-        }
-        if (read == CLineTransport::ReadResult::Failed)
+        const QByteArrayView unfinished = m_pTransport->UnfinishedLine();
+        if (!unfinished.isEmpty())
         {
             if (!statusLine)
-                m_strTranscript += kLineEnd; // end the partial response
-            LogSocketError("Failed to receive data", m_pTransport->LastError());
-            Shut();
-            return false;
+                m_strTranscript += kLineEnd;
+            m_strTranscript += unfinished;
+            statusLine = false;
+        }
+        if (!statusLine || !gone)
+            m_strTranscript += kLineEnd;
+        LogLine(why);
+        Shut();
+        return false;
+    };
+    do
+    {
+        QByteArrayView line;
+        const CLineTransport::ReadResult read = CLineTransport::MonotonicMs() - start > m_nBudgetMs
+                                                    ? CLineTransport::ReadResult::TimedOut
+                                                    : m_pTransport->ReadLine(line, deadline);
+        switch (read)
+        {
+        case CLineTransport::ReadResult::TimedOut:
+            return stop("The server did not answer within " + DurationText(m_nBudgetMs) +
+                            "; the connection is closed",
+                        false);
+        case CLineTransport::ReadResult::Cancelled:
+            return stop(kCancelled, false);
+        case CLineTransport::ReadResult::Closed:
+            return stop(kClosedByServer, true);
+        case CLineTransport::ReadResult::Failed:
+            return stop(SocketErrorText("Failed to receive data", m_pTransport->LastError()), true);
+        case CLineTransport::ReadResult::Line:
+            break;
         }
 
         if (statusLine)
@@ -162,12 +190,23 @@ bool CPop3Session::ReadResponse(bool multiLine)
     return result;
 }
 
-void CPop3Session::LogSocketError(const char* text, unsigned long code)
+void CPop3Session::LogLine(const QByteArray& text)
+{
+    m_strTranscript += text;
+    m_strTranscript += kLineEnd;
+}
+
+QByteArray CPop3Session::SocketErrorText(const char* text, unsigned long code) const
 {
     const QByteArray message = m_pTransport ? m_pTransport->LastErrorText() : QByteArray();
-    m_strTranscript += text;
-    m_strTranscript += ": " + QByteArray::number(static_cast<qulonglong>(code));
+    QByteArray line = text;
+    line += ": " + QByteArray::number(static_cast<qulonglong>(code));
     if (!message.isEmpty())
-        m_strTranscript += " : (" + message + ")";
-    m_strTranscript += kLineEnd;
+        line += " : (" + message + ")";
+    return line;
+}
+
+void CPop3Session::LogSocketError(const char* text, unsigned long code)
+{
+    LogLine(SocketErrorText(text, code));
 }

@@ -25,6 +25,8 @@ public:
     void SendCommand(const QByteArray& command);
     bool ReadResponse(bool multiLine);
     void LogSocketError(const char* text, unsigned long code);
+    // One line of the program's own in the transcript.
+    void LogLine(const QByteArray& text);
 
     bool IsLoggedIn() const { return m_bLoggedIn; }
     // False once the connection failed or the server went away.
@@ -36,6 +38,8 @@ private:
     void Open(const QByteArray& server, uint32_t port, const QByteArray& user,
               const QByteArray& password);
     void Shut();
+    // "text: code : (the system's text)".
+    QByteArray SocketErrorText(const char* text, unsigned long code) const;
 
     QByteArray m_strTranscript;
     bool m_bOpen = false;

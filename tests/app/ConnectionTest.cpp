@@ -4,6 +4,7 @@
 #include "tests/support/FakePop3Server.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -253,4 +254,55 @@ TEST_F(Connection, AutomaticConnectAtStart)
     EXPECT_TRUE(m_pDlg->Log().endsWith("2 2000\r\n.\r\n"));
     EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 2);
     EXPECT_EQ(m_pDlg->Settings().Pass, "pw") << "Save is on: the password stays";
+}
+
+TEST_F(Connection, ServerThatClosesTheConnectionIsExplained)
+{
+    Server server(Server::Login() + ListAnswer() + Steps{Server::Expect("noop"), Server::Close()});
+    Open();
+    LogIn(server);
+    m_pDlg->Dispatch(Notify::Timer, CInboxDlg::kKeepAliveTimer);
+    EXPECT_TRUE(m_pDlg->Log().endsWith("noop\r\nThe server closed the connection\r\n"));
+    EXPECT_FALSE(m_pDlg->IsConnected());
+    EXPECT_EQ(EnabledControls(), kDisconnectedControls);
+}
+
+TEST_F(Connection, EscapeOrClosingTheWindowEndsAWaitAndNothingElse)
+{
+    const QByteArray cancelled = "Cancelled by the user; the connection is closed\r\n";
+    for (const bool closeButton : {false, true})
+    {
+        Server server(Server::Login() + ListAnswer() +
+                      Steps{Server::Expect("stat"), Server::Delay(5000)});
+        Open(CInboxDlg::kKeepAlivePeriodMs, 60000);
+        LogIn(server);
+        QTimer::singleShot(300,
+                           [&]
+                           {
+                               if (closeButton)
+                                   m_pDlg->close();
+                               else
+                                   QTest::keyClick(m_pDlg->ListView(), Qt::Key_Escape);
+                           });
+        QElapsedTimer took;
+        took.start();
+        Click(IDC_STATUS);
+        EXPECT_LT(took.elapsed(), 3000) << closeButton;
+        EXPECT_TRUE(m_pDlg->Log().endsWith("stat\r\n\r\n" + cancelled)) << closeButton;
+        EXPECT_FALSE(m_pDlg->IsConnected()) << closeButton;
+        EXPECT_TRUE(m_pDlg->isVisible()) << "the key press does nothing else";
+        EXPECT_EQ(EnabledControls(), kDisconnectedControls);
+    }
+
+    // Exit while the server never answers "quit": cancelled the same way,
+    // and the program ends as Exit does.
+    Server server(Server::Login() + ListAnswer() +
+                  Steps{Server::Expect("quit"), Server::Delay(5000)});
+    Open(CInboxDlg::kKeepAlivePeriodMs, 60000);
+    LogIn(server);
+    QTimer::singleShot(300, [&] { QTest::keyClick(m_pDlg->ListView(), Qt::Key_Escape); });
+    Click(IDOK);
+    EXPECT_TRUE(m_pDlg->Log().endsWith("quit\r\n\r\n" + cancelled));
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_TRUE(SettingsFileExists());
 }

@@ -155,26 +155,32 @@ TEST(Pop3Session, ReadsWhatArrivesInPiecesAndWhatArrivesTogether)
     }
 }
 
-TEST(Pop3Session, BudgetEndsAResponseWithWhatCameSoFar)
+TEST(Pop3Session, BudgetEndsAResponseWithWhatCameSoFarAndClosesTheSession)
 {
+    const QByteArray timedOut =
+        "The server did not answer within 400 ms; the connection is closed\r\n";
     const struct
     {
         const char* name;
         Steps answer;
         bool multiLine;
-        QByteArray transcript;
+        QByteArray transcript; // the start of it, for the dripping server
     } cases[] = {
-        {"silent server", {}, false, "noop\r\n\r\n"},
+        {"silent server", {}, false, "noop\r\n\r\n" + timedOut},
         {"drips a byte at a time", Server::Drip("+OK a very long status line", 60), false,
-         "noop\r\n\r\n"},
+         "noop\r\n+OK a"},
         {"multi-line answer that never ends",
          {Server::Send("+OK\r\n1 100\r\n"), Server::Delay(150), Server::Send("2 200\r\n")},
          true,
-         "noop\r\n+OK\r\n1 100\r\n2 200\r\n"},
+         "noop\r\n+OK\r\n1 100\r\n2 200\r\n" + timedOut},
         {"single-line answer with a stray line",
          {Server::Send("+OK\r\nstray\r\n")},
          false,
-         "noop\r\n+OK\r\nstray\r\n"},
+         "noop\r\n+OK\r\nstray\r\n" + timedOut},
+        {"line end that never comes",
+         {Server::Send("+OK\r\n1 100\r\n2 2")},
+         true,
+         "noop\r\n+OK\r\n1 100\r\n2 2\r\n" + timedOut},
     };
     for (const auto& c : cases)
     {
@@ -185,15 +191,44 @@ TEST(Pop3Session, BudgetEndsAResponseWithWhatCameSoFar)
         const int64_t took = Now() - start;
         EXPECT_GE(took, kShortBudgetMs - 10) << c.name;
         EXPECT_LT(took, kShortBudgetMs + 300) << c.name;
-        EXPECT_EQ(s.session.GetTranscript(), c.transcript) << c.name;
-        EXPECT_TRUE(s.session.IsOpen()) << c.name;
+        EXPECT_TRUE(s.session.GetTranscript().startsWith(c.transcript)) << c.name;
+        EXPECT_TRUE(s.session.GetTranscript().endsWith(timedOut)) << c.name;
+        EXPECT_FALSE(s.session.IsOpen()) << c.name;
     }
+}
+
+TEST(Pop3Session, LateBytesAfterABudgetAreNeverTheNextAnswer)
+{
+    // "+OK" without its line end, then the rest after the budget: the next
+    // command must not take it for its answer.
+    LoggedIn s({Server::Expect("noop"), Server::Send("+OK"), Server::Delay(kShortBudgetMs + 200),
+                Server::Send(" late\r\n")},
+               kShortBudgetMs);
+    s.session.SendCommand("noop");
+    EXPECT_FALSE(s.session.ReadResponse(false));
+    s.session.SendCommand("stat");
+    EXPECT_FALSE(s.session.ReadResponse(false));
+    EXPECT_TRUE(s.session.GetTranscript().startsWith("noop\r\n+OK\r\nThe server did not answer"));
+    EXPECT_FALSE(s.session.GetTranscript().contains("stat"));
+    EXPECT_FALSE(s.session.IsOpen());
+}
+
+TEST(Pop3Session, GreetingThatNeverComesCostsOneBudgetAndSendsNothing)
+{
+    Server server({Server::Delay(3 * kShortBudgetMs)});
+    const int64_t start = Now();
+    CPop3Session session("127.0.0.1", server.Port(), "bob", "pw", kShortBudgetMs);
+    EXPECT_LT(Now() - start, kShortBudgetMs + 300);
+    EXPECT_FALSE(session.IsLoggedIn());
+    EXPECT_EQ(session.GetTranscript(),
+              "\r\nThe server did not answer within 400 ms; the connection is closed\r\n");
+    EXPECT_TRUE(server.Received().isEmpty()) << "no USER after a greeting that never came";
 }
 
 TEST(Pop3Session, ServerGoingAwayEndsTheResponseAndClosesTheSession)
 {
     // Orderly close in the middle of a multi-line answer: the read ends at
-    // once, negative, with no failure line.
+    // once, negative, and one line says why.
     {
         LoggedIn s({Server::Expect("list"), Server::Send("+OK\r\n1 100\r\n"), Server::Delay(100),
                     Server::Close()});
@@ -201,7 +236,8 @@ TEST(Pop3Session, ServerGoingAwayEndsTheResponseAndClosesTheSession)
         const int64_t start = Now();
         EXPECT_FALSE(s.session.ReadResponse(true));
         EXPECT_LT(Now() - start, 2000);
-        EXPECT_EQ(s.session.GetTranscript(), "list\r\n+OK\r\n1 100\r\n");
+        EXPECT_EQ(s.session.GetTranscript(),
+                  "list\r\n+OK\r\n1 100\r\nThe server closed the connection\r\n");
         EXPECT_FALSE(s.session.IsOpen());
     }
     // A reset: one failure line with the code and its text; afterwards
