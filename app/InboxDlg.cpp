@@ -112,9 +112,8 @@ bool CInboxDlg::OnInitDialog()
     setMinimumSize(
         (MinimumMainWindowSize(button.width(), button.height()) - FrameExtra()).boundedTo(size()));
 
-    if (m_settings.MainWidth != 0 && m_settings.MainHeight != 0)
-        SetWindowRect(
-            QRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth, m_settings.MainHeight));
+    RestoreWindowRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,
+                      m_settings.MainHeight);
 
     if (m_settings.Auto != 0)
         ConnectToServer();

@@ -123,9 +123,16 @@ bool CRegistryKey::QueryString(const char* name, QByteArray& value, qsizetype li
     if (!m_pSettings)
         return false;
     const QVariant v = m_pSettings->value(name);
-    if (v.typeId() != QMetaType::QString)
+    QByteArray bytes;
+    if (v.typeId() == QMetaType::QString)
+        bytes = v.toString().toLocal8Bit();
+    else if (v.typeId() == QMetaType::QByteArray)
+        bytes = v.toByteArray();
+    else
         return false;
-    const QByteArray bytes = v.toString().toLocal8Bit();
+    // A stored text is what comes before its first zero byte.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        bytes.truncate(nul);
     if (bytes.size() + 1 > limit)
         return false;
     value = bytes;
@@ -140,6 +147,14 @@ void CRegistryKey::SetDword(const char* name, int32_t value)
 
 void CRegistryKey::SetString(const char* name, const QByteArray& value)
 {
-    if (m_pSettings && m_bWritable)
-        m_pSettings->setValue(name, QString::fromLocal8Bit(value));
+    if (!m_pSettings || !m_bWritable)
+        return;
+    // Text that the locale's encoding carries unchanged is stored as text,
+    // readable in the file; other bytes are stored as bytes, so that
+    // nothing is lost on the way.
+    const QString text = QString::fromLocal8Bit(value);
+    if (text.toLocal8Bit() == value)
+        m_pSettings->setValue(name, text);
+    else
+        m_pSettings->setValue(name, value);
 }

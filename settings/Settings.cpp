@@ -57,8 +57,11 @@ void CSettings::LoadSettings()
 
     if (!Pass.isEmpty())
     {
+        // A phrase made just now did not protect this password: it is lost.
         QByteArray phrase;
-        if (!LoadKeyPhrase(phrase) || !UnprotectPassword(phrase, Pass, kTextCapacity))
+        bool fresh = false;
+        if (!LoadKeyPhrase(phrase, &fresh) || fresh ||
+            !UnprotectPassword(phrase, Pass, kTextCapacity))
         {
             Pass.clear();
             Auto = 0;

@@ -64,12 +64,9 @@ bool CMessageDlg::OnInitDialog()
     setMinimumSize(QSize(3 * button.width() + 2 * kMargin, 8 * button.height() + 3 * kMargin) -
                    FrameExtra());
 
-    if (m_pSettings && m_pSettings->MsgWidth != 0 && m_pSettings->MsgHeight != 0)
-    {
-        SetWindowRect(QRect(m_pSettings->MsgX, m_pSettings->MsgY, m_pSettings->MsgWidth,
-                            m_pSettings->MsgHeight));
+    if (m_pSettings && RestoreWindowRect(m_pSettings->MsgX, m_pSettings->MsgY,
+                                         m_pSettings->MsgWidth, m_pSettings->MsgHeight))
         raise();
-    }
     return true;
 }
 

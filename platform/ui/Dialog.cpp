@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -180,6 +181,35 @@ void CDialog::SetWindowRect(const QRect& outer)
 {
     move(outer.topLeft());
     resize(outer.size() - FrameExtra());
+}
+
+std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_t height,
+                                     const QList<QRect>& screens)
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    // In 64 bits: a stored value near the limit must not overflow.
+    const int64_t right = int64_t(x) + width;
+    const int64_t bottom = int64_t(y) + height;
+    for (const QRect& screen : screens)
+    {
+        const int64_t screenRight = int64_t(screen.x()) + screen.width();
+        const int64_t screenBottom = int64_t(screen.y()) + screen.height();
+        if (x < screenRight && right > screen.x() && y < screenBottom && bottom > screen.y())
+            return QRect(x, y, std::min(width, screen.width()), std::min(height, screen.height()));
+    }
+    return std::nullopt;
+}
+
+bool CDialog::RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const std::optional<QRect> placement = UsablePlacement(x, y, width, height, screens);
+    if (placement)
+        SetWindowRect(*placement);
+    return placement.has_value();
 }
 
 QRect CDialog::GetItemRect(int id) const

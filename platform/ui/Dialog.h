@@ -11,10 +11,16 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
 class QTimer;
+
+// A stored outer window rectangle as it may be used on these screens (see
+// CDialog::RestoreWindowRect); none when it may not.
+std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_t height,
+                                     const QList<QRect>& screens);
 
 // What a window's dispatch table can map to a handler.
 enum class Notify
@@ -82,6 +88,11 @@ public:
     QRect GetClientRect() const { return rect(); }
     QRect GetWindowRect() const;
     void SetWindowRect(const QRect& outer);
+    // Puts the window at a stored outer rectangle, when that is usable now:
+    // both sizes positive and the rectangle at least partly on one of the
+    // screens, its size clamped to that screen. False, and the window left
+    // as it is, otherwise.
+    bool RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height);
     // What the window's frame adds to the client area's size.
     QSize FrameExtra();
     // A control's rectangle in the client coordinates of its dialog.

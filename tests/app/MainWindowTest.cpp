@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -324,6 +325,43 @@ TEST_F(MainWindow, AboutLinkOpensItsTextOnPressWithTheHandCursor)
     QTest::mousePress(link, Qt::LeftButton);
     EXPECT_EQ(catcher.opened.size(), 2) << "every press opens it again";
     QDesktopServices::unsetUrlHandler("http");
+}
+
+TEST_F(MainWindow, StoredPlacementIsUsedOnlyWhereAScreenIs)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize fresh = QSize(354, 247);
+    const struct
+    {
+        const char* name;
+        int x, y, width, height;
+        QRect expected; // empty: the template's size
+    } cases[] = {
+        {"near the integer limit", 2147483600, 40, 640, 480, {}},
+        {"off every screen", -5000, -5000, 640, 480, {}},
+        {"negative size", 30, 40, -640, 480, {}},
+        {"partly on the screen", screen.right() - 100, 20, 640, 480,
+         QRect(screen.right() - 100, 20, 640, 480)},
+        {"larger than the screen", 0, 0, 32767, 32767,
+         QRect(0, 0, std::min(32767, screen.width()), std::min(32767, screen.height()))},
+    };
+    for (const auto& c : cases)
+    {
+        Store(
+            [&](CSettings& s)
+            {
+                s.MainX = c.x;
+                s.MainY = c.y;
+                s.MainWidth = c.width;
+                s.MainHeight = c.height;
+            });
+        CInboxDlg& dlg = Open();
+        if (c.expected.isEmpty())
+            EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, fresh.width(), fresh.height()).size())
+                << c.name;
+        else
+            EXPECT_EQ(dlg.GetWindowRect(), c.expected) << c.name;
+    }
 }
 
 #include "MainWindowTest.moc"

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -51,6 +54,17 @@ protected:
         s.MainX = -8;
         s.MainWidth = 640;
         return s;
+    }
+
+    void WriteKeyFile(const QByteArray& text, mode_t mode)
+    {
+        QDir().mkpath(m_dir.path() + "/Quorvik");
+        QFile::remove(KeyPhrasePath());
+        QFile file(KeyPhrasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(KeyPhrasePath()).constData(), mode), 0);
     }
 
     QTemporaryDir m_dir;
@@ -157,6 +171,7 @@ TEST_F(SettingsStore, ReadsWhatItCanOfPartialGarbledAndForeignFiles)
               "Port=995\nTopLen=many\nMainX=-5\nMainY=4294967295\nMainWidth=99999999999\n"
               "Save=1\nAuto=1\nServer=a, b\nSUser=" +
               QByteArray(258, 'u') + "\nPass=" + foreign + "\n\x01\x02=\xff\n");
+    WriteKeyFile("this machine's own phrase", 0600);
     const CSettings s;
     EXPECT_EQ(s.Port, 995);
     EXPECT_EQ(s.TopLen, 5) << "not a number: the default";
@@ -200,4 +215,73 @@ TEST_F(SettingsStore, SavingTwiceChangesNothingAndReplacesTheFileWhole)
     ::stat(QFile::encodeName(ConfPath()).constData(), &after);
     // A new file renamed over the old one, never the old one rewritten in place.
     EXPECT_NE(before.st_ino, after.st_ino);
+}
+
+TEST_F(SettingsStore, KeyFileWithoutAUsablePhraseIsReplacedAndThePasswordForgotten)
+{
+    const QByteArray phrase = "a phrase of our own making";
+    const struct
+    {
+        const char* name;
+        std::function<void()> spoil;
+        bool passwordKept;
+    } cases[] = {
+        {"readable by others", [&] { WriteKeyFile(phrase, 0644); }, true},
+        {"empty", [&] { WriteKeyFile("", 0600); }, false},
+        {"too long to be a phrase", [&] { WriteKeyFile(QByteArray(100000, 'k'), 0600); }, false},
+        {"a link to a device",
+         [&]
+         {
+             QFile::remove(KeyPhrasePath());
+             ASSERT_TRUE(QFile::link("/dev/zero", KeyPhrasePath()));
+         },
+         false},
+        {"missing", [&] { QFile::remove(KeyPhrasePath()); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        WriteKeyFile(phrase, 0600);
+        Filled("secret").SaveSettings();
+        c.spoil();
+        const CSettings loaded;
+        if (c.passwordKept)
+        {
+            EXPECT_EQ(loaded.Pass, "secret") << c.name;
+            EXPECT_EQ(loaded.Auto, 1) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(loaded.Pass, "") << c.name;
+            EXPECT_EQ(loaded.Auto, 0) << c.name;
+        }
+        // A private regular file with a good phrase is in place now.
+        const QFileInfo key(KeyPhrasePath());
+        EXPECT_TRUE(key.isFile() && !key.isSymLink()) << c.name;
+        EXPECT_EQ(Mode(KeyPhrasePath()), 0600u) << c.name;
+        EXPECT_LE(key.size(), 256) << c.name;
+        EXPECT_GT(key.size(), 0) << c.name;
+        Filled("again").SaveSettings();
+        EXPECT_EQ(CSettings().Pass, "again") << c.name;
+    }
+}
+
+TEST_F(SettingsStore, TextsAreKeptByteForByteUpToTheirFirstZero)
+{
+    CSettings s = Filled("pw");
+    s.Server = "h\xE9te.example";
+    s.SUser = "ann\xFF\x80";
+    s.SaveSettings();
+    const CSettings loaded;
+    EXPECT_EQ(loaded.Server, "h\xE9te.example");
+    EXPECT_EQ(loaded.SUser, "ann\xFF\x80");
+    EXPECT_TRUE(ConfText().contains("Port=110")) << "the rest of the file stays plain text";
+
+    {
+        QSettings ini(ConfPath(), QSettings::IniFormat);
+        ini.setValue("Server", QString::fromLatin1("ab\0cd", 5));
+        ini.setValue("SUser", QByteArray("xy\0z", 4));
+    }
+    const CSettings cut;
+    EXPECT_EQ(cut.Server, "ab");
+    EXPECT_EQ(cut.SUser, "xy");
 }
