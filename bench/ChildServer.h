@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <sys/types.h>
+
+// A POP3 server in a child process, so that its memory is not counted with
+// the program's: it logs anyone in and answers "list" with "+OK", then
+// listBody repeated times times, then ".". The child only sends and
+// receives: a process forked from one with threads must not allocate.
+// Stop it with StopChildServer.
+pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times = 1);
+void StopChildServer(pid_t pid);
+
+// The largest resident size this process has had, in kilobytes.
+long PeakRssKb();

@@ -1,0 +1,62 @@
+// A mailbox of 1,000,000 messages listed through the main window, offscreen:
+// the time from the login to the listed window, and the process's peak
+// memory against the size of the LIST answer. Run on its own: the peak is
+// the process's.
+#include "app/InboxApp.h"
+#include "app/InboxDlg.h"
+#include "bench/ChildServer.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int kMessages = 1000000;
+
+QByteArray ListBody()
+{
+    QByteArray body;
+    for (int i = 1; i <= kMessages; ++i)
+        body += QByteArray::number(i) + ' ' + QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) +
+                "\r\n";
+    return body;
+}
+} // namespace
+
+static void BM_ListOneMillion(benchmark::State& state)
+{
+    uint16_t port = 0;
+    // The answer is made before the server is forked, and gone again before
+    // the peak is measured from here.
+    const pid_t server = StartChildServer(port, ListBody());
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    {
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = port;
+        settings.SUser = "user";
+        settings.Pass = "secret";
+        settings.Save = settings.Auto = 1;
+        settings.SaveSettings();
+    }
+    CInboxApp::InstallIdleHook();
+    const long before = PeakRssKb();
+    qsizetype answer = 0;
+    for (auto _ : state)
+    {
+        CInboxDlg dlg;
+        dlg.Create(); // logs in and lists
+        QApplication::processEvents();
+        if (dlg.Messages().GetCount() != kMessages)
+            state.SkipWithError("the listing is incomplete");
+        answer = dlg.Log().size();
+    }
+    state.counters["peak_rss_MB"] = PeakRssKb() / 1024.0;
+    state.counters["growth_MB"] = (PeakRssKb() - before) / 1024.0;
+    state.counters["answer_MB"] = answer / 1e6;
+    StopChildServer(server);
+}
+BENCHMARK(BM_ListOneMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
