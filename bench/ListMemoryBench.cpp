@@ -19,18 +19,24 @@ QByteArray ListBody()
 {
     QByteArray body;
     for (int i = 1; i <= kMessages; ++i)
-        body += QByteArray::number(i) + ' ' + QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) +
-                "\r\n";
+        body += QByteArray::number(i) + ' ' +
+                QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) + "\r\n";
     return body;
 }
-} // namespace
 
-static void BM_ListOneMillion(benchmark::State& state)
+QByteArray OneLongLine()
+{
+    return "1 " + QByteArray(10 * 1000 * 1000, '7') + "\r\n";
+}
+
+// Lists the mailbox that a server answering body serves, through the main
+// window; expected: the number of records the listing must give.
+void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int expected)
 {
     uint16_t port = 0;
     // The answer is made before the server is forked, and gone again before
     // the peak is measured from here.
-    const pid_t server = StartChildServer(port, ListBody());
+    const pid_t server = StartChildServer(port, body);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     {
@@ -50,7 +56,7 @@ static void BM_ListOneMillion(benchmark::State& state)
         CInboxDlg dlg;
         dlg.Create(); // logs in and lists
         QApplication::processEvents();
-        if (dlg.Messages().GetCount() != kMessages)
+        if (dlg.Messages().GetCount() != expected)
             state.SkipWithError("the listing is incomplete");
         answer = dlg.Log().size();
     }
@@ -59,4 +65,17 @@ static void BM_ListOneMillion(benchmark::State& state)
     state.counters["answer_MB"] = answer / 1e6;
     StopChildServer(server);
 }
+} // namespace
+
+// The peak is the process's: run one at a time (--benchmark_filter).
+static void BM_ListOneMillion(benchmark::State& state)
+{
+    ListThroughTheWindow(state, ListBody(), kMessages);
+}
 BENCHMARK(BM_ListOneMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+static void BM_ListOneLineOf10MB(benchmark::State& state)
+{
+    ListThroughTheWindow(state, OneLongLine(), 1);
+}
+BENCHMARK(BM_ListOneLineOf10MB)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -103,7 +103,7 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
                 auto* log = new CLogBox(this);
                 if (!(t.style & kVScroll))
                     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                connect(log, &QPlainTextEdit::textChanged, this,
+                connect(log, &CLogBox::TextChanged, this,
                         [this, id = t.id] { Dispatch(Notify::Changed, id); });
                 control = log;
             }

@@ -2,51 +2,262 @@
 
 #include "platform/ui/DisplayText.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextCursor>
+#include <cstring>
 
 namespace
 {
-// The box breaks lines at LF; the CR of each CR LF is not shown.
-QString LogText(const QByteArray& bytes)
-{
-    QString text = ToDisplay(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
-}
+// Pixels between the frame and the text.
+constexpr int kMargin = 3;
 } // namespace
 
-CLogBox::CLogBox(QWidget* parent) : QPlainTextEdit(parent)
+CLogBox::CLogBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setUndoRedoEnabled(false);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void CLogBox::SetBytes(const QByteArray& text)
 {
-    if (text.size() >= m_shown.size() && text.startsWith(m_shown) && !m_shown.isEmpty())
+    const qsizetype shown = m_bytes.size();
+    const bool extends = shown > 0 && text.size() >= shown &&
+                         (text.constData() == m_bytes.constData() ||
+                          QByteArrayView(text).first(shown) == QByteArrayView(m_bytes));
+    if (extends && text.size() == shown)
     {
-        if (text.size() == m_shown.size())
-            return;
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(LogText(text.mid(m_shown.size())));
+        m_bytes = text;
+        return;
+    }
+    m_bytes = text;
+    if (extends)
+    {
+        // The last line may go on: index again from its start.
+        const qsizetype from = m_lineStarts.back();
+        m_lineStarts.pop_back();
+        IndexFrom(from);
     }
     else
     {
-        setPlainText(LogText(text));
+        m_lineStarts.clear();
+        m_nLongestLine = 0;
+        m_nSelFirst = m_nSelLast = m_nAnchor = -1;
+        IndexFrom(0);
     }
-    m_shown = text;
+    MeasureLongest();
+    UpdateScrollBars();
+    viewport()->update();
+    emit TextChanged();
 }
 
-int CLogBox::GetLineCount() const
+void CLogBox::IndexFrom(qsizetype offset)
 {
-    return document()->blockCount();
+    m_lineStarts.push_back(offset);
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    qsizetype longest = LineBytes(m_nLongestLine).size();
+    for (qsizetype at = offset; at < size;)
+    {
+        const void* lf = std::memchr(data + at, '\n', size_t(size - at));
+        if (!lf)
+            break;
+        at = static_cast<const char*>(lf) - data + 1;
+        const int line = GetLineCount() - 1;
+        if (at - 1 - m_lineStarts.back() > longest)
+        {
+            m_nLongestLine = line;
+            longest = at - 1 - m_lineStarts.back();
+        }
+        m_lineStarts.push_back(at);
+    }
+    if (size - m_lineStarts.back() > longest)
+        m_nLongestLine = GetLineCount() - 1;
+}
+
+QByteArrayView CLogBox::LineBytes(int line) const
+{
+    if (line < 0 || line >= GetLineCount())
+        return {};
+    const qsizetype start = m_lineStarts[size_t(line)];
+    qsizetype end = line + 1 < GetLineCount() ? m_lineStarts[size_t(line) + 1] - 1 : m_bytes.size();
+    if (end > start && m_bytes[end - 1] == '\r')
+        --end;
+    return QByteArrayView(m_bytes).sliced(start, end - start);
+}
+
+QString CLogBox::LineText(int line) const
+{
+    return ToDisplay(LineBytes(line).toByteArray());
+}
+
+QString CLogBox::ToPlainText() const
+{
+    QStringList lines;
+    for (int line = 0; line < GetLineCount(); ++line)
+        lines << LineText(line);
+    return lines.join('\n');
+}
+
+QString CLogBox::SelectedText() const
+{
+    QStringList lines;
+    for (int line = m_nSelFirst; line >= 0 && line <= m_nSelLast; ++line)
+        lines << LineText(line);
+    return lines.join('\n');
+}
+
+void CLogBox::SelectAll()
+{
+    m_nSelFirst = 0;
+    m_nSelLast = GetLineCount() - 1;
+    viewport()->update();
+}
+
+void CLogBox::MeasureLongest()
+{
+    // The line with the most bytes stands for the widest: close enough for
+    // the scroll range, and one line measured instead of all.
+    const QString text = LineText(m_nLongestLine).left(kMaxDrawnChars);
+    m_nWidestPixels = fontMetrics().horizontalAdvance(text);
+}
+
+int CLogBox::LineHeight() const
+{
+    return fontMetrics().lineSpacing();
+}
+
+void CLogBox::UpdateScrollBars()
+{
+    const int visible = std::max(1, (viewport()->height() - kMargin) / LineHeight());
+    verticalScrollBar()->setRange(0, std::max(0, GetLineCount() - visible));
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setRange(
+        0, std::max(0, m_nWidestPixels + 2 * kMargin - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth() * 2);
 }
 
 void CLogBox::ScrollLines(int lines)
 {
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + lines);
+}
+
+int CLogBox::LineAt(int y) const
+{
+    const int line = verticalScrollBar()->value() + (y - kMargin) / LineHeight();
+    return std::clamp(line, 0, GetLineCount() - 1);
+}
+
+void CLogBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int height = LineHeight();
+    const int ascent = fontMetrics().ascent();
+    const int x = kMargin - horizontalScrollBar()->value();
+    const int first = verticalScrollBar()->value();
+    const int last = std::min(GetLineCount() - 1, first + viewport()->height() / height + 1);
+    for (int line = first; line <= last; ++line)
+    {
+        const int top = kMargin + (line - first) * height;
+        const bool selected = line >= m_nSelFirst && line <= m_nSelLast;
+        if (selected)
+        {
+            painter.fillRect(QRect(0, top, viewport()->width(), height),
+                             palette().brush(QPalette::Highlight));
+            painter.setPen(palette().color(QPalette::HighlightedText));
+        }
+        else
+        {
+            painter.setPen(palette().color(QPalette::Text));
+        }
+        painter.drawText(x, top + ascent, LineText(line).left(kMaxDrawnChars));
+    }
+}
+
+void CLogBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CLogBox::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+    {
+        MeasureLongest();
+        UpdateScrollBars();
+    }
+}
+
+void CLogBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy))
+        Copy();
+    else if (event->matches(QKeySequence::SelectAll))
+        SelectAll();
+    else if (event->key() == Qt::Key_Home && event->modifiers() & Qt::ControlModifier)
+        verticalScrollBar()->setValue(0);
+    else if (event->key() == Qt::Key_End && event->modifiers() & Qt::ControlModifier)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CLogBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || GetLineCount() == 0)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const int line = LineAt(event->position().toPoint().y());
+    if (event->modifiers() & Qt::ShiftModifier && m_nAnchor >= 0)
+    {
+        m_nSelFirst = std::min(m_nAnchor, line);
+        m_nSelLast = std::max(m_nAnchor, line);
+    }
+    else
+    {
+        m_nAnchor = m_nSelFirst = m_nSelLast = line;
+    }
+    viewport()->update();
+}
+
+void CLogBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_nAnchor < 0)
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    const int y = event->position().toPoint().y();
+    if (y < 0)
+        ScrollLines(-1);
+    else if (y > viewport()->height())
+        ScrollLines(1);
+    const int line = LineAt(y);
+    m_nSelFirst = std::min(m_nAnchor, line);
+    m_nSelLast = std::max(m_nAnchor, line);
+    viewport()->update();
+}
+
+void CLogBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction("&Copy", this, [this] { Copy(); });
+    copy->setEnabled(m_nSelFirst >= 0);
+    menu.addAction("Select &All", this, [this] { SelectAll(); });
+    menu.exec(event->globalPos());
+}
+
+void CLogBox::Copy() const
+{
+    if (m_nSelFirst >= 0)
+        QApplication::clipboard()->setText(SelectedText());
 }

@@ -1,21 +1,64 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QByteArray>
-#include <QPlainTextEdit>
+#include <vector>
 
-// The read-only, multi-line log box. Its text is given as bytes; a text that
-// extends what the box already shows is appended, so that showing a grown
-// transcript costs what it added, not the whole log.
-class CLogBox : public QPlainTextEdit
+// The read-only, multi-line box of the log and of the viewer's text page.
+// It keeps the text as the bytes it was given (shared with the caller, not
+// copied) and an index of where each line starts, and draws only the lines
+// in sight, decoding them as it draws: a transcript of a million lines costs
+// the box a few megabytes and a repaint costs what is on screen. A text that
+// extends what the box shows costs what it added. Lines end at LF; a CR
+// before it is not shown. Whole lines can be selected with the mouse or
+// Ctrl+A and copied with Ctrl+C or the context menu.
+class CLogBox : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
     explicit CLogBox(QWidget* parent = nullptr);
+
     void SetBytes(const QByteArray& text);
-    int GetLineCount() const;
+    int GetLineCount() const { return static_cast<int>(m_lineStarts.size()); }
     void ScrollLines(int lines);
+    // The text of one line, and of all of them joined by LF.
+    QString LineText(int line) const;
+    QString ToPlainText() const;
+    // The selected lines joined by LF; empty when none is selected.
+    QString SelectedText() const;
+    void SelectAll();
+
+    // At most this many characters of a line are drawn.
+    static constexpr int kMaxDrawnChars = 32768;
+
+signals:
+    void TextChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QByteArray m_shown;
+    // The bytes of a line, without its line end.
+    QByteArrayView LineBytes(int line) const;
+    void IndexFrom(qsizetype offset);
+    void MeasureLongest();
+    void UpdateScrollBars();
+    int LineHeight() const;
+    int LineAt(int y) const;
+    void Copy() const;
+
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_lineStarts{0};
+    int m_nLongestLine = 0; // the line with the most bytes
+    int m_nWidestPixels = 0;
+    int m_nSelFirst = -1;
+    int m_nSelLast = -1;
+    int m_nAnchor = -1;
 };

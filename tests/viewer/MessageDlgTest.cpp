@@ -94,7 +94,7 @@ TEST_F(Viewer, OpensOnTheTrimmedTextWithTwoPagesOverTheTabs)
     ASSERT_TRUE(text->IsCreated() && html->IsCreated());
     EXPECT_TRUE(text->isVisible());
     EXPECT_FALSE(html->isVisible());
-    EXPECT_EQ(text->m_editText->toPlainText(),
+    EXPECT_EQ(text->m_editText->ToPlainText(),
               "From: a@example.org\n\n<html><body><p>Hello</p></body></html>\n.\n");
     // Children of the viewer, over the tab control's display area.
     const QRect area = dlg->m_tabCtrl->GetDisplayRect().translated(dlg->m_tabCtrl->pos());
