@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Extra cache settings for cmake, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test bench run demo screenshots clean
+.PHONY: all deps configure build test bench run demo screenshots fuzz clean
 
 all: build
 
@@ -32,5 +32,20 @@ demo: build
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/app/mailvane-screenshots $(BUILD_DIR)/screenshots
 
+# Each fuzz target for FUZZ_SECONDS, its corpus kept in build-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = ParseList ParseHeaders Password ReadResponse
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAILVANE_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do mkdir -p build-fuzz/corpus/$$t build-fuzz/findings; \
+		echo "== $$t"; \
+		if build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+			-print_final_stats=1 -artifact_prefix=build-fuzz/findings/$$t- \
+			build-fuzz/corpus/$$t >build-fuzz/$$t.log 2>&1; \
+		then grep -E '^Done|number_of_executed_units' build-fuzz/$$t.log; \
+		else grep -E 'ERROR|SUMMARY|#[0-9]+ ' build-fuzz/$$t.log | head -20; exit 1; fi; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz

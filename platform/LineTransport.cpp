@@ -330,6 +330,13 @@ bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
     return true;
 }
 
+void CLineTransport::Attach(int fd)
+{
+    Close();
+    m_fd = fd;
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+}
+
 void CLineTransport::Close()
 {
     if (m_fd >= 0)

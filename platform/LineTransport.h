@@ -36,6 +36,9 @@ public:
 
     // host is a host name, a dotted IPv4 address or an IPv6 address.
     ConnectResult Connect(const QByteArray& host, uint32_t port, int64_t deadline);
+    // Takes over a socket that is connected already (one end of a socket
+    // pair, for the fuzzer); it is made non-blocking and closed with this.
+    void Attach(int fd);
 
     // Gives the next line without its LF and without a CR right before the LF.
     // The view stays valid until the next call on this object.

@@ -35,6 +35,11 @@ CPop3Session::CPop3Session(const QByteArray& server, uint32_t port, const QByteA
     Open(server, port, user, password);
 }
 
+CPop3Session::CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs)
+    : m_bOpen(true), m_bLoggedIn(true), m_pTransport(std::move(connected)), m_nBudgetMs(budgetMs)
+{
+}
+
 CPop3Session::~CPop3Session() = default;
 
 void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArray& user,

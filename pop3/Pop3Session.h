@@ -18,6 +18,8 @@ public:
 
     CPop3Session(const QByteArray& server, uint32_t port, const QByteArray& user,
                  const QByteArray& password, int budgetMs = kDefaultBudgetMs);
+    // A session on a connection that is open and logged in already.
+    CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs);
     ~CPop3Session();
     CPop3Session(const CPop3Session&) = delete;
     CPop3Session& operator=(const CPop3Session&) = delete;

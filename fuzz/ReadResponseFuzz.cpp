@@ -1,0 +1,37 @@
+// ReadResponse over a socket pair: the first byte chooses a single-line or
+// multi-line read, the rest is what the server sends before it closes.
+#include "platform/LineTransport.h"
+#include "pop3/Pop3Session.h"
+
+#include <cstdint>
+#include <sys/socket.h>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return 0;
+    // The socket's buffer takes every input the fuzzer makes (-max_len).
+    const char* bytes = reinterpret_cast<const char*>(data) + 1;
+    for (size_t sent = 0; sent < size - 1;)
+    {
+        const ssize_t n = ::write(ends[1], bytes + sent, size - 1 - sent);
+        if (n <= 0)
+            break;
+        sent += size_t(n);
+    }
+    ::close(ends[1]);
+    auto transport = std::make_unique<CLineTransport>();
+    transport->Attach(ends[0]);
+    CPop3Session session(std::move(transport), 1000);
+    session.SendCommand("list");
+    while (session.IsOpen())
+    {
+        session.ReadResponse((data[0] & 1) != 0);
+        session.ClearTranscript();
+    }
+    return 0;
+}
