@@ -53,6 +53,7 @@ CInboxDlg::CInboxDlg(QWidget* parent)
         {Notify::Clicked, IDC_DELETE, Call(&CInboxDlg::OnDelete)},
         {Notify::ItemClick, IDC_MESSAGES, Call(&CInboxDlg::OnListClick)},
         {Notify::ItemDblClick, IDC_MESSAGES, Call(&CInboxDlg::OnListDblClk)},
+        {Notify::ColumnClick, IDC_MESSAGES, Call(&CInboxDlg::OnColumnClick)},
         {Notify::Changed, IDC_LOG, Call(&CInboxDlg::ScrollLogToEnd)},
         {Notify::Destroy, kAnyId, Call(&CInboxDlg::OnDestroy)},
         {Notify::Size, kAnyId, Call(&CInboxDlg::OnSize)},
@@ -99,6 +100,7 @@ bool CInboxDlg::OnInitDialog()
     m_pImageList->Add(QIcon(IconResourcePath(IDI_DELETED, 16)));
     m_list->SetImageList(m_pImageList);
     m_list->SetRows(&m_rows);
+    m_list->SetSortableColumns(true);
 
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         m_list->InsertColumn(i, kColumns[i].heading, kColumns[i].width);
@@ -248,6 +250,7 @@ void CInboxDlg::OnList()
     if (!StartCommand())
         return;
     RemoveAllMessages();
+    ClearSort();
     Exchange("list", true);
     ParseList(m_pSession->GetTranscript(), m_messages);
     RefreshMessageList();
@@ -354,6 +357,21 @@ void CInboxDlg::OnListDblClk()
     OnTop();
 }
 
+void CInboxDlg::OnColumnClick(int column)
+{
+    // A second click on the same heading reverses the order.
+    const bool ascending = m_rows.SortColumn() != column || !m_rows.SortAscending();
+    m_rows.SetSortOrder(column, ascending);
+    m_list->SetSortIndicator(column, ascending);
+    RefreshMessageList();
+}
+
+void CInboxDlg::ClearSort()
+{
+    m_rows.ClearSort();
+    m_list->SetSortIndicator(-1, true);
+}
+
 void CInboxDlg::OnTimer(int id)
 {
     if (id != kKeepAliveTimer)
@@ -397,6 +415,7 @@ void CInboxDlg::DropSession()
 {
     m_pSession.reset();
     RemoveAllMessages();
+    ClearSort();
     m_bConnected = false;
     EnableDlgItem(IDC_CONNECT, true);
     DisableConnectionControls();
@@ -465,6 +484,7 @@ void CInboxDlg::RefreshMessageList()
             widths[column] = std::max(widths[column], width);
         }
     }
+    m_rows.Resort();
     m_list->ShowAllItems();
     for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
     {

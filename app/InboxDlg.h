@@ -57,6 +57,9 @@ private:
     void OnDelete();
     void OnListClick();
     void OnListDblClk();
+    void OnColumnClick(int column);
+    // Back to list order, the heading's arrow gone.
+    void ClearSort();
     void OnTimer(int id);
     void OnDisconnect();
     void ScrollLogToEnd();

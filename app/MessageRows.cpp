@@ -1,6 +1,30 @@
 #include "app/MessageRows.h"
 
+#include "mailbox/HeaderText.h"
 #include "platform/ui/DisplayText.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <numeric>
+#include <variant>
+
+namespace
+{
+// The time a Date value names, in ms since the epoch; values that name
+// none sort before all others.
+int64_t SentTime(const QByteArray& date)
+{
+    QString text = QString::fromLatin1(date).trimmed();
+    // A trailing comment, "(UTC)" or "(CET)", is no part of the time.
+    if (text.endsWith(')'))
+    {
+        if (const qsizetype open = text.lastIndexOf('('); open > 0)
+            text = text.left(open).trimmed();
+    }
+    const QDateTime time = QDateTime::fromString(text, Qt::RFC2822Date);
+    return time.isValid() ? time.toMSecsSinceEpoch() : INT64_MIN;
+}
+} // namespace
 
 QString CMessageRows::CellText(const CMessageInfo& record, int column)
 {
@@ -11,31 +35,91 @@ QString CMessageRows::CellText(const CMessageInfo& record, int column)
     case kSize:
         return QString::number(record.m_nDisplaySize) + ' ' + ToDisplay(record.m_strUnit);
     case kFrom:
-        return ToDisplay(record.m_strFrom);
+        return DecodeHeaderText(record.m_strFrom);
     case kTo:
-        return ToDisplay(record.m_strTo);
+        return DecodeHeaderText(record.m_strTo);
     case kSubject:
-        return ToDisplay(record.m_strSubject);
+        return DecodeHeaderText(record.m_strSubject);
     case kSent:
-        return ToDisplay(record.m_strDate);
+        return DecodeHeaderText(record.m_strDate);
     default:
         return {};
     }
 }
 
+void CMessageRows::SetSortOrder(int column, bool ascending)
+{
+    m_nSortColumn = column;
+    m_bAscending = ascending;
+}
+
+void CMessageRows::ClearSort()
+{
+    m_nSortColumn = -1;
+    m_order.clear();
+}
+
+void CMessageRows::Resort()
+{
+    m_order.clear();
+    if (m_nSortColumn < 0)
+        return;
+    // One key per record, made once, then the indexes sorted by it; equal
+    // keys keep list order.
+    using Key = std::variant<int64_t, QString>;
+    std::vector<Key> keys;
+    keys.reserve(size_t(m_messages.GetCount()));
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& record = m_messages.GetNext(pos);
+        switch (m_nSortColumn)
+        {
+        case kNumber:
+            keys.emplace_back(int64_t(record.m_nNumber));
+            break;
+        case kSize:
+            keys.emplace_back(int64_t(record.m_nSize));
+            break;
+        case kSent:
+            keys.emplace_back(SentTime(record.m_strDate));
+            break;
+        default:
+            keys.emplace_back(CellText(record, m_nSortColumn).toCaseFolded());
+            break;
+        }
+    }
+    m_order.resize(keys.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](int a, int b) {
+                         return m_bAscending ? keys[size_t(a)] < keys[size_t(b)]
+                                             : keys[size_t(b)] < keys[size_t(a)];
+                     });
+}
+
+POSITION CMessageRows::At(int row) const
+{
+    if (m_order.empty())
+        return m_messages.FindIndex(row);
+    // An order made for other records than these shows nothing.
+    if (row < 0 || size_t(row) >= m_order.size() || m_order.size() != size_t(m_messages.GetCount()))
+        return nullptr;
+    return m_messages.FindIndex(m_order[size_t(row)]);
+}
+
 QString CMessageRows::Text(int row, int column) const
 {
-    const POSITION pos = m_messages.FindIndex(row);
+    const POSITION pos = At(row);
     return pos ? CellText(m_messages.GetAt(pos), column) : QString();
 }
 
 int CMessageRows::Image(int row) const
 {
-    const POSITION pos = m_messages.FindIndex(row);
+    const POSITION pos = At(row);
     return pos ? ImageOf(m_messages.GetAt(pos)) : kImageMessage;
 }
 
 quintptr CMessageRows::Data(int row) const
 {
-    return reinterpret_cast<quintptr>(m_messages.FindIndex(row));
+    return reinterpret_cast<quintptr>(At(row));
 }

@@ -3,8 +3,12 @@
 #include "mailbox/MessageList.h"
 #include "platform/ui/ListCtrl.h"
 
-// The main window's list view rows: one per record of the message list, in
-// list order, their texts made when the view asks for them.
+#include <vector>
+
+// The main window's list view rows: one per record of the message list,
+// their texts made when the view asks for them. The rows are in list order,
+// or sorted by a column; either way each row's item data is its own
+// record's position.
 class CMessageRows : public CListRows
 {
 public:
@@ -23,12 +27,22 @@ public:
 
     explicit CMessageRows(const CMessageList& messages) : m_messages(messages) {}
 
-    // The text of one of a record's cells, as its row shows it.
+    // The text of one of a record's cells, as its row shows it: header
+    // values decoded for reading.
     static QString CellText(const CMessageInfo& record, int column);
     static int ImageOf(const CMessageInfo& record)
     {
         return record.m_bDeleted ? kImageDeleted : kImageMessage;
     }
+
+    // The order of the rows: by a column (numbers by value, Sent by the
+    // time it names, texts without regard to case), or list order. Resort
+    // applies the order chosen to the records as they are now.
+    void SetSortOrder(int column, bool ascending);
+    void ClearSort();
+    void Resort();
+    int SortColumn() const { return m_nSortColumn; }
+    bool SortAscending() const { return m_bAscending; }
 
     int RowCount() const override { return static_cast<int>(m_messages.GetCount()); }
     QString Text(int row, int column) const override;
@@ -36,5 +50,10 @@ public:
     quintptr Data(int row) const override;
 
 private:
+    POSITION At(int row) const;
+
     const CMessageList& m_messages;
+    std::vector<int> m_order; // list index of each row; empty: list order
+    int m_nSortColumn = -1;
+    bool m_bAscending = true;
 };

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+// range(0) records with all four header values set; with range(1), every
+// other one has a sender and a subject in MIME encoded words.
 static void BM_RefreshMessageList(benchmark::State& state)
 {
     QTemporaryDir config;
@@ -14,13 +16,24 @@ static void BM_RefreshMessageList(benchmark::State& state)
     CInboxDlg dlg;
     dlg.Create();
     const int n = static_cast<int>(state.range(0));
+    const bool encoded = state.range(1) != 0;
     for (int i = 1; i <= n; ++i)
     {
         CMessageInfo record(i, 1000 + (i * 7919) % 5000000);
-        record.m_strFrom = "Sender " + QByteArray::number(i % 500) + " <s" +
-                           QByteArray::number(i % 500) + "@example.org>";
+        const QByteArray sender = QByteArray::number(i % 500);
+        if (encoded && i % 2 == 0)
+        {
+            record.m_strFrom =
+                "=?utf-8?q?J=C3=BCrgen_" + sender + "?= <s" + sender + "@example.de>";
+            record.m_strSubject =
+                "=?utf-8?b?" + ("Grüße Nummer " + QByteArray::number(i)).toBase64() + "?=";
+        }
+        else
+        {
+            record.m_strFrom = "Sender " + sender + " <s" + sender + "@example.org>";
+            record.m_strSubject = "Subject line number " + QByteArray::number(i);
+        }
         record.m_strTo = "alice@example.org";
-        record.m_strSubject = "Subject line number " + QByteArray::number(i);
         record.m_strDate = "Mon, 1 Jan 2024 10:" + QByteArray::number(10 + i % 50) + ":00 +0000";
         record.m_bDeleted = i % 17 == 0;
         dlg.Messages().AddTail(record);
@@ -32,7 +45,10 @@ static void BM_RefreshMessageList(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RefreshMessageList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshMessageList)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"records", "encoded"})
+    ->Unit(benchmark::kMillisecond);
 
 // Showing a grown transcript in the log box, with the log already holding
 // range(0) LIST answers of 100000 messages (1.3 MB each): the cost should

@@ -1,4 +1,6 @@
-// ParseHeaders over any "top n 1" transcript.
+// ParseHeaders over any "top n 1" transcript, and the fields it finds as the
+// list view decodes them.
+#include "mailbox/HeaderText.h"
 #include "mailbox/MessageInfo.h"
 
 #include <cstdint>
@@ -7,5 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CMessageInfo record(1, 100);
     record.ParseHeaders(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    for (const QByteArray* field :
+         {&record.m_strFrom, &record.m_strTo, &record.m_strSubject, &record.m_strDate})
+        (void)DecodeHeaderText(*field).size();
     return 0;
 }

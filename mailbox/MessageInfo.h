@@ -12,7 +12,8 @@ public:
     CMessageInfo(int32_t number, int32_t size);
 
     void ScaleSize();
-    // text: the transcript of one "top n 1" exchange.
+    // text: the transcript of one "top n 1" exchange. Fills From, To,
+    // Subject and Date from its header block, bytes as sent (undecoded).
     void ParseHeaders(const QByteArray& text);
     void MarkDeleted() { m_bDeleted = true; }
     void ClearDeleted() { m_bDeleted = false; }

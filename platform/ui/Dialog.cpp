@@ -116,11 +116,16 @@ void CDialog::FocusFirstControl()
 
 bool CDialog::Dispatch(Notify notify, int id)
 {
+    return Dispatch(notify, id, id);
+}
+
+bool CDialog::Dispatch(Notify notify, int id, int arg)
+{
     for (const DispatchEntry& entry : m_dispatch)
     {
         if (entry.notify == notify && (entry.id == id || entry.id == kAnyId))
         {
-            entry.handler(id);
+            entry.handler(arg);
             return true;
         }
     }

@@ -29,6 +29,7 @@ enum class Notify
     Changed,      // an edit box's text changed
     ItemClick,    // a click in a list view
     ItemDblClick, // a double click in a list view
+    ColumnClick,  // a click on a list view's heading; the handler gets the column
     SelChange,    // another tab was selected in a tab control
     Timer,        // a window timer; the handler gets the timer's id
     SysCommand,   // an entry of the window menu; the handler gets its command
@@ -103,8 +104,10 @@ public:
     // Dialog units of this dialog's font to pixels.
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
 
-    // Runs an entry of the dispatch table, if there is one.
+    // Runs an entry of the dispatch table, if there is one, with the id or,
+    // when given, with arg.
     bool Dispatch(Notify notify, int id);
+    bool Dispatch(Notify notify, int id, int arg);
 
     // Sends a command as its button would (IDOK and IDCANCEL included).
     void OnCommand(int id);

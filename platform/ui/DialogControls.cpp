@@ -144,6 +144,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
                     [this, id = t.id] { Dispatch(Notify::ItemClick, id); });
             connect(list, &CListCtrl::ItemDoubleClicked, this,
                     [this, id = t.id] { Dispatch(Notify::ItemDblClick, id); });
+            connect(list, &CListCtrl::ColumnClick, this,
+                    [this, id = t.id](int column) { Dispatch(Notify::ColumnClick, id, column); });
             control = list;
             break;
         }

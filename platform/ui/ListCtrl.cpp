@@ -81,6 +81,18 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_pModel(new CListMod
     header()->setMinimumSectionSize(0);
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &CListCtrl::ColumnClick);
+}
+
+void CListCtrl::SetSortableColumns(bool on)
+{
+    header()->setSectionsClickable(on);
+}
+
+void CListCtrl::SetSortIndicator(int column, bool ascending)
+{
+    header()->setSortIndicatorShown(column >= 0);
+    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 int CListCtrl::InsertColumn(int position, const QString& heading, int width)

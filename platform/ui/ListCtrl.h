@@ -75,9 +75,15 @@ public:
     // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
 
+    // Headings that can be clicked (ColumnClick), and the arrow on the
+    // heading of the column the rows are sorted by; -1 shows none.
+    void SetSortableColumns(bool on);
+    void SetSortIndicator(int column, bool ascending);
+
 signals:
     void ItemClicked();
     void ItemDoubleClicked();
+    void ColumnClick(int column);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

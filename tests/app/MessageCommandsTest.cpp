@@ -4,6 +4,7 @@
 #include "tests/support/FakePop3Server.h"
 #include "viewer/MessageDlg.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -265,4 +266,60 @@ TEST_F(MessageCommands, DetailsThatLosesTheConnectionSaysSoAndDisconnects)
     EXPECT_TRUE(m_pDlg->Log().contains("Failed to receive data: 104"));
     EXPECT_FALSE(m_pDlg->Log().contains("top 1 1")) << "the good exchange stays dropped";
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane");
+}
+
+TEST_F(MessageCommands, DetailsShowsHeadersAsAMailProgramWould)
+{
+    Start({Server::Expect("top 1 1"),
+           Server::Send("+OK\r\nDelivered-To: alice@example.org\r\n"
+                        "From: =?utf-8?q?J=C3=BCrgen_M=C3=BCller?= <juergen@example.de>\r\n"
+                        "To: bob@example.org\r\nSubject: =?utf-8?b?R3LDvMOfZSBhdXM=?=\r\n"
+                        " =?utf-8?b?IE3DvG5jaGVu?=\r\n\r\n.\r\n"),
+           Server::Expect("top 2 1"),
+           Server::Send("+OK\r\nFrom:terse@example.com\r\nSubject: Caf\xE9\r\n\r\n.\r\n"),
+           Server::Expect("top 3 1"), Server::Send("-ERR\r\n")});
+    Click(IDC_DETAILS);
+    CListCtrl* list = m_pDlg->ListView();
+    EXPECT_EQ(list->GetItemText(0, 2), "Jürgen Müller <juergen@example.de>");
+    EXPECT_EQ(list->GetItemText(0, 3), "bob@example.org");
+    EXPECT_EQ(list->GetItemText(0, 4), "Grüße aus München");
+    EXPECT_EQ(list->GetItemText(1, 2), "terse@example.com");
+    EXPECT_EQ(list->GetItemText(1, 4), "Café");
+    EXPECT_EQ(list->GetColumnWidth(4), list->GetStringWidth("Grüße aus München") + 20);
+    ExpectScriptPlayed();
+}
+
+TEST_F(MessageCommands, SortedRowsStillActOnTheMessageChosen)
+{
+    Start({Server::Expect("dele 3"), Server::Send("+OK\r\n"), Server::Expect("list"),
+           Server::Send("+OK\r\n1 1000\r\n2 2000\r\n3 3000\r\n.\r\n")});
+    CListCtrl* list = m_pDlg->ListView();
+    const auto clickHeading = [&](int column)
+    {
+        QHeaderView* header = list->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto numbers = [&]
+    {
+        QStringList shown;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            shown << list->GetItemText(row, 0);
+        return shown.join(' ');
+    };
+    clickHeading(CMessageRows::kSize);
+    EXPECT_EQ(numbers(), "1 2 3");
+    clickHeading(CMessageRows::kSize);
+    EXPECT_EQ(numbers(), "3 2 1");
+    EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    ClickRow(0); // message 3, the largest
+    Click(IDC_DELETE);
+    EXPECT_EQ(list->GetItemImage(0), 1);
+    EXPECT_EQ(numbers(), "3 2 1") << "Delete keeps the order";
+    Click(IDC_LIST);
+    EXPECT_EQ(numbers(), "1 2 3") << "List restores the ID order";
+    EXPECT_FALSE(list->header()->isSortIndicatorShown());
+    ExpectScriptPlayed();
 }

@@ -24,7 +24,7 @@ TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
     }
 }
 
-TEST(ParseHeaders, TakesTheFirstMatchOfEachKeyUpToTheLineEnd)
+TEST(ParseHeaders, ReadsTheHeaderBlockAsTheMailStandardsDefineIt)
 {
     const QByteArray top = "top 1 1\r\n+OK\r\n";
     const struct
@@ -37,18 +37,23 @@ TEST(ParseHeaders, TakesTheFirstMatchOfEachKeyUpToTheLineEnd)
          "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Lunch?\r\n"
          "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n.\r\n",
          "Ann <ann@example.org>", "bob@example.org", "Lunch?", "Mon, 1 Jan 2024 10:00:00 +0000"},
-        {"Delivered-To before To wins", "Delivered-To: a\r\nTo: b\r\n.\r\n", "old", "a", "old",
-         "old"},
-        {"key at the line end gives empty", "Subject:\r\n.\r\n", "old", "old", "", "old"},
-        {"Date found in the body", "From: x\r\n\r\nThe Date: is set\r\n.\r\n", "x", "old", "old",
-         "is set"},
-        {"no space after the colon loses a character", "From:xavier\r\n.\r\n", "avier", "old",
+        {"names inside other names and values do not match",
+         "Delivered-To: a\r\nReply-To: r\r\nX-From: y\r\nComment: From: z\r\nTo: b\r\n\r\n.\r\n",
+         "old", "b", "old", "old"},
+        {"a key in the body does not match",
+         "From: x\r\n\r\nDate: in the body\r\nTo: body\r\n.\r\n", "x", "old", "old", "old"},
+        {"no space after the colon keeps every letter", "From:xavier\r\n\r\n.\r\n", "xavier", "old",
          "old", "old"},
-        {"lower-case names do not match", "from: a\r\nto: b\r\nsubject: c\r\ndate: d\r\n.\r\n",
-         "old", "old", "old", "old"},
-        {"only the first physical line", "Subject: one\r\n two\r\n.\r\n", "old", "old", "one",
+        {"names in any case, blanks and tabs skipped",
+         "FROM:\t a\r\nto: b\r\nsubject:c\r\nDATE :d\r\n\r\n.\r\n", "a", "b", "c", "old"},
+        {"folded lines joined with one space",
+         "Subject: one\r\n two\r\n\t three\r\nTo: t\r\n\r\n.\r\n", "old", "t", "one two three",
          "old"},
-        {"no CR after the key keeps the field", "Subject: one", "old", "old", "old", "old"},
+        {"the first of two wins", "To: first\r\nTo: second\r\n\r\n.\r\n", "old", "first", "old",
+         "old"},
+        {"an empty value empties the field", "Subject:\r\n\r\n.\r\n", "old", "old", "", "old"},
+        {"8-bit bytes kept as sent", "Subject: Gr\xFC\xDF\xC3\xA9\r\n\r\n.\r\n", "old", "old",
+         "Gr\xFC\xDF\xC3\xA9", "old"},
     };
     for (const auto& c : cases)
     {

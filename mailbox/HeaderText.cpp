@@ -1,0 +1,164 @@
+#include "mailbox/HeaderText.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace
+{
+// Bytes outside any encoded word: UTF-8 when they are valid UTF-8, else
+// Latin-1, in which every byte is a character.
+QString DecodeEightBit(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
+// bytes in charset, through the system's converters; false when the
+// charset is unknown or the bytes are not valid in it.
+bool ConvertCharset(const QByteArray& charset, const QByteArray& bytes, QString& text)
+{
+    const QByteArray name = charset.toLower();
+    if (name == "utf-8" || name == "utf8" || name == "us-ascii")
+    {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(bytes);
+        return !utf8.hasError();
+    }
+    if (name == "iso-8859-1" || name == "latin1")
+    {
+        text = QString::fromLatin1(bytes);
+        return true;
+    }
+    const iconv_t converter = ::iconv_open("UTF-8", name.constData());
+    if (converter == iconv_t(-1))
+        return false;
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
+    char* inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t result = ::iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(converter);
+    if (result == size_t(-1))
+        return false;
+    out.truncate(out.size() - qsizetype(outLeft));
+    text = QString::fromUtf8(out);
+    return true;
+}
+
+// Q encoding: "_" is a space, "=XX" a byte in hexadecimal.
+bool DecodeQ(QByteArrayView text, QByteArray& bytes)
+{
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '_')
+        {
+            bytes += ' ';
+        }
+        else if (c == '=')
+        {
+            if (i + 2 >= text.size())
+                return false;
+            bool ok = false;
+            const int value = text.sliced(i + 1, 2).toByteArray().toInt(&ok, 16);
+            if (!ok)
+                return false;
+            bytes += char(value);
+            i += 2;
+        }
+        else
+        {
+            bytes += c;
+        }
+    }
+    return true;
+}
+
+// One encoded word =?charset?encoding?text?= at the start of rest: its
+// length and its text, or 0 when rest does not start with a word that can
+// be decoded.
+qsizetype DecodeWord(QByteArrayView rest, QString& text)
+{
+    if (!rest.startsWith("=?"))
+        return 0;
+    const qsizetype q1 = rest.indexOf('?', 2);
+    if (q1 < 0 || q1 + 2 >= rest.size() || rest[q1 + 2] != '?')
+        return 0;
+    const qsizetype end = rest.indexOf("?=", q1 + 3);
+    if (end < 0)
+        return 0;
+    const QByteArrayView encoded = rest.sliced(q1 + 3, end - q1 - 3);
+    if (encoded.contains(' ') || encoded.contains('?'))
+        return 0;
+    QByteArray charset = rest.sliced(2, q1 - 2).toByteArray();
+    // RFC 2231 may add a language: "utf-8*en".
+    if (const qsizetype star = charset.indexOf('*'); star >= 0)
+        charset.truncate(star);
+    QByteArray bytes;
+    switch (rest[q1 + 1])
+    {
+    case 'B':
+    case 'b':
+    {
+        const auto result = QByteArray::fromBase64Encoding(encoded.toByteArray(),
+                                                           QByteArray::AbortOnBase64DecodingErrors);
+        if (!result)
+            return 0;
+        bytes = *result;
+        break;
+    }
+    case 'Q':
+    case 'q':
+        if (!DecodeQ(encoded, bytes))
+            return 0;
+        break;
+    default:
+        return 0;
+    }
+    if (charset.isEmpty() || !ConvertCharset(charset, bytes, text))
+        return 0;
+    return end + 2;
+}
+} // namespace
+
+QString DecodeHeaderText(const QByteArray& raw)
+{
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii && !raw.contains("=?"))
+        return QString::fromLatin1(raw);
+
+    QString text;
+    const QByteArrayView all(raw);
+    qsizetype plainStart = 0;
+    qsizetype lastWordEnd = -1; // where the last decoded word ended
+    for (qsizetype at = 0; at < all.size();)
+    {
+        QString word;
+        const qsizetype length = all[at] == '=' ? DecodeWord(all.sliced(at), word) : 0;
+        if (length == 0)
+        {
+            ++at;
+            continue;
+        }
+        QByteArrayView between = all.sliced(plainStart, at - plainStart);
+        // Only white space between two encoded words: it goes.
+        const bool onlyBlanks =
+            std::all_of(between.begin(), between.end(),
+                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+        if (!(lastWordEnd == plainStart && onlyBlanks))
+            text += DecodeEightBit(between);
+        text += word;
+        at += length;
+        plainStart = lastWordEnd = at;
+    }
+    text += DecodeEightBit(all.sliced(plainStart));
+    return text;
+}

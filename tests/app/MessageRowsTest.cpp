@@ -1,0 +1,64 @@
+#include "app/MessageRows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The message numbers of the rows, in row order.
+QString RowNumbers(const CMessageRows& rows)
+{
+    QStringList numbers;
+    for (int row = 0; row < rows.RowCount(); ++row)
+        numbers << rows.Text(row, CMessageRows::kNumber);
+    return numbers.join(' ');
+}
+} // namespace
+
+TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
+{
+    CMessageList messages;
+    const struct
+    {
+        int size;
+        const char *subject, *date;
+    } records[] = {
+        {300, "beta", "Tue, 2 Jan 2024 08:30:00 +0100"},
+        {100, "=?utf-8?q?Alpha?=", "Mon, 1 Jan 2024 10:00:00 +0000 (UTC)"},
+        {200, "Gamma", "not a date"},
+        {100, "ALPHA", "Tue, 2 Jan 2024 07:00:00 +0000"}, // later than record 1
+    };
+    int number = 0;
+    for (const auto& r : records)
+    {
+        CMessageInfo record(++number, r.size);
+        record.m_strSubject = r.subject;
+        record.m_strDate = r.date;
+        messages.AddTail(record);
+    }
+    CMessageRows rows(messages);
+    const struct
+    {
+        int column;
+        bool ascending;
+        const char* order;
+    } cases[] = {
+        {CMessageRows::kSent, true, "3 2 4 1"},    // no date first; 08:30 +0100 is after 07:00 UTC
+        {CMessageRows::kSubject, true, "2 4 1 3"}, // decoded, case folded; ties keep list order
+        {CMessageRows::kSize, false, "1 3 2 4"},
+        {CMessageRows::kNumber, false, "4 3 2 1"},
+        {-1, true, "1 2 3 4"},
+    };
+    for (const auto& c : cases)
+    {
+        rows.SetSortOrder(c.column, c.ascending);
+        rows.Resort();
+        EXPECT_EQ(RowNumbers(rows), c.order) << c.column;
+        // Each row still leads to its own record.
+        for (int row = 0; row < rows.RowCount(); ++row)
+        {
+            const auto pos = reinterpret_cast<POSITION>(rows.Data(row));
+            EXPECT_EQ(QString::number(messages.GetAt(pos).m_nNumber),
+                      rows.Text(row, CMessageRows::kNumber));
+        }
+    }
+}

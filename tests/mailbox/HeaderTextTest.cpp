@@ -1,0 +1,31 @@
+#include "mailbox/HeaderText.h"
+
+#include <gtest/gtest.h>
+
+TEST(DecodeHeaderText, DecodesEncodedWordsAndEightBitBytes)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray raw;
+        QString shown;
+    } cases[] = {
+        {"plain ASCII", "Lunch on Friday?", "Lunch on Friday?"},
+        {"B, UTF-8", "=?utf-8?b?R3LDvMOfZSBhdXMgTcO8bmNoZW4=?=", "Grüße aus München"},
+        {"Q with underscores", "=?ISO-8859-1?Q?Andr=E9_Pirard?= <andre@example.org>",
+         "André Pirard <andre@example.org>"},
+        {"adjacent words joined, folded subject",
+         "=?utf-8?q?Caf=C3=A9?=\r\n =?utf-8?q?_=C3=A0_midi?= ?", "Café à midi ?"},
+        {"text between words kept", "=?utf-8?q?a?= and =?utf-8?q?b?=", "a and b"},
+        {"another charset", "=?windows-1251?B?0u7i4PA=?=", "Товар"},
+        {"unknown charset shown as it stands", "=?x-no-such?q?abc?=", "=?x-no-such?q?abc?="},
+        {"broken word shown as it stands", "=?utf-8?b?not base64!?= x",
+         "=?utf-8?b?not base64!?= x"},
+        {"unfinished word", "=?utf-8?q?abc", "=?utf-8?q?abc"},
+        {"language suffix", "=?utf-8*en?q?hello?=", "hello"},
+        {"8-bit UTF-8", "Z\xC3\xB6\xC3\xAB", "Zöë"},
+        {"8-bit Latin-1", "Z\xF6\xEB", "Zöë"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeHeaderText(c.raw), c.shown) << c.name;
+}
