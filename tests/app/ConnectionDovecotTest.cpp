@@ -13,23 +13,15 @@ const std::vector<QByteArray> kMessages = {
         "\n",
 };
 
-class ConnectionToDovecot : public WindowTest
+class ConnectionToDovecot : public DovecotWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        REQUIRE_DOVECOT();
-        QString why;
-        ASSERT_TRUE(m_server.Start(kMessages, why)) << why.toStdString();
-    }
+    ConnectionToDovecot() : DovecotWindowTest(kMessages) {}
 
     void LogIn(const QString& password)
     {
         WindowTest::LogIn(m_server.Port(), CDovecotServer::kUser, password);
     }
-
-    CDovecotServer m_server;
 };
 } // namespace
 

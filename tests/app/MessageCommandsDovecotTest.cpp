@@ -17,16 +17,10 @@ const std::vector<QByteArray> kMessages = {
     "Date: Wed, 3 Jan 2024 12:00:00 +0000\n\nthird\n",
 };
 
-class MessageCommandsOnDovecot : public WindowTest
+class MessageCommandsOnDovecot : public DovecotWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        REQUIRE_DOVECOT();
-        QString why;
-        ASSERT_TRUE(m_server.Start(kMessages, why)) << why.toStdString();
-    }
+    MessageCommandsOnDovecot() : DovecotWindowTest(kMessages) {}
 
     void LogInToDovecot()
     {
@@ -40,8 +34,6 @@ protected:
         return std::any_of(files.begin(), files.end(),
                            [&](const QByteArray& file) { return file.contains(text); });
     }
-
-    CDovecotServer m_server;
 };
 } // namespace
 

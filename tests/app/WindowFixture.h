@@ -4,6 +4,7 @@
 #include "app/InboxDlg.h"
 #include "platform/ui/Dialog.h"
 #include "settings/Settings.h"
+#include "tests/support/DovecotFixture.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -71,4 +72,24 @@ protected:
     std::unique_ptr<CInboxDlg> m_pDlg;
     std::vector<MessageBoxCall> m_boxes;
     int m_nAnswer = IDYES;
+};
+
+// A window test against a private Dovecot that holds the messages given;
+// skipped (failed under CI) without Dovecot.
+class DovecotWindowTest : public WindowTest
+{
+protected:
+    explicit DovecotWindowTest(std::vector<QByteArray> messages) : m_messages(std::move(messages))
+    {
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        REQUIRE_DOVECOT();
+        QString why;
+        ASSERT_TRUE(m_server.Start(m_messages, why)) << why.toStdString();
+    }
+
+    std::vector<QByteArray> m_messages;
+    CDovecotServer m_server;
 };
