@@ -1,0 +1,64 @@
+#include "platform/ui/LogBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(LogBox, GrowingTextShowsAsTheWholeTextWould)
+{
+    // Each text is given in two steps, cut at every place, and must show as
+    // the same text given at once.
+    const QByteArray texts[] = {
+        "user bob\r\n+OK\r\npass ******\r\n+OK\r\n",
+        "a line without an end",
+        "\r\n\r\nblank lines\n\nLF only\r\n",
+        "long " + QByteArray(5000, 'x') + "\r\nshort\r\n",
+    };
+    for (const QByteArray& text : texts)
+    {
+        CLogBox whole;
+        whole.SetBytes(text);
+        for (qsizetype cut = 1; cut < text.size(); cut += std::max<qsizetype>(1, text.size() / 40))
+        {
+            CLogBox grown;
+            grown.SetBytes(text.left(cut));
+            grown.SetBytes(text);
+            EXPECT_EQ(grown.ToPlainText(), whole.ToPlainText()) << cut;
+            EXPECT_EQ(grown.GetLineCount(), whole.GetLineCount()) << cut;
+        }
+        EXPECT_EQ(whole.ToPlainText(), QString::fromLatin1(text).replace("\r\n", "\n"));
+    }
+    // A text that does not extend the one shown replaces it.
+    CLogBox box;
+    box.SetBytes("first\r\nsecond\r\n");
+    box.SetBytes("other\r\n");
+    EXPECT_EQ(box.ToPlainText(), "other\n");
+}
+
+TEST(LogBox, LinesAreSelectedWithTheMouseAndCopied)
+{
+    CLogBox box;
+    box.resize(300, 200);
+    box.show();
+    QByteArray text;
+    for (int i = 1; i <= 100; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    box.SetBytes(text);
+    box.ScrollLines(box.GetLineCount());
+    QApplication::processEvents();
+    EXPECT_EQ(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+    box.verticalScrollBar()->setValue(0);
+
+    const int height = box.fontMetrics().lineSpacing();
+    QTest::mousePress(box.viewport(), Qt::LeftButton, {}, QPoint(10, 3 + height / 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 3 + 2 * height + height / 2), QPointF(),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    EXPECT_EQ(box.SelectedText(), "line 1\nline 2\nline 3");
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "line 1\nline 2\nline 3");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.SelectedText(), box.ToPlainText());
+}
