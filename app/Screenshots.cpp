@@ -87,6 +87,8 @@ const char kHtmlTop[] =
 bool Save(QWidget* window, const QString& path)
 {
     window->show();
+    // Twice: a scroll area lays out its scroll bars in a second pass.
+    QApplication::processEvents();
     QApplication::processEvents();
     const bool ok = window->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
