@@ -127,12 +127,13 @@ bool CPop3Session::ReadResponse(bool multiLine)
     bool statusLine = true;
     // The response is built in place at the end of the transcript, so that a
     // large answer is held once.
+    //
     // A response that cannot be read to its end leaves the conversation out
     // of step: what came of it goes into the transcript, then one line says
-    // why, and the session closes.
-    // An unfinished line counts as the last line read, and the response
-    // ends with its CR LF as any other; only a connection that ended before
-    // a word of the answer (gone) leaves no empty line behind.
+    // why, and the session closes. An unfinished line counts as the last
+    // line read, and the response ends with its CR LF as any other; only a
+    // connection that ended before a word of the answer (gone) leaves no
+    // empty line behind.
     const auto stop = [&](const QByteArray& why, bool gone)
     {
         const QByteArrayView unfinished = m_pTransport->UnfinishedLine();
