@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -95,13 +96,16 @@ bool Save(QWidget* window, const QString& path)
     return ok;
 }
 
-// Runs a dialog modally just long enough to take its picture.
-bool SaveModal(CDialog& dialog, const QString& path)
+// Runs a dialog modally just long enough to take its picture, after
+// prepare, when given, has set it up inside its loop.
+bool SaveModal(CDialog& dialog, const QString& path, const std::function<void()>& prepare = {})
 {
     bool ok = false;
     QTimer::singleShot(0, &dialog,
                        [&]
                        {
+                           if (prepare)
+                               prepare();
                            ok = Save(&dialog, path);
                            dialog.done(IDCANCEL);
                        });
@@ -135,16 +139,7 @@ bool SaveViewer(CInboxDlg& inbox, const QByteArray& text, int page, const QStrin
     viewer.m_pSettings = &settings;
     viewer.m_strTitle = "Mailvane - Top 5 lines of Message " + text.split(' ').value(1);
     viewer.m_strText = text;
-    bool ok = false;
-    QTimer::singleShot(0, &viewer,
-                       [&]
-                       {
-                           viewer.m_tabCtrl->setCurrentIndex(page);
-                           ok = Save(&viewer, path);
-                           viewer.done(IDCANCEL);
-                       });
-    viewer.DoModal();
-    return ok;
+    return SaveModal(viewer, path, [&] { viewer.m_tabCtrl->setCurrentIndex(page); });
 }
 
 bool SaveAll(CInboxDlg& inbox, const QString& out)

@@ -7,15 +7,20 @@
 
 namespace
 {
+// False when the bytes are not valid UTF-8.
+bool DecodeUtf8(QByteArrayView bytes, QString& text)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 // Bytes outside any encoded word: UTF-8 when they are valid UTF-8, else
 // Latin-1, in which every byte is a character.
 QString DecodeEightBit(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text;
+    QString text;
+    return DecodeUtf8(bytes, text) ? text : QString::fromLatin1(bytes);
 }
 
 // bytes in charset, through the system's converters; false when the
@@ -24,11 +29,7 @@ bool ConvertCharset(const QByteArray& charset, const QByteArray& bytes, QString&
 {
     const QByteArray name = charset.toLower();
     if (name == "utf-8" || name == "utf8" || name == "us-ascii")
-    {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8.decode(bytes);
-        return !utf8.hasError();
-    }
+        return DecodeUtf8(bytes, text);
     if (name == "iso-8859-1" || name == "latin1")
     {
         text = QString::fromLatin1(bytes);

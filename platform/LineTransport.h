@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -47,10 +46,7 @@ public:
     // Received bytes that no ReadLine has given out yet: the start of a line
     // whose end has not come.
     bool HasBufferedInput() const { return m_nPos < m_buffer.size(); }
-    QByteArrayView UnfinishedLine() const
-    {
-        return QByteArrayView(m_buffer).sliced(std::min(m_nPos, m_buffer.size()));
-    }
+    QByteArrayView UnfinishedLine() const { return QByteArrayView(m_buffer).sliced(m_nPos); }
     // Whether the last failure was the user's wish to stop waiting (the idle
     // hook said so); the failure's code is then ECANCELED.
     bool WasCancelled() const { return m_bCancelled; }

@@ -98,8 +98,7 @@ void CMessageDlg::LayoutControls()
     m_btnOK->move(client.width() / 2 - button.width() / 2,
                   client.height() - button.height() - kMargin);
     const QRect page = m_tabCtrl->GetDisplayRect().translated(m_tabCtrl->pos());
-    for (CDialog* tab :
-         {static_cast<CDialog*>(m_pHtmlTab.get()), static_cast<CDialog*>(m_pTextTab.get())})
+    for (CViewerPage* tab : std::initializer_list<CViewerPage*>{m_pHtmlTab.get(), m_pTextTab.get()})
     {
         if (tab && tab->IsCreated())
             tab->setGeometry(page);

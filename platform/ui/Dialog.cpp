@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <optional>
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent)
 {
@@ -188,6 +189,10 @@ void CDialog::SetWindowRect(const QRect& outer)
     resize(outer.size() - FrameExtra());
 }
 
+namespace
+{
+// A stored outer window rectangle as it may be used on these screens; none
+// when it may not.
 std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_t height,
                                      const QList<QRect>& screens)
 {
@@ -205,6 +210,7 @@ std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_
     }
     return std::nullopt;
 }
+} // namespace
 
 bool CDialog::RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {

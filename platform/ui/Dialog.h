@@ -11,16 +11,10 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QKeyEvent;
 class QTimer;
-
-// A stored outer window rectangle as it may be used on these screens (see
-// CDialog::RestoreWindowRect); none when it may not.
-std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     const QList<QRect>& screens);
 
 // What a window's dispatch table can map to a handler.
 enum class Notify

@@ -50,10 +50,16 @@ void CLogBox::SetBytes(const QByteArray& text)
     {
         m_lineStarts.clear();
         m_nLongestLine = 0;
+        m_nMeasuredBytes = -1;
         m_nSelFirst = m_nSelLast = m_nAnchor = -1;
         IndexFrom(0);
     }
-    MeasureLongest();
+    // Only a longer line than the longest so far changes the scroll range.
+    if (const qsizetype longest = LineBytes(m_nLongestLine).size(); longest != m_nMeasuredBytes)
+    {
+        m_nMeasuredBytes = longest;
+        MeasureLongest();
+    }
     UpdateScrollBars();
     viewport()->update();
     emit TextChanged();
@@ -99,6 +105,14 @@ QString CLogBox::LineText(int line) const
     return ToDisplay(LineBytes(line).toByteArray());
 }
 
+QString CLogBox::DrawnText(int line) const
+{
+    // A character takes at most four bytes: decode no more than can be drawn.
+    const QByteArrayView bytes = LineBytes(line);
+    const qsizetype drawn = std::min<qsizetype>(bytes.size(), 4 * qsizetype(kMaxDrawnChars));
+    return ToDisplay(bytes.first(drawn).toByteArray()).left(kMaxDrawnChars);
+}
+
 QString CLogBox::ToPlainText() const
 {
     QStringList lines;
@@ -126,8 +140,7 @@ void CLogBox::MeasureLongest()
 {
     // The line with the most bytes stands for the widest: close enough for
     // the scroll range, and one line measured instead of all.
-    const QString text = LineText(m_nLongestLine).left(kMaxDrawnChars);
-    m_nWidestPixels = fontMetrics().horizontalAdvance(text);
+    m_nWidestPixels = fontMetrics().horizontalAdvance(DrawnText(m_nLongestLine));
 }
 
 int CLogBox::LineHeight() const
@@ -181,7 +194,7 @@ void CLogBox::paintEvent(QPaintEvent*)
         {
             painter.setPen(palette().color(QPalette::Text));
         }
-        painter.drawText(x, top + ascent, LineText(line).left(kMaxDrawnChars));
+        painter.drawText(x, top + ascent, DrawnText(line));
     }
 }
 

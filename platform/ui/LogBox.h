@@ -47,6 +47,8 @@ protected:
 private:
     // The bytes of a line, without its line end.
     QByteArrayView LineBytes(int line) const;
+    // What is drawn of a line: its first kMaxDrawnChars characters.
+    QString DrawnText(int line) const;
     void IndexFrom(qsizetype offset);
     void MeasureLongest();
     void UpdateScrollBars();
@@ -56,7 +58,8 @@ private:
 
     QByteArray m_bytes;
     std::vector<qsizetype> m_lineStarts{0};
-    int m_nLongestLine = 0; // the line with the most bytes
+    int m_nLongestLine = 0;          // the line with the most bytes
+    qsizetype m_nMeasuredBytes = -1; // its size when m_nWidestPixels was measured
     int m_nWidestPixels = 0;
     int m_nSelFirst = -1;
     int m_nSelLast = -1;
