@@ -70,7 +70,9 @@ void CLogBox::IndexFrom(qsizetype offset)
     m_lineStarts.push_back(offset);
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    qsizetype longest = LineBytes(m_nLongestLine).size();
+    // The line at offset is measured below; only a longest line before it
+    // has its size already.
+    qsizetype longest = m_nLongestLine < GetLineCount() - 1 ? LineBytes(m_nLongestLine).size() : -1;
     for (qsizetype at = offset; at < size;)
     {
         const void* lf = std::memchr(data + at, '\n', size_t(size - at));

@@ -37,6 +37,28 @@ TEST(LogBox, GrowingTextShowsAsTheWholeTextWould)
     EXPECT_EQ(box.ToPlainText(), "other\n");
 }
 
+TEST(LogBox, ScrollsSidewaysAsFarAsTheLongestLine)
+{
+    CLogBox box;
+    box.resize(300, 200);
+    box.show();
+    const QByteArray wide = QByteArray(200, 'w');
+    const auto range = [&] { return box.horizontalScrollBar()->maximum(); };
+    // Given at once, and grown in steps: the long line is not the first.
+    box.SetBytes("short\r\n" + wide + "\r\n.\r\n");
+    QApplication::processEvents();
+    const int once = range();
+    EXPECT_GT(once, box.fontMetrics().horizontalAdvance(QString(wide)) / 2);
+    CLogBox grown;
+    grown.resize(300, 200);
+    grown.show();
+    grown.SetBytes("short\r\n");
+    grown.SetBytes("short\r\n" + wide.left(20));
+    grown.SetBytes("short\r\n" + wide + "\r\n.\r\n");
+    QApplication::processEvents();
+    EXPECT_EQ(grown.horizontalScrollBar()->maximum(), once);
+}
+
 TEST(LogBox, LinesAreSelectedWithTheMouseAndCopied)
 {
     CLogBox box;
