@@ -1,12 +1,23 @@
 #include "app/ConnectDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace
+{
+// The index of "SSL/TLS" in the list, and the ports that go with the choice.
+constexpr int kSslTls = 2;
+const QString kPlainPort = "110";
+const QString kSslTlsPort = "995";
+} // namespace
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(IDD_CONNECT, parent)
 {
     SetDispatchTable({
         {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
         {Notify::Clicked, IDC_SAVE, Call(&CConnectDlg::OnSaveClicked)},
+        {Notify::SelChange, IDC_SECURITY, Call(&CConnectDlg::OnSecurityChanged)},
         {Notify::ShowWindow, kAnyId, Call(&CConnectDlg::OnShowWindow)},
     });
 }
@@ -15,6 +26,7 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, IDC_PASSWORD, m_strPassword);
     DDX_Text(dx, IDC_PORT, m_nPort);
+    DDX_CBIndex(dx, IDC_SECURITY, m_nSecurity);
     DDX_Text(dx, IDC_SERVER, m_strServer);
     DDX_Text(dx, IDC_USER, m_strUser);
     DDX_Check(dx, IDC_SAVE, m_bSave);
@@ -45,6 +57,17 @@ void CConnectDlg::OnShowWindow()
 void CConnectDlg::OnSaveClicked()
 {
     ApplySaveRule();
+}
+
+void CConnectDlg::OnSecurityChanged()
+{
+    // The usual port follows the choice; a port of the user's own stays.
+    const bool sslTls = Item<QComboBox>(IDC_SECURITY)->currentIndex() == kSslTls;
+    auto* port = Item<QLineEdit>(IDC_PORT);
+    if (sslTls && port->text().trimmed() == kPlainPort)
+        port->setText(kSslTlsPort);
+    else if (!sslTls && port->text().trimmed() == kSslTlsPort)
+        port->setText(kPlainPort);
 }
 
 void CConnectDlg::OnOkClicked()

@@ -4,8 +4,8 @@
 
 class QCheckBox;
 
-// Asks for the server, port, user name and password, and whether to keep
-// them and log in at start.
+// Asks for the server, port, security, user name and password, and whether
+// to keep them and log in at start.
 class CConnectDlg : public CDialog
 {
     Q_OBJECT
@@ -18,6 +18,8 @@ public:
 
     QByteArray m_strPassword;
     uint32_t m_nPort = 0;
+    // 0 none, 1 STLS, 2 SSL/TLS: the stored Security value.
+    int m_nSecurity = 0;
     QByteArray m_strServer;
     QByteArray m_strUser;
     int m_bSave = 0;
@@ -31,6 +33,7 @@ private:
     void OnOkClicked();
     void OnSaveClicked();
     void OnShowWindow();
+    void OnSecurityChanged();
     // "Login automatically" only while "Save login information" is ticked.
     void ApplySaveRule();
 };

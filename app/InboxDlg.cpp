@@ -3,8 +3,10 @@
 #include "app/ConnectDlg.h"
 #include "app/MainLayout.h"
 #include "help/AboutDlg.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
+#include "platform/ui/MessageBox.h"
 #include "pop3/Pop3Session.h"
 #include "viewer/MessageDlg.h"
 
@@ -198,6 +200,7 @@ void CInboxDlg::OnConnect()
     dlg.m_strUser = m_settings.SUser;
     dlg.m_strPassword = m_settings.Pass;
     dlg.m_nPort = static_cast<uint32_t>(m_settings.Port);
+    dlg.m_nSecurity = m_settings.Security;
     dlg.m_strServer = m_settings.Server;
     dlg.m_bSave = m_settings.Save;
     dlg.m_bAuto = m_settings.Auto;
@@ -206,6 +209,7 @@ void CInboxDlg::OnConnect()
     m_settings.SUser = dlg.m_strUser;
     m_settings.Pass = dlg.m_strPassword;
     m_settings.Port = static_cast<int32_t>(dlg.m_nPort);
+    m_settings.Security = std::max(dlg.m_nSecurity, 0);
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;
@@ -216,11 +220,9 @@ void CInboxDlg::ConnectToServer()
 {
     BeginCommand();
     m_strLog.clear();
-    m_pSession =
-        std::make_unique<CPop3Session>(m_settings.Server, static_cast<uint32_t>(m_settings.Port),
-                                       m_settings.SUser, m_settings.Pass, m_nSessionBudgetMs);
-    m_strLog += m_pSession->GetTranscript();
-    m_pSession->ClearTranscript();
+    OpenSession();
+    if (!m_pSession->IsLoggedIn() && TrustRefusedCertificate())
+        OpenSession();
     if (m_settings.Save == 0)
         m_settings.Pass.clear();
 
@@ -243,6 +245,43 @@ void CInboxDlg::ConnectToServer()
     UpdateData(false);
     EndCommand();
     ScrollLogToEnd();
+}
+
+void CInboxDlg::OpenSession()
+{
+    const CSecurity security{static_cast<Security>(m_settings.Security),
+                             CSettings::TrustedCertificate(m_settings.Server, m_settings.Port)};
+    m_pSession = std::make_unique<CPop3Session>(
+        m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
+        m_settings.Pass, m_nSessionBudgetMs, security);
+    m_strLog += m_pSession->GetTranscript();
+    m_pSession->ClearTranscript();
+}
+
+bool CInboxDlg::TrustRefusedCertificate()
+{
+    const CPeerCertificate& peer = m_pSession->RefusedCertificate();
+    if (peer.fingerprint.isEmpty())
+        return false;
+    // The log shows the refusal while the question is open.
+    UpdateData(false);
+    ScrollLogToEnd();
+
+    const QString where = ToDisplay(m_settings.Server) + ':' + QString::number(m_settings.Port);
+    QString text;
+    if (m_pSession->TrustedCertificateChanged())
+        text = "WARNING: the certificate of " + where +
+               " has changed since you chose to trust it. Someone may be pretending to be "
+               "this server.\n\n";
+    else
+        text = "The certificate of " + where + " cannot be trusted.\n\n";
+    text += "Reason: " + ToDisplay(peer.problem) + "\nSubject: " + ToDisplay(peer.subject) +
+            "\nSHA-256 fingerprint:\n" + QString::fromLatin1(peer.fingerprint) +
+            "\n\nTrust this certificate for this server from now on, and connect?";
+    if (MessageBox(this, text, kAppName, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
+        return false;
+    CSettings::TrustCertificate(m_settings.Server, m_settings.Port, peer.fingerprint);
+    return true;
 }
 
 void CInboxDlg::OnList()

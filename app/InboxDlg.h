@@ -48,6 +48,11 @@ protected:
 private:
     void OnConnect();
     void ConnectToServer();
+    // A new session with the stored choices; its transcript goes to the log.
+    void OpenSession();
+    // Asks whether to trust the certificate the session refused, and stores
+    // the answer Yes.
+    bool TrustRefusedCertificate();
     void OnList();
     void OnStatus();
     void OnDetails();

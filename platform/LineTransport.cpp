@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <netdb.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -236,6 +237,70 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
     return result;
 }
 
+CLineTransport::Wait CLineTransport::Drive(const std::function<Io()>& step, int64_t deadline)
+{
+    for (;;)
+    {
+        const Io io = step();
+        switch (io)
+        {
+        case Io::Done:
+        case Io::EndOfStream:
+            return Wait::Ready;
+        case Io::Failed:
+            return Wait::Failed;
+        case Io::WantRead:
+        case Io::WantWrite:
+            if (const Wait wait = WaitFor(io == Io::WantRead ? POLLIN : POLLOUT, deadline);
+                wait != Wait::Ready)
+                return wait;
+            break;
+        }
+    }
+}
+
+CLineTransport::Io CLineTransport::ReceiveSome()
+{
+    const qsizetype have = m_buffer.size();
+    m_buffer.resize(have + kReceiveChunk);
+    ssize_t n;
+    do
+        n = m_pSsl ? SSL_read(m_pSsl, m_buffer.data() + have, kReceiveChunk)
+                   : ::recv(m_fd, m_buffer.data() + have, kReceiveChunk, 0);
+    while (!m_pSsl && n < 0 && errno == EINTR);
+    m_buffer.resize(have + std::max<ssize_t>(n, 0));
+    if (n > 0)
+        return Io::Done;
+    if (m_pSsl)
+        return TlsResult(static_cast<int>(n));
+    if (n == 0)
+        return Io::EndOfStream;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return Io::WantRead;
+    SetError(errno);
+    return Io::Failed;
+}
+
+CLineTransport::Io CLineTransport::SendSome(QByteArrayView text, qsizetype& sent)
+{
+    ssize_t n;
+    do
+        n = m_pSsl ? SSL_write(m_pSsl, text.data() + sent, static_cast<int>(text.size() - sent))
+                   : ::send(m_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    while (!m_pSsl && n < 0 && errno == EINTR);
+    if (n > 0)
+    {
+        sent += n;
+        return sent == text.size() ? Io::Done : Io::WantWrite;
+    }
+    if (m_pSsl)
+        return TlsResult(static_cast<int>(n));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return Io::WantWrite;
+    SetError(n < 0 ? errno : EPIPE);
+    return Io::Failed;
+}
+
 CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_t deadline)
 {
     for (;;)
@@ -270,7 +335,14 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
             m_nScan -= m_nPos;
             m_nPos = 0;
         }
-        switch (WaitFor(POLLIN, deadline))
+        const auto receive = [this]
+        {
+            const Io io = ReceiveSome();
+            if (io == Io::EndOfStream)
+                m_bEndOfStream = true;
+            return io;
+        };
+        switch (Drive(receive, deadline))
         {
         case Wait::TimedOut:
             return ReadResult::TimedOut;
@@ -279,18 +351,12 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
         case Wait::Ready:
             break;
         }
-        const qsizetype have = m_buffer.size();
-        m_buffer.resize(have + kReceiveChunk);
-        const ssize_t n = ::recv(m_fd, m_buffer.data() + have, kReceiveChunk, 0);
-        m_buffer.resize(have + std::max<ssize_t>(n, 0));
-        if (n == 0)
-            m_bEndOfStream = true;
-        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        {
-            SetError(errno);
-            return ReadResult::Failed;
-        }
     }
+}
+
+bool CLineTransport::HasBufferedInput() const
+{
+    return m_nPos < m_buffer.size() || (m_pSsl && SSL_pending(m_pSsl) > 0);
 }
 
 bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
@@ -301,33 +367,17 @@ bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
         return false;
     }
     qsizetype sent = 0;
-    while (sent < text.size())
+    switch (Drive([&] { return SendSome(text, sent); }, deadline))
     {
-        const ssize_t n = ::send(m_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n > 0)
-        {
-            sent += n;
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-        {
-            SetError(errno);
-            return false;
-        }
-        switch (WaitFor(POLLOUT, deadline))
-        {
-        case Wait::Ready:
-            break;
-        case Wait::TimedOut:
-            SetError(ETIMEDOUT);
-            return false;
-        case Wait::Failed:
-            return false;
-        }
+    case Wait::Ready:
+        return true;
+    case Wait::TimedOut:
+        SetError(ETIMEDOUT);
+        return false;
+    case Wait::Failed:
+        break;
     }
-    return true;
+    return false;
 }
 
 void CLineTransport::Attach(int fd)
@@ -339,6 +389,7 @@ void CLineTransport::Attach(int fd)
 
 void CLineTransport::Close()
 {
+    EndTls();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

@@ -5,7 +5,22 @@
 #include <cstdint>
 #include <functional>
 
-// A blocking TCP line reader and writer for a single-threaded program.
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+
+// The certificate a server showed in a TLS handshake.
+struct CPeerCertificate
+{
+    // Why the trust store or the host name check refused it (the library's
+    // own words); empty when both accepted it.
+    QByteArray problem;
+    QByteArray subject;
+    // SHA-256 of the certificate, upper-case hex pairs joined by ':'.
+    QByteArray fingerprint;
+};
+
+// A blocking TCP line reader and writer for a single-threaded program, in
+// the clear or, after StartTls, through TLS.
 //
 // Every wait is cut into short slices; between slices the idle hook runs so
 // that the application can repaint its windows while a command waits.
@@ -43,9 +58,21 @@ public:
     // The view stays valid until the next call on this object.
     ReadResult ReadLine(QByteArrayView& line, int64_t deadline);
 
-    // Received bytes that no ReadLine has given out yet: the start of a line
-    // whose end has not come.
-    bool HasBufferedInput() const { return m_nPos < m_buffer.size(); }
+    // TLS (1.2 at least) on the connection: sends host as the server name
+    // and has the certificate checked against the system's trust store
+    // (SSL_CERT_FILE and SSL_CERT_DIR honoured) and against host. The
+    // handshake succeeds whatever that check finds; PeerCertificate() tells,
+    // and nothing is sent or received before the caller has looked. False
+    // when the handshake fails; LastError() tells why.
+    bool StartTls(const QByteArray& host, int64_t deadline);
+    bool IsSecure() const { return m_pSsl != nullptr; }
+    // After StartTls: "TLSv1.3, TLS_AES_256_GCM_SHA384".
+    QByteArray TlsSummary() const;
+    const CPeerCertificate& PeerCertificate() const { return m_peer; }
+
+    // Received bytes that no ReadLine has given out yet, decrypted or not:
+    // the start of a line whose end has not come.
+    bool HasBufferedInput() const;
     QByteArrayView UnfinishedLine() const { return QByteArrayView(m_buffer).sliced(m_nPos); }
     // Whether the last failure was the user's wish to stop waiting (the idle
     // hook said so); the failure's code is then ECANCELED.
@@ -72,8 +99,25 @@ private:
         TimedOut,
         Failed
     };
+    enum class Io
+    {
+        Done,
+        WantRead,
+        WantWrite,
+        EndOfStream,
+        Failed
+    };
     Wait WaitFor(short events, int64_t deadline);
+    // Runs a non-blocking step until it is done, waiting for the socket in
+    // between.
+    Wait Drive(const std::function<Io()>& step, int64_t deadline);
+    Io ReceiveSome();
+    Io SendSome(QByteArrayView text, qsizetype& sent);
+    // Maps a TLS call's result; Failed has set the error.
+    Io TlsResult(int rc);
+    void EndTls();
     void SetError(int code);
+    void SetTlsError(unsigned long code);
     void SetLookupError(int code);
 
     int m_fd = -1;
@@ -82,6 +126,10 @@ private:
     qsizetype m_nScan = 0; // where the search for the next LF resumes
     bool m_bEndOfStream = false;
     bool m_bCancelled = false;
+    SSL_CTX* m_pContext = nullptr;
+    SSL* m_pSsl = nullptr;
+    bool m_bTlsBroken = false; // a fatal TLS error: no orderly close
+    CPeerCertificate m_peer;
     unsigned long m_nLastError = 0;
     QByteArray m_strLastErrorText;
 };

@@ -29,10 +29,10 @@ bool IsSafeArgument(const QByteArray& text)
 } // namespace
 
 CPop3Session::CPop3Session(const QByteArray& server, uint32_t port, const QByteArray& user,
-                           const QByteArray& password, int budgetMs)
+                           const QByteArray& password, int budgetMs, const CSecurity& security)
     : m_nBudgetMs(budgetMs)
 {
-    Open(server, port, user, password);
+    Open(server, port, user, password, security);
 }
 
 CPop3Session::CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs)
@@ -43,7 +43,7 @@ CPop3Session::CPop3Session(std::unique_ptr<CLineTransport> connected, int budget
 CPop3Session::~CPop3Session() = default;
 
 void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArray& user,
-                        const QByteArray& password)
+                        const QByteArray& password, const CSecurity& security)
 {
     m_bOpen = false;
     m_bLoggedIn = false;
@@ -78,13 +78,79 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
     m_pTransport = std::move(transport);
     m_bOpen = true;
 
+    // With TLS chosen, nothing of the login goes out before the handshake
+    // has succeeded and the certificate has been accepted.
+    if (security.mode == Security::Tls && !Secure(server, port, security.trusted))
+        return;
     int positive = 0;
     positive += ReadResponse(false);
+    if (security.mode == Security::Stls)
+    {
+        if (!AskForTls() || !Secure(server, port, security.trusted))
+            return;
+    }
     SendCommand("user " + user);
     positive += ReadResponse(false);
     SendCommand("pass " + password);
     positive += ReadResponse(false);
     m_bLoggedIn = positive == 3 && m_bOpen;
+}
+
+bool CPop3Session::AskForTls()
+{
+    SendCommand("stls");
+    if (!ReadResponse(false, false))
+    {
+        if (m_bOpen)
+            LogLine("The server refused STLS; nothing more is sent and the connection is closed");
+        Shut();
+        return false;
+    }
+    // Whatever came after the answer came before TLS, where anyone on the
+    // way could have put it: it must not pass for the protected session's.
+    if (m_pTransport->HasBufferedInput())
+    {
+        LogLine("The server sent data after its answer to STLS; the connection is closed");
+        Shut();
+        return false;
+    }
+    return true;
+}
+
+bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted)
+{
+    const int64_t deadline = CLineTransport::MonotonicMs() + m_nBudgetMs;
+    if (!m_pTransport->StartTls(server, deadline))
+    {
+        if (m_pTransport->WasCancelled())
+            LogLine(kCancelled);
+        else
+            LogSocketError("TLS handshake failed", m_pTransport->LastError());
+        Shut();
+        return false;
+    }
+    const CPeerCertificate& peer = m_pTransport->PeerCertificate();
+    const QByteArray where = server + ':' + QByteArray::number(port);
+    const QByteArray secured = "Secured with " + m_pTransport->TlsSummary();
+    if (peer.problem.isEmpty())
+    {
+        LogLine(secured + "; certificate checked for " + server);
+        return true;
+    }
+    if (!trusted.isEmpty() && peer.fingerprint == trusted)
+    {
+        LogLine(secured + "; certificate trusted by you for " + where + " (" + peer.problem + ")");
+        return true;
+    }
+    m_refused = peer;
+    m_bTrustChanged = !trusted.isEmpty();
+    if (m_bTrustChanged)
+        LogLine("Refused the certificate of " + where +
+                ": it is not the one you trusted for this server (" + peer.problem + ")");
+    else
+        LogLine("Refused the certificate of " + where + ": " + peer.problem);
+    Shut();
+    return false;
 }
 
 void CPop3Session::Shut()
@@ -116,6 +182,11 @@ void CPop3Session::SendCommand(const QByteArray& command)
 }
 
 bool CPop3Session::ReadResponse(bool multiLine)
+{
+    return ReadResponse(multiLine, true);
+}
+
+bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
 {
     bool result = false;
     if (!m_bOpen)
@@ -190,7 +261,7 @@ bool CPop3Session::ReadResponse(bool multiLine)
             m_strTranscript += kLineEnd;
         }
         m_strTranscript += line;
-    } while (m_pTransport->HasBufferedInput() || !complete);
+    } while ((drainBuffered && m_pTransport->HasBufferedInput()) || !complete);
 
     m_strTranscript += kLineEnd;
     return result;

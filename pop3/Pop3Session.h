@@ -1,13 +1,29 @@
 #pragma once
 
+#include "platform/LineTransport.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
 
-class CLineTransport;
+// How a session protects itself. The numbers are the stored values.
+enum class Security : int32_t
+{
+    None = 0,
+    Stls = 1, // in the clear to the greeting, then STLS and TLS
+    Tls = 2   // TLS from the start, as on port 995
+};
+
+struct CSecurity
+{
+    Security mode = Security::None;
+    // The SHA-256 fingerprint of a certificate the user chose to trust for
+    // this server and port, though the trust store does not vouch for it.
+    QByteArray trusted;
+};
 
 // One client connection to a POP3 server. Constructing it connects and logs
-// in; every command sent and every response read is written to the
+// in, through TLS first if asked to; every command sent and every response read is written to the
 // transcript, which is the only way a response reaches the rest of the
 // program. The password never enters the transcript.
 class CPop3Session
@@ -17,7 +33,8 @@ public:
     static constexpr int kDefaultBudgetMs = 120000;
 
     CPop3Session(const QByteArray& server, uint32_t port, const QByteArray& user,
-                 const QByteArray& password, int budgetMs = kDefaultBudgetMs);
+                 const QByteArray& password, int budgetMs = kDefaultBudgetMs,
+                 const CSecurity& security = {});
     // A session on a connection that is open and logged in already.
     CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs);
     ~CPop3Session();
@@ -31,6 +48,11 @@ public:
     void LogLine(const QByteArray& text);
 
     bool IsLoggedIn() const { return m_bLoggedIn; }
+    // The certificate that made the login stop because nothing vouched for
+    // it; its fingerprint is empty when none did.
+    const CPeerCertificate& RefusedCertificate() const { return m_refused; }
+    // Whether that certificate took the place of one the user trusted.
+    bool TrustedCertificateChanged() const { return m_bTrustChanged; }
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
@@ -38,7 +60,14 @@ public:
 
 private:
     void Open(const QByteArray& server, uint32_t port, const QByteArray& user,
-              const QByteArray& password);
+              const QByteArray& password, const CSecurity& security);
+    // The handshake and the certificate's check; false has closed the session.
+    bool Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted);
+    // STLS and its answer; false has closed the session.
+    bool AskForTls();
+    // drainBuffered: whether lines that came with the response are read as
+    // part of it.
+    bool ReadResponse(bool multiLine, bool drainBuffered);
     void Shut();
     // "text: code : (the system's text)".
     QByteArray SocketErrorText(const char* text, unsigned long code) const;
@@ -46,6 +75,8 @@ private:
     QByteArray m_strTranscript;
     bool m_bOpen = false;
     bool m_bLoggedIn = false;
+    CPeerCertificate m_refused;
+    bool m_bTrustChanged = false;
     std::unique_ptr<CLineTransport> m_pTransport;
     const int m_nBudgetMs;
 };

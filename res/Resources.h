@@ -56,6 +56,7 @@ enum : int
     IDC_SAVE = 1037,
     IDC_AUTO = 1038,
     IDC_DONT_SHOW = 1039,
+    IDC_SECURITY = 1040,
 
     IDC_STATIC = -1,
 
@@ -73,7 +74,8 @@ enum class ControlKind
     Icon,
     ListView,
     TabControl,
-    Browser, // renders one local HTML file
+    Browser,  // renders one local HTML file
+    DropList, // a drop-down list; its text holds the entries, one per line
 };
 
 // Styles of a control or a dialog, as the templates give them.

@@ -3,7 +3,7 @@
 // the first line of standard input, never from the command line, where
 // other users could see it.
 //
-//   mailvane-settings --server HOST --port N --user NAME [--auto]
+//   mailvane-settings --server HOST --port N --user NAME [--security 0|1|2] [--auto]
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -15,8 +15,10 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: mailvane-settings --server HOST --port N --user NAME [--auto]\n"
-                         "       (the password on the first line of standard input)\n");
+    std::fprintf(
+        stderr,
+        "usage: mailvane-settings --server HOST --port N --user NAME [--security 0|1|2] [--auto]\n"
+        "       (the password on the first line of standard input)\n");
     return 2;
 }
 } // namespace
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
             settings.Port = value.toInt(&ok);
         else if (option == "--user")
             settings.SUser = value;
+        else if (option == "--security")
+            settings.Security = value.toInt(&ok);
         else
             ok = false;
         if (!ok)

@@ -29,7 +29,16 @@ constexpr IntegerValue kIntegers[] = {
     {"Save", &CSettings::Save, 0},
     {"Auto", &CSettings::Auto, 0},
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
+    {"Security", &CSettings::Security, 0},
 };
+constexpr int32_t kLastSecurity = 2;
+
+// Trusted certificates are a group of their own, one value per server and
+// port.
+QByteArray TrustName(const QByteArray& server, int32_t port)
+{
+    return "TrustedCertificates/" + server + ':' + QByteArray::number(port);
+}
 } // namespace
 
 void CSettings::LoadSettings()
@@ -43,6 +52,8 @@ void CSettings::LoadSettings()
         if (!key.QueryDword(value.name, this->*value.field))
             this->*value.field = value.fallback;
     }
+    if (Security < 0 || Security > kLastSecurity)
+        Security = 0;
     struct TextValue
     {
         const char* name;
@@ -68,6 +79,24 @@ void CSettings::LoadSettings()
         }
     }
     key.Close();
+}
+
+QByteArray CSettings::TrustedCertificate(const QByteArray& server, int32_t port)
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    QByteArray fingerprint;
+    if (!key.OpenForRead() ||
+        !key.QueryString(TrustName(server, port).constData(), fingerprint, kTextCapacity))
+        fingerprint.clear();
+    return fingerprint;
+}
+
+void CSettings::TrustCertificate(const QByteArray& server, int32_t port,
+                                 const QByteArray& fingerprint)
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    if (key.CreateForWrite())
+        key.SetString(TrustName(server, port).constData(), fingerprint);
 }
 
 void CSettings::SaveSettings()

@@ -18,6 +18,13 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // The SHA-256 fingerprint of the certificate the user chose to trust for
+    // this server and port, or nothing.
+    static QByteArray TrustedCertificate(const QByteArray& server, int32_t port);
+    // Stores it at once, in place of any before it.
+    static void TrustCertificate(const QByteArray& server, int32_t port,
+                                 const QByteArray& fingerprint);
+
     int32_t TopLen = kDefaultTopLen;
     int32_t MainX = 0;
     int32_t MainY = 0;
@@ -31,6 +38,9 @@ public:
     int32_t Save = 0;
     int32_t Auto = 0;
     int32_t SupressHtmlWarning = 0;
+    // 0 none, 1 STLS after the greeting, 2 TLS from the start; a file
+    // without it is 0.
+    int32_t Security = 0;
     QByteArray Server;
     QByteArray SUser;
     QByteArray Pass;

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -73,4 +74,17 @@ void DDX_Check(CDataExchange& dx, int id, int& value)
         value = box->isChecked() ? 1 : 0;
     else
         box->setChecked(value != 0);
+}
+
+void DDX_CBIndex(CDataExchange& dx, int id, int& value)
+{
+    if (dx.m_bFailed)
+        return;
+    auto* list = dx.m_pDlg->Item<QComboBox>(id);
+    if (!list)
+        return;
+    if (dx.m_bSaveAndValidate)
+        value = list->currentIndex();
+    else
+        list->setCurrentIndex(value >= 0 && value < list->count() ? value : -1);
 }

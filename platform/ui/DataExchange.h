@@ -26,3 +26,6 @@ void DDX_Text(CDataExchange& dx, int id, QByteArray& value);
 // message, and the member keeps its value.
 void DDX_Text(CDataExchange& dx, int id, uint32_t& value);
 void DDX_Check(CDataExchange& dx, int id, int& value);
+// The index of a drop-down list's chosen entry; an index out of range
+// chooses none, and none reads back as -1.
+void DDX_CBIndex(CDataExchange& dx, int id, int& value);

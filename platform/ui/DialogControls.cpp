@@ -6,6 +6,7 @@
 #include "platform/ui/Web.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,15 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         case ControlKind::Browser:
             control = new CWeb(this);
             break;
+        case ControlKind::DropList:
+        {
+            auto* list = new QComboBox(this);
+            list->addItems(text.split('\n'));
+            connect(list, &QComboBox::activated, this,
+                    [this, id = t.id] { Dispatch(Notify::SelChange, id); });
+            control = list;
+            break;
+        }
         }
         control->setFocusPolicy((t.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         control->setGeometry(MapDialogRect(t.x, t.y, t.cx, t.cy));

@@ -36,6 +36,7 @@ QMessageBox::StandardButtons BoxButtons(MbButtons buttons)
     switch (buttons)
     {
     case MbButtons::YesNo:
+    case MbButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MbButtons::Ok:
         break;
@@ -55,6 +56,8 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbI
     if (Answerer())
         return Answerer()({text, caption, icon, buttons});
     QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), parent);
+    if (buttons == MbButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     const int pressed = [&]
     {
         CArrowWhileModal arrow;

@@ -16,7 +16,8 @@ enum class MbIcon
 enum class MbButtons
 {
     Ok,
-    YesNo
+    YesNo,
+    YesNoDefaultNo // for a question whose safe answer is No
 };
 
 // Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,

@@ -20,7 +20,7 @@ void WindowTest::SetUp()
         [this](const MessageBoxCall& call)
         {
             m_boxes.push_back(call);
-            if (call.buttons == MbButtons::YesNo)
+            if (call.buttons != MbButtons::Ok)
                 return m_nAnswer == IDNO ? IDNO : IDYES;
             return IDOK;
         });

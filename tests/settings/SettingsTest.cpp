@@ -285,3 +285,38 @@ TEST_F(SettingsStore, TextsAreKeptByteForByteUpToTheirFirstZero)
     EXPECT_EQ(cut.Server, "ab");
     EXPECT_EQ(cut.SUser, "xy");
 }
+
+TEST_F(SettingsStore, SecurityIsStoredAndAnythingElseReadsAsNone)
+{
+    WriteConf("[General]\nPort=110\n");
+    EXPECT_EQ(CSettings().Security, 0) << "a file from before TLS";
+    int written = 0;
+    for (const auto& [stored, read] : {std::pair{"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}, {"x", 0}})
+    {
+        // Each file differs in size, so that the settings library sees that
+        // it changed.
+        WriteConf(QByteArray("[General]\nSecurity=") + stored +
+                  "\nPad=" + QByteArray(++written, 'x') + "\n");
+        EXPECT_EQ(CSettings().Security, read) << stored;
+    }
+    CSettings saved;
+    saved.Security = 2;
+    saved.SaveSettings();
+    EXPECT_TRUE(ConfText().contains("\nSecurity=2\n"));
+    EXPECT_EQ(CSettings().Security, 2);
+}
+
+TEST_F(SettingsStore, TrustedCertificatesAreKeptPerServerAndPort)
+{
+    EXPECT_EQ(CSettings::TrustedCertificate("mail.example.org", 995), "");
+    CSettings::TrustCertificate("mail.example.org", 995, "AA:BB");
+    CSettings::TrustCertificate("mail.example.org", 110, "CC:DD");
+    CSettings::TrustCertificate("mail.example.org", 995, "EE:FF");
+    EXPECT_EQ(CSettings::TrustedCertificate("mail.example.org", 995), "EE:FF");
+    EXPECT_EQ(CSettings::TrustedCertificate("mail.example.org", 110), "CC:DD");
+    EXPECT_EQ(CSettings::TrustedCertificate("other.example.org", 995), "");
+    // Saving the other settings keeps them.
+    Filled("pw").SaveSettings();
+    EXPECT_EQ(CSettings::TrustedCertificate("mail.example.org", 995), "EE:FF");
+    EXPECT_EQ(Mode(ConfPath()), 0600u);
+}

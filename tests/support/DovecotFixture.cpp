@@ -1,6 +1,7 @@
 #include "tests/support/DovecotFixture.h"
 
 #include "tests/support/Loopback.h"
+#include "tests/support/TestCertificates.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,8 @@ bool CDovecotServer::Available()
            !QStandardPaths::findExecutable("dovecot").isEmpty();
 }
 
-bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why)
+bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why,
+                           const QString& certificate)
 {
     m_pDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/mv-dovecot-XXXXXX");
     const QString root = m_pDir->path();
@@ -72,8 +74,15 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
 
     m_nPort = FreeLoopbackPort();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start("bash", {MV_SOURCE_DIR "/scripts/private-dovecot", root,
-                             QString::number(m_nPort), kUser, kPassword});
+    QStringList arguments = {MV_SOURCE_DIR "/scripts/private-dovecot", root,
+                             QString::number(m_nPort), kUser, kPassword};
+    if (!certificate.isEmpty())
+    {
+        m_nTlsPort = FreeLoopbackPort();
+        arguments << TestCertificate(certificate) << TestCertificateKey(certificate)
+                  << QString::number(m_nTlsPort);
+    }
+    m_process.start("bash", arguments);
     if (!m_process.waitForStarted())
     {
         why = "cannot start dovecot: " + m_process.errorString();
@@ -86,11 +95,15 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
         if (m_process.waitForFinished(kRetryMs))
             break;
     }
-    QFile log(root + "/dovecot.log");
-    log.open(QIODevice::ReadOnly);
     why = "dovecot did not come up: " + QString::fromLocal8Bit(m_process.readAll()) +
-          QString::fromLocal8Bit(log.readAll());
+          QString::fromLocal8Bit(Log());
     return false;
+}
+
+QByteArray CDovecotServer::Log() const
+{
+    QFile log(m_pDir->path() + "/dovecot.log");
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 std::vector<QByteArray> CDovecotServer::MailboxFiles() const

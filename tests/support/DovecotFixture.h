@@ -21,9 +21,15 @@ public:
     ~CDovecotServer();
 
     // Starts with these messages (LF line ends, as files in a maildir) in
-    // the mailbox; false with why when it does not come up.
-    bool Start(const std::vector<QByteArray>& messages, QString& why);
+    // the mailbox; false with why when it does not come up. Given the name
+    // of a test certificate, the server also offers STLS on Port() and TLS
+    // from the start on TlsPort(), with that certificate.
+    bool Start(const std::vector<QByteArray>& messages, QString& why,
+               const QString& certificate = {});
     uint16_t Port() const { return m_nPort; }
+    uint16_t TlsPort() const { return m_nTlsPort; }
+    // What the server has logged so far.
+    QByteArray Log() const;
     // The contents of every message file in the mailbox now.
     std::vector<QByteArray> MailboxFiles() const;
     // Whether the dovecot binary is installed.
@@ -33,6 +39,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_pDir;
     QProcess m_process;
     uint16_t m_nPort = 0;
+    uint16_t m_nTlsPort = 0;
 };
 
 // Skips the test loudly when Dovecot is missing, except under CI=true, where

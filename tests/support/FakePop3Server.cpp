@@ -1,10 +1,13 @@
 #include "tests/support/FakePop3Server.h"
 
 #include "tests/support/Loopback.h"
+#include "tests/support/TestCertificates.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -51,6 +54,8 @@ CFakePop3Server::~CFakePop3Server()
 {
     m_bStop = true;
     m_thread.join();
+    SSL_free(m_pSsl);
+    SSL_CTX_free(m_pContext);
     if (m_fd >= 0)
         ::close(m_fd);
     ::close(m_listenFd);
@@ -74,6 +79,49 @@ QByteArrayList CFakePop3Server::Received() const
 {
     std::lock_guard lock(m_mutex);
     return m_received;
+}
+
+QByteArray CFakePop3Server::ReceivedOnTheWire() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_raw;
+}
+
+long CFakePop3Server::RecordRaw(bio_st* bio, int oper, const char* data, size_t, int, long, int ret,
+                                size_t* processed)
+{
+    if (oper == (BIO_CB_READ | BIO_CB_RETURN) && ret > 0 && processed)
+    {
+        auto* self = reinterpret_cast<CFakePop3Server*>(BIO_get_callback_arg(bio));
+        std::lock_guard lock(self->m_mutex);
+        self->m_raw.append(data, static_cast<qsizetype>(*processed));
+    }
+    return ret;
+}
+
+bool CFakePop3Server::AcceptTls(const QByteArray& certificate)
+{
+    m_pContext = SSL_CTX_new(TLS_server_method());
+    const QByteArray cert = TestCertificate(QString::fromLatin1(certificate)).toLocal8Bit();
+    const QByteArray key = TestCertificateKey(QString::fromLatin1(certificate)).toLocal8Bit();
+    if (!m_pContext || SSL_CTX_use_certificate_chain_file(m_pContext, cert.constData()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(m_pContext, key.constData(), SSL_FILETYPE_PEM) != 1)
+        return false;
+    m_pSsl = SSL_new(m_pContext);
+    BIO* bio = BIO_new_socket(m_fd, BIO_NOCLOSE);
+    BIO_set_callback_arg(bio, reinterpret_cast<char*>(this));
+    BIO_set_callback_ex(bio, &CFakePop3Server::RecordRaw);
+    SSL_set_bio(m_pSsl, bio, bio);
+    // Whatever the client sent before the handshake was read as lines.
+    return m_pending.isEmpty() && SSL_accept(m_pSsl) == 1;
+}
+
+void CFakePop3Server::Write(const QByteArray& bytes)
+{
+    if (m_pSsl)
+        SSL_write(m_pSsl, bytes.constData(), static_cast<int>(bytes.size()));
+    else
+        ::send(m_fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL);
 }
 
 void CFakePop3Server::Record(const QByteArray& line)
@@ -101,10 +149,23 @@ bool CFakePop3Server::ReadLine(QByteArray& line)
         if (m_bStop || std::chrono::steady_clock::now() > until)
             return false;
         pollfd pfd{m_fd, POLLIN, 0};
-        if (::poll(&pfd, 1, kPollMs) <= 0)
+        if (!(m_pSsl && SSL_pending(m_pSsl) > 0) && ::poll(&pfd, 1, kPollMs) <= 0)
             continue;
         char buf[4096];
-        const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+        ssize_t n;
+        if (m_pSsl)
+        {
+            n = SSL_read(m_pSsl, buf, sizeof buf);
+        }
+        else
+        {
+            n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n > 0)
+            {
+                std::lock_guard lock(m_mutex);
+                m_raw.append(buf, n);
+            }
+        }
         if (n <= 0)
             return false;
         m_pending.append(buf, n);
@@ -125,6 +186,12 @@ void CFakePop3Server::Run()
         pollfd pfd{m_listenFd, POLLIN, 0};
         if (::poll(&pfd, 1, kPollMs) > 0)
             m_fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    if (m_fd >= 0)
+    {
+        // A TLS read blocks; never for long.
+        timeval limit{kExpectTimeoutMs / 1000, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     }
     if (m_fd < 0)
     {
@@ -157,7 +224,14 @@ void CFakePop3Server::Run()
             break;
         }
         case Step::Kind::Send:
-            ::send(m_fd, step.text.constData(), step.text.size(), MSG_NOSIGNAL);
+            Write(step.text);
+            break;
+        case Step::Kind::StartTls:
+            if (!AcceptTls(step.text))
+            {
+                fail("TLS handshake failed");
+                open = false;
+            }
             break;
         case Step::Kind::Delay:
             std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+struct bio_st;
+struct ssl_st;
+struct ssl_ctx_st;
+
 // A scripted POP3 peer on 127.0.0.1 and a free port, for every case a real
 // server cannot be made to show. It accepts one connection and plays its
 // dialogue: expect a line from the client, send bytes, pause, close or reset.
@@ -25,7 +29,8 @@ public:
             Send,
             Delay,
             Close,
-            Reset
+            Reset,
+            StartTls
         };
         Kind kind;
         QByteArray text;
@@ -38,6 +43,12 @@ public:
     static Step Close() { return {Step::Kind::Close, {}}; }
     // Closes with a reset (RST) instead of an orderly close.
     static Step Reset() { return {Step::Kind::Reset, {}}; }
+    // The server's side of a TLS handshake with the named test certificate
+    // (see TestCertificates.h); the script goes on inside TLS.
+    static Step StartTls(const QByteArray& certificate)
+    {
+        return {Step::Kind::StartTls, certificate};
+    }
     // bytes sent one byte at a time, delayMs apart.
     static std::vector<Step> Drip(const QByteArray& bytes, int delayMs);
     // The usual greeting and a login that succeeds.
@@ -51,19 +62,28 @@ public:
     // line differed from what was expected (Failure() tells which).
     bool WaitDone(int timeoutMs = 5000);
     QString Failure() const;
-    // Every line the client sent, without its line end.
+    // Every line the client sent, without its line end (decrypted, in TLS).
     QByteArrayList Received() const;
+    // Every byte that came over the wire, as it came.
+    QByteArray ReceivedOnTheWire() const;
 
 private:
     void Run();
     bool ReadLine(QByteArray& line);
     void Record(const QByteArray& line);
+    bool AcceptTls(const QByteArray& certificate);
+    void Write(const QByteArray& bytes);
+    static long RecordRaw(bio_st* bio, int oper, const char* data, size_t len, int, long, int ret,
+                          size_t* processed);
 
     std::vector<Step> m_script;
     int m_listenFd = -1;
     int m_fd = -1;
     uint16_t m_nPort = 0;
     QByteArray m_pending;
+    ssl_ctx_st* m_pContext = nullptr;
+    ssl_st* m_pSsl = nullptr;
+    QByteArray m_raw;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bDone{false};
     mutable std::mutex m_mutex;
