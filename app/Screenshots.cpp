@@ -153,7 +153,8 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
 
     CConnectDlg connect(&inbox);
     connect.m_strServer = "pop.example.org";
-    connect.m_nPort = 110;
+    connect.m_nPort = 995;
+    connect.m_nSecurity = 2;
     connect.m_strUser = "alice";
     connect.m_strPassword = "not-shown";
     connect.m_bSave = 1;
