@@ -1,5 +1,8 @@
 #include "app/ConnectDlg.h"
 
+#include "help/HtmlHelp.h"
+#include "res/HelpIds.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +21,7 @@ CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(IDD_CONNECT, parent)
         {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
         {Notify::Clicked, IDC_SAVE, Call(&CConnectDlg::OnSaveClicked)},
         {Notify::SelChange, IDC_SECURITY, Call(&CConnectDlg::OnSecurityChanged)},
+        {Notify::Clicked, IDC_HELP_CONNECT, Call(&CConnectDlg::OnHelpButton)},
         {Notify::ShowWindow, kAnyId, Call(&CConnectDlg::OnShowWindow)},
     });
 }
@@ -57,6 +61,16 @@ void CConnectDlg::OnShowWindow()
 void CConnectDlg::OnSaveClicked()
 {
     ApplySaveRule();
+}
+
+bool CConnectDlg::OnContextHelp(const CHelpInfo& info)
+{
+    return ShowContextHelp(info, kConnectHelpIds);
+}
+
+void CConnectDlg::OnHelpButton()
+{
+    ShowHtmlHelp(this, kHelpConnectTopic, HH_DISPLAY_TOC, 0);
 }
 
 void CConnectDlg::OnSecurityChanged()

@@ -28,12 +28,14 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    bool OnContextHelp(const CHelpInfo& info) override;
 
 private:
     void OnOkClicked();
     void OnSaveClicked();
     void OnShowWindow();
     void OnSecurityChanged();
+    void OnHelpButton();
     // "Login automatically" only while "Save login information" is ticked.
     void ApplySaveRule();
 };

@@ -68,6 +68,11 @@ void CInboxApp::InstallIdleHook()
         });
 }
 
+void CInboxApp::OnHelp(CDialog& mainWindow)
+{
+    mainWindow.WinHelpA(HID_BASE_RESOURCE + IDD_INBOX_DIALOG, HELP_CONTEXT);
+}
+
 bool CInboxApp::InitInstance()
 {
     InstallIdleHook();

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "platform/ui/Dialog.h"
+
 // The application: starts the main window and ends when it closes.
 class CInboxApp
 {
 public:
     // Runs the main window modally; false means: end the program now.
     bool InitInstance();
+
+    // The framework's Help command (ID_HELP): help for the main window, in
+    // the old WinHelp form, which the main window turns into a request on
+    // the help file.
+    static constexpr int ID_HELP = 57670;
+    static constexpr unsigned HELP_CONTEXT = 1;
+    static constexpr uintptr_t HID_BASE_RESOURCE = 0x20000;
+    static void OnHelp(CDialog& mainWindow);
 
     // While a command waits for the server, the windows keep painting and
     // timers tick; clicks and keys go nowhere, except Escape and closing a

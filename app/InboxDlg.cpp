@@ -3,11 +3,13 @@
 #include "app/ConnectDlg.h"
 #include "app/MainLayout.h"
 #include "help/AboutDlg.h"
+#include "help/HtmlHelp.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
 #include "platform/ui/MessageBox.h"
 #include "pop3/Pop3Session.h"
+#include "res/HelpIds.h"
 #include "viewer/MessageDlg.h"
 
 namespace
@@ -43,6 +45,7 @@ CInboxDlg::CInboxDlg(QWidget* parent)
 
     SetDispatchTable({
         {Notify::SysCommand, kAnyId, Call(&CInboxDlg::OnSysCommand)},
+        {Notify::Clicked, IDC_HELP_MAIN, Call(&CInboxDlg::OnHelpButton)},
         {Notify::Clicked, IDC_CONNECT, Call(&CInboxDlg::OnConnect)},
         {Notify::Clicked, IDC_DISCONNECT, Call(&CInboxDlg::OnDisconnect)},
         {Notify::Timer, kAnyId, Call(&CInboxDlg::OnTimer)},
@@ -482,6 +485,21 @@ void CInboxDlg::OnOK()
         CDialog::OnOK();
     }
     m_bExitCancelled = false;
+}
+
+bool CInboxDlg::OnContextHelp(const CHelpInfo& info)
+{
+    return ShowContextHelp(info, kInboxHelpIds);
+}
+
+void CInboxDlg::OnHelpButton()
+{
+    ShowHtmlHelp(this, kHelpFile, HH_DISPLAY_TOC, 0);
+}
+
+void CInboxDlg::WinHelpA(uintptr_t data, unsigned command)
+{
+    ShowHtmlHelp(this, kHelpFile, command, data);
 }
 
 void CInboxDlg::ScrollLogToEnd()

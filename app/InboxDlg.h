@@ -44,6 +44,15 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
+    bool OnContextHelp(const CHelpInfo& info) override;
+
+public:
+    // Help that the framework asks for: the help file, with the command and
+    // data as they came.
+    void WinHelpA(uintptr_t data, unsigned command) override;
+
+private:
+    void OnHelpButton();
 
 private:
     void OnConnect();

@@ -2,6 +2,8 @@
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
 #include "help/AboutDlg.h"
+#include "help/HelpWindow.h"
+#include "help/HtmlHelp.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
 #include "platform/ui/TabCtrl.h"
@@ -9,7 +11,11 @@
 #include "viewer/MessageDlg.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -142,6 +148,52 @@ bool SaveViewer(CInboxDlg& inbox, const QByteArray& text, int page, const QStrin
     return SaveModal(viewer, path, [&] { viewer.m_tabCtrl->setCurrentIndex(page); });
 }
 
+// A dialog with the pop-up that F1 on one of its controls shows, in one
+// picture: the pop-up is a window of its own.
+bool SavePopup(CDialog& dialog, int control, const QString& path)
+{
+    bool ok = false;
+    QTimer::singleShot(0, &dialog,
+                       [&]
+                       {
+                           QWidget* target = dialog.GetDlgItem(control);
+                           target->setFocus();
+                           QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                           QCoreApplication::sendEvent(target, &f1);
+                           QApplication::processEvents();
+                           auto* popup = target->findChild<QLabel*>("HelpPopup");
+                           if (popup)
+                           {
+                               const QPoint at = popup->pos() - dialog.mapToGlobal(QPoint());
+                               const QRect all = dialog.rect().united(QRect(at, popup->size()));
+                               QPixmap picture(all.size());
+                               picture.fill(Qt::white);
+                               QPainter painter(&picture);
+                               painter.drawPixmap(-all.topLeft(), dialog.grab());
+                               painter.drawPixmap(at - all.topLeft(), popup->grab());
+                               painter.end();
+                               ok = picture.save(path);
+                               popup->close();
+                           }
+                           std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+                           dialog.done(IDCANCEL);
+                       });
+    dialog.DoModal();
+    return ok;
+}
+
+// The help window, at a topic.
+bool SaveHelp(CInboxDlg& inbox, const QByteArray& path, const QString& picture)
+{
+    auto* help = qobject_cast<CHelpWindow*>(ShowHtmlHelp(&inbox, path, HH_DISPLAY_TOC, 0));
+    if (!help)
+    {
+        std::printf("FAILED %s: no help file beside the program\n", qPrintable(picture));
+        return false;
+    }
+    return Save(help, picture);
+}
+
 bool SaveAll(CInboxDlg& inbox, const QString& out)
 {
     bool ok = Save(&inbox, out + "/main-empty.png");
@@ -159,6 +211,9 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
     connect.m_strPassword = "not-shown";
     connect.m_bSave = 1;
     ok &= SaveModal(connect, out + "/connect.png");
+    ok &= SavePopup(connect, IDC_USER, out + "/context-help.png");
+    ok &= SaveHelp(inbox, kHelpFile, out + "/help-contents.png");
+    ok &= SaveHelp(inbox, kHelpConnectTopic, out + "/help-connect.png");
 
     ok &= SaveViewer(inbox, kPlainTop, CMessageDlg::kTextPage, out + "/viewer-text.png");
     ok &= SaveViewer(inbox, kHtmlTop, CMessageDlg::kHtmlPage, out + "/viewer-html.png");

@@ -1,6 +1,8 @@
 #include "help/AboutDlg.h"
 
+#include "help/HtmlHelp.h"
 #include "help/Hyperlink.h"
+#include "res/HelpIds.h"
 #include "res/Version.h"
 
 #include <QLabel>
@@ -11,6 +13,11 @@ void CAboutDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, IDC_VERSION, m_strVersion);
     DDX_Text(dx, IDC_NOTICE, m_strNotice);
+}
+
+bool CAboutDlg::OnContextHelp(const CHelpInfo& info)
+{
+    return ShowContextHelp(info, kAboutHelpIds);
 }
 
 bool CAboutDlg::OnInitDialog()

@@ -18,4 +18,5 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
+    bool OnContextHelp(const CHelpInfo& info) override;
 };

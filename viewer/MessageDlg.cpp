@@ -1,8 +1,10 @@
 #include "viewer/MessageDlg.h"
 
+#include "help/HtmlHelp.h"
 #include "platform/TempFile.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/Web.h"
+#include "res/HelpIds.h"
 #include "settings/Settings.h"
 #include "viewer/HtmlWarn.h"
 #include "viewer/ViewerPages.h"
@@ -174,4 +176,9 @@ void CMessageDlg::OnDestroy()
     }
     m_pHtmlTab.reset();
     m_pTextTab.reset();
+}
+
+bool CMessageDlg::OnContextHelp(const CHelpInfo& info)
+{
+    return ShowContextHelp(info, kMessageHelpIds);
 }

@@ -29,6 +29,10 @@ public:
     explicit CMessageDlg(QWidget* parent = nullptr);
     ~CMessageDlg() override;
 
+protected:
+    bool OnContextHelp(const CHelpInfo& info) override;
+
+public:
     QByteArray m_strTitle;
     // The Top exchange as the transcript holds it; trimmed at initialisation.
     QByteArray m_strText;

@@ -30,7 +30,17 @@ enum class Notify
     ShowWindow,   // the window is being shown
     Size,         // the window's size changed
     Destroy,      // the window is going away
-    Help,         // F1 over a control; the handler gets the control's number
+};
+
+// A help request, as F1 raises it: for a control or for an entry of the
+// window menu.
+inline constexpr int HELPINFO_WINDOW = 1;
+inline constexpr int HELPINFO_MENUITEM = 2;
+struct CHelpInfo
+{
+    int iContextType;     // HELPINFO_WINDOW or HELPINFO_MENUITEM
+    int iCtrlId;          // the control's number, or the menu entry's command
+    QWidget* hItemHandle; // the control, or the menu
 };
 
 // One line of a window's dispatch table: for (notification, control number),
@@ -65,6 +75,9 @@ public:
     bool UpdateData(bool saveAndValidate = true);
 
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    // The number a control was made with (IDC_STATIC included); 0 for a
+    // widget that is no dialog control.
+    static int GetDlgCtrlID(const QWidget* control);
     template <typename T> T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
     void EnableDlgItem(int id, bool enable);
     bool IsDlgItemEnabled(int id) const;
@@ -103,6 +116,9 @@ public:
     bool Dispatch(Notify notify, int id);
     bool Dispatch(Notify notify, int id, int arg);
 
+    // Help that the framework asks for in the old WinHelp form.
+    virtual void WinHelpA(uintptr_t /*data*/, unsigned /*command*/) {}
+
     // Sends a command as its button would (IDOK and IDCANCEL included).
     void OnCommand(int id);
 
@@ -119,6 +135,10 @@ protected:
     // controls (target), before Enter, Escape and the others do their usual
     // work; true when it took the key.
     virtual bool PreTranslateKey(QKeyEvent* /*event*/, QObject* /*target*/) { return false; }
+    // A help request for a control of this window or an entry of its
+    // window menu. A page without a handler of its own passes it to the
+    // window it lies in; a window without one takes no notice (false).
+    virtual bool OnContextHelp(const CHelpInfo& info);
 
     // The window's dispatch table, in one place.
     void SetDispatchTable(std::vector<DispatchEntry> table) { m_dispatch = std::move(table); }

@@ -18,6 +18,9 @@
 
 namespace
 {
+// Where a control keeps the number it was made with.
+constexpr char kControlIdProperty[] = "mvControlId";
+
 // Dialog units of height that two lines of the dialog font take.
 constexpr int kTwoLines = 16;
 
@@ -40,6 +43,11 @@ QSize BaseUnits(const QFont& font)
 }
 
 } // namespace
+
+int CDialog::GetDlgCtrlID(const QWidget* control)
+{
+    return control ? control->property(kControlIdProperty).toInt() : 0;
+}
 
 void CDialog::BuildFromTemplate(const DialogTemplate& dialog)
 {
@@ -174,6 +182,7 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         control->setFocusPolicy((t.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         control->setGeometry(MapDialogRect(t.x, t.y, t.cx, t.cy));
         control->installEventFilter(this);
+        control->setProperty(kControlIdProperty, t.id);
         if (t.id != IDC_STATIC)
             m_controls.insert(t.id, control);
         m_tabOrder.push_back(control);

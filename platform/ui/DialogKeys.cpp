@@ -24,8 +24,11 @@ void CDialog::ShowWindowMenu(const QPoint& globalPos)
             menu.addSeparator();
         else
             menu.addAction(text, this,
-                           [this, command = command] { Dispatch(Notify::SysCommand, command); });
+                           [this, command = command] { Dispatch(Notify::SysCommand, command); })
+                ->setData(command);
     }
+    // F1 on an entry asks for help on it.
+    menu.installEventFilter(this);
     menu.exec(globalPos);
 }
 
@@ -57,15 +60,41 @@ bool CDialog::HandleKey(QKeyEvent* event, QObject* target)
         }
         return false;
     case Qt::Key_F1:
-        return Dispatch(Notify::Help, m_controls.key(qobject_cast<QWidget*>(target), IDC_STATIC));
+    {
+        auto* control = qobject_cast<QWidget*>(target);
+        if (auto* menu = qobject_cast<QMenu*>(target))
+        {
+            const int command = menu->activeAction() ? menu->activeAction()->data().toInt() : 0;
+            return OnContextHelp({HELPINFO_MENUITEM, command, menu});
+        }
+        return OnContextHelp({HELPINFO_WINDOW, GetDlgCtrlID(control), control});
+    }
     default:
         return false;
     }
 }
 
+bool CDialog::OnContextHelp(const CHelpInfo& info)
+{
+    if (isWindow())
+        return false;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+    {
+        if (auto* dialog = qobject_cast<CDialog*>(up))
+            return dialog->OnContextHelp(info);
+    }
+    return false;
+}
+
 bool CDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event), watched))
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The window menu keeps its keys, but for F1.
+    if (qobject_cast<QMenu*>(watched) && key->key() != Qt::Key_F1)
+        return false;
+    if (HandleKey(key, watched))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,190 @@
+#include "help/HtmlHelp.h"
+
+#include "help/HelpFile.h"
+#include "help/HelpWindow.h"
+#include "platform/ui/Dialog.h"
+#include "res/HelpIds.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+
+namespace
+{
+// The loader's state for the run: the help file once opened, and whether
+// opening it failed (then nothing is tried again).
+struct CLoader
+{
+    std::unique_ptr<CHelpFile> file;
+    bool failed = false;
+    int attempts = 0;
+    QStringList folders;
+    QPointer<CHelpWindow> window;
+};
+
+CLoader& Loader()
+{
+    static CLoader loader;
+    return loader;
+}
+
+// A short text beside a control; the next key or click closes it.
+class CHelpPopup : public QLabel
+{
+public:
+    CHelpPopup(const QString& text, QWidget* control) : QLabel(text, control, Qt::Popup)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName("HelpPopup");
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setMargin(8);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setStyleSheet("background: #ffffe1; color: black;");
+        setMaximumWidth(360);
+        adjustSize();
+        // Below the control, kept on its screen.
+        QPoint at = control->mapToGlobal(QPoint(0, control->height() + 2));
+        if (const QScreen* screen = control->screen())
+        {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+        }
+        move(at);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { close(); }
+    void mousePressEvent(QMouseEvent*) override { close(); }
+};
+
+bool LoadHelpFile(const QByteArray& fileName)
+{
+    CLoader& loader = Loader();
+    ++loader.attempts;
+    for (const QString& folder : HelpFileFolders())
+    {
+        const QString path = QDir(folder).filePath(QString::fromUtf8(fileName));
+        if (QFileInfo(path).isFile())
+        {
+            if ((loader.file = CHelpFile::Open(path)))
+                return true;
+        }
+    }
+    return false;
+}
+
+QWidget* ShowHelpWindow(QWidget* owner, const QByteArray& topic)
+{
+    CLoader& loader = Loader();
+    if (!loader.window)
+        loader.window = new CHelpWindow(*loader.file);
+    (void)owner; // the help window stands on its own, like any other window
+    if (!loader.window->Navigate(topic.isEmpty() ? loader.file->DefaultTopic() : topic))
+        loader.window->Navigate(loader.file->DefaultTopic());
+    loader.window->show();
+    loader.window->raise();
+    loader.window->activateWindow();
+    return loader.window;
+}
+
+QWidget* ShowPopup(QWidget* control, uintptr_t data)
+{
+    const auto* table = reinterpret_cast<const HelpIdRow*>(data);
+    if (!control || !table)
+        return nullptr;
+    const auto id = static_cast<uint32_t>(CDialog::GetDlgCtrlID(control));
+    QByteArray text;
+    for (const HelpIdRow* row = table; row->control != 0 || row->topic != 0; ++row)
+    {
+        if (row->control == id)
+        {
+            text = Loader().file->PopupText(row->topic);
+            break;
+        }
+    }
+    auto* popup =
+        new CHelpPopup(text.isEmpty() ? QString(kNoHelpTopic) : QString::fromUtf8(text), control);
+    popup->show();
+    return popup;
+}
+
+// What the help viewer does with a request: the stand-in for the system's.
+QWidget* HtmlHelp(QWidget* window, const QByteArray& path, unsigned command, uintptr_t data)
+{
+    const qsizetype split = path.indexOf("::");
+    const QByteArray file = split < 0 ? path : path.left(split);
+    const QByteArray topic = split < 0 ? QByteArray() : path.mid(split + 2);
+    if (QFileInfo(QString::fromUtf8(file)).fileName() !=
+        QFileInfo(Loader().file->Path()).fileName())
+        return nullptr;
+    switch (command)
+    {
+    case HH_DISPLAY_TOPIC:
+    case HH_DISPLAY_TOC:
+        return ShowHelpWindow(window, topic);
+    case HH_TP_HELP_WM_HELP:
+        return ShowPopup(window, data);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+bool ShowContextHelp(const CHelpInfo& info, const HelpIdRow* table)
+{
+    if (info.iContextType != HELPINFO_WINDOW)
+        return true;
+    return ShowHtmlHelp(info.hItemHandle, kHelpPopups, HH_TP_HELP_WM_HELP,
+                        reinterpret_cast<uintptr_t>(table)) != nullptr;
+}
+
+QStringList HelpFileFolders()
+{
+    if (!Loader().folders.isEmpty())
+        return Loader().folders;
+    const QString here = QCoreApplication::applicationDirPath();
+    return {here, QDir::cleanPath(here + "/../share/mailvane"), MV_INSTALLED_DATA_DIR};
+}
+
+void SetHelpFileFolders(const QStringList& folders)
+{
+    Loader().folders = folders;
+}
+
+void ResetHelpLoader()
+{
+    CLoader& loader = Loader();
+    delete loader.window;
+    loader.file.reset();
+    loader.failed = false;
+    loader.attempts = 0;
+}
+
+int HelpLoadAttempts()
+{
+    return Loader().attempts;
+}
+
+QWidget* ShowHtmlHelp(QWidget* window, const QByteArray& path, unsigned command, uintptr_t data)
+{
+    CLoader& loader = Loader();
+    if (!loader.file)
+    {
+        if (loader.failed)
+            return nullptr;
+        const qsizetype split = path.indexOf("::");
+        if (!LoadHelpFile(split < 0 ? path : path.left(split)))
+        {
+            loader.failed = true;
+            return nullptr;
+        }
+    }
+    return HtmlHelp(window, path, command, data);
+}
