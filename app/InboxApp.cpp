@@ -8,6 +8,12 @@
 
 namespace
 {
+std::function<bool()>& EscapeHandler()
+{
+    static std::function<bool()> handler;
+    return handler;
+}
+
 // Stands between the user and the windows while a command waits for the
 // server. Input goes nowhere, so that nothing starts in the middle of an
 // exchange and nothing typed meanwhile acts later; Escape, and closing a
@@ -23,7 +29,8 @@ protected:
         switch (event->type())
         {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                !(EscapeHandler() && EscapeHandler()()))
                 m_bCancel = true;
             return true;
         case QEvent::Close:
@@ -54,6 +61,11 @@ protected:
     }
 };
 } // namespace
+
+void CInboxApp::SetEscapeHandler(std::function<bool()> handler)
+{
+    EscapeHandler() = std::move(handler);
+}
 
 void CInboxApp::InstallIdleHook()
 {

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <functional>
+
 // The application: starts the main window and ends when it closes.
 class CInboxApp
 {
@@ -21,4 +23,7 @@ public:
     // timers tick; clicks and keys go nowhere, except Escape and closing a
     // window, which end the wait.
     static void InstallIdleHook();
+    // While set, Escape during a wait is first offered to handler: when it
+    // takes it (true), the wait goes on; otherwise Escape ends the wait.
+    static void SetEscapeHandler(std::function<bool()> handler);
 };

@@ -1,6 +1,7 @@
 #include "app/InboxDlg.h"
 
 #include "app/ConnectDlg.h"
+#include "app/InboxApp.h"
 #include "app/MainLayout.h"
 #include "help/AboutDlg.h"
 #include "help/HtmlHelp.h"
@@ -12,8 +13,54 @@
 #include "res/HelpIds.h"
 #include "viewer/MessageDlg.h"
 
+#include <QElapsedTimer>
+#include <utility>
+
 namespace
 {
+// Details' progress in the title once it has run long enough to be
+// noticed, and the first Escape as the wish to stop: no more commands go
+// out, the answers asked for are read. A second Escape ends the wait.
+class CDetailsProgress
+{
+public:
+    static constexpr int kShowAfterMs = 500;
+    static constexpr int kShowEveryMs = 100;
+
+    CDetailsProgress(CDialog& window, int total) : m_window(window), m_nTotal(total)
+    {
+        m_clock.start();
+        CInboxApp::SetEscapeHandler([this] { return !std::exchange(m_bStopping, true); });
+    }
+    ~CDetailsProgress() { CInboxApp::SetEscapeHandler(nullptr); }
+    CDetailsProgress(const CDetailsProgress&) = delete;
+    CDetailsProgress& operator=(const CDetailsProgress&) = delete;
+
+    bool Stopping() const { return m_bStopping; }
+
+    void Step()
+    {
+        ++m_nDone;
+        const qint64 now = m_clock.elapsed();
+        if (now < kShowAfterMs || now - m_nShownAt < kShowEveryMs)
+            return;
+        m_nShownAt = now;
+        m_window.SetWindowText(QString("%1 - Details: %2 of %3 (%4)")
+                                   .arg(kAppName)
+                                   .arg(m_nDone)
+                                   .arg(m_nTotal)
+                                   .arg(m_bStopping ? "stopping" : "Esc stops"));
+    }
+
+private:
+    CDialog& m_window;
+    const int m_nTotal;
+    int m_nDone = 0;
+    bool m_bStopping = false;
+    QElapsedTimer m_clock;
+    qint64 m_nShownAt = -kShowEveryMs;
+};
+
 const QString kDeleteQuestion = "One or more messages will be deleted. Are you sure?";
 
 // Pixels added to the widest text of a column.
@@ -372,14 +419,37 @@ void CInboxDlg::OnDetails()
 {
     if (!StartCommand())
         return;
+    std::vector<CMessageInfo*> records;
+    records.reserve(m_messages.GetCount());
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+        records.push_back(&m_messages.GetNext(pos));
+    const auto top = [&](int i)
+    { return "top " + QByteArray::number(records[i]->m_nNumber) + " 1"; };
+
+    CDetailsProgress progress(*this, static_cast<int>(records.size()));
+    // One answer in the transcript: its headers go into the record, then
+    // the exchange is dropped, unless the connection failed.
+    const auto fill = [&](int i, bool positive)
     {
-        CMessageInfo& record = m_messages.GetNext(pos);
-        if (Exchange("top " + QByteArray::number(record.m_nNumber) + " 1", true))
-            record.ParseHeaders(m_pSession->GetTranscript());
-        if (!m_pSession->IsOpen())
-            break;
+        if (positive)
+            records[i]->ParseHeaders(m_pSession->GetTranscript());
+        if (m_pSession->IsOpen())
+            m_pSession->ClearTranscript();
+        progress.Step();
+    };
+    const bool pipelined = m_pSession->CanPipeline();
+    if (m_pSession->IsOpen())
         m_pSession->ClearTranscript();
+    if (pipelined)
+    {
+        m_pSession->Pipeline(static_cast<int>(records.size()), top, fill,
+                             [&] { return !progress.Stopping(); });
+    }
+    else
+    {
+        for (int i = 0; i < int(records.size()) && m_pSession->IsOpen() && !progress.Stopping();
+             ++i)
+            fill(i, Exchange(top(i), true));
     }
     RefreshMessageList();
     // The exchanges never reach the log; but when the connection failed,

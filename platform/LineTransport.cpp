@@ -24,9 +24,16 @@ std::function<bool()>& IdleHook()
     return hook;
 }
 
+int64_t& LastIdleRun()
+{
+    static int64_t last = 0;
+    return last;
+}
+
 // False when the user asked to stop waiting.
 bool RunIdleHook()
 {
+    LastIdleRun() = CLineTransport::MonotonicMs();
     return !IdleHook() || IdleHook()();
 }
 
@@ -146,22 +153,33 @@ CLineTransport::Wait CLineTransport::WaitFor(short events, int64_t deadline)
         const int64_t remaining = deadline - MonotonicMs();
         if (remaining <= 0)
             return Wait::TimedOut;
-        pollfd pfd{m_fd, events, 0};
+        const bool sending = QueuedBytes() > 0;
+        pollfd pfd{m_fd, static_cast<short>(events | (sending ? POLLOUT : 0)), 0};
         const int n = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
-        if (n > 0)
-            return Wait::Ready;
         if (n < 0 && errno != EINTR)
         {
             SetError(errno);
             return Wait::Failed;
         }
-        if (!RunIdleHook())
-        {
-            m_bCancelled = true;
-            SetError(ECANCELED);
+        // After a quiet slice, and at least once a slice while data flows.
+        if (!IdleIfDue(n <= 0))
             return Wait::Failed;
-        }
+        if (n > 0 && sending && (pfd.revents & POLLOUT) && !SendQueued())
+            return Wait::Failed;
+        if (n > 0 && (pfd.revents & (events | POLLERR | POLLHUP | POLLNVAL)))
+            return Wait::Ready;
     }
+}
+
+bool CLineTransport::IdleIfDue(bool now)
+{
+    if (!now && MonotonicMs() - LastIdleRun() < kWaitSliceMs)
+        return true;
+    if (RunIdleHook())
+        return true;
+    m_bCancelled = true;
+    SetError(ECANCELED);
+    return false;
 }
 
 CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, uint32_t port,
@@ -241,6 +259,10 @@ CLineTransport::Wait CLineTransport::Drive(const std::function<Io()>& step, int6
 {
     for (;;)
     {
+        // A peer that answers at once never makes this wait: the windows
+        // are kept painted all the same.
+        if (!IdleIfDue(false))
+            return Wait::Failed;
         const Io io = step();
         switch (io)
         {
@@ -380,6 +402,35 @@ bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
     return false;
 }
 
+bool CLineTransport::SendQueued()
+{
+    if (m_fd < 0)
+    {
+        m_bSendFailed = true;
+        SetError(ENOTCONN);
+        return false;
+    }
+    while (QueuedBytes() > 0)
+    {
+        qsizetype sent = 0;
+        const Io io = SendSome(QByteArrayView(m_out).sliced(m_nOutPos), sent);
+        m_nOutPos += sent;
+        if (io == Io::Failed)
+        {
+            m_bSendFailed = true;
+            return false;
+        }
+        if (io != Io::Done && sent == 0)
+            break; // the connection takes no more now
+    }
+    if (m_nOutPos == m_out.size())
+    {
+        m_out.clear();
+        m_nOutPos = 0;
+    }
+    return true;
+}
+
 void CLineTransport::Attach(int fd)
 {
     Close();
@@ -397,4 +448,7 @@ void CLineTransport::Close()
     m_nPos = m_nScan = 0;
     m_bEndOfStream = false;
     m_bCancelled = false;
+    m_out.clear();
+    m_nOutPos = 0;
+    m_bSendFailed = false;
 }

@@ -81,6 +81,16 @@ public:
     // Hands every byte of text to the network, or fails.
     bool WriteText(QByteArrayView text, int64_t deadline);
 
+    // Output that goes as the connection takes it: every wait of this
+    // transport sends queued bytes too, so that reading a peer's answers
+    // and sending it more commands never wait for each other.
+    void Queue(QByteArrayView text) { m_out.append(text); }
+    qsizetype QueuedBytes() const { return m_out.size() - m_nOutPos; }
+    // Sends what the connection takes now, without waiting; false when the
+    // send failed (LastFailureWasSend() then tells a failed read from it).
+    bool SendQueued();
+    bool LastFailureWasSend() const { return m_bSendFailed; }
+
     void Close();
 
     // The code of the last failure and the system's text for that same code.
@@ -108,6 +118,9 @@ private:
         Failed
     };
     Wait WaitFor(short events, int64_t deadline);
+    // Runs the idle hook now, or when a wait slice has passed since it last
+    // ran; false (the failure set) when the user asked to stop waiting.
+    bool IdleIfDue(bool now);
     // Runs a non-blocking step until it is done, waiting for the socket in
     // between.
     Wait Drive(const std::function<Io()>& step, int64_t deadline);
@@ -126,6 +139,9 @@ private:
     qsizetype m_nScan = 0; // where the search for the next LF resumes
     bool m_bEndOfStream = false;
     bool m_bCancelled = false;
+    QByteArray m_out;
+    qsizetype m_nOutPos = 0; // first queued byte not yet sent
+    bool m_bSendFailed = false;
     SSL_CTX* m_pContext = nullptr;
     SSL* m_pSsl = nullptr;
     bool m_bTlsBroken = false; // a fatal TLS error: no orderly close

@@ -2,6 +2,9 @@
 
 #include "platform/LineTransport.h"
 
+#include <QList>
+#include <deque>
+
 namespace
 {
 const QByteArray kLineEnd = "\r\n";
@@ -238,7 +241,12 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
         case CLineTransport::ReadResult::Closed:
             return stop(kClosedByServer, true);
         case CLineTransport::ReadResult::Failed:
-            return stop(SocketErrorText("Failed to receive data", m_pTransport->LastError()), true);
+            // A wait also sends queued commands; their failure ends it too.
+            return stop(SocketErrorText(m_pTransport->LastFailureWasSend()
+                                            ? "Failed to send data"
+                                            : "Failed to receive data",
+                                        m_pTransport->LastError()),
+                        true);
         case CLineTransport::ReadResult::Line:
             break;
         }
@@ -265,6 +273,63 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
 
     m_strTranscript += kLineEnd;
     return result;
+}
+
+bool CPop3Session::CanPipeline()
+{
+    if (!m_bPipelining && m_bOpen)
+    {
+        const qsizetype start = m_strTranscript.size();
+        SendCommand("capa");
+        bool listed = false;
+        if (ReadResponse(true, false))
+        {
+            // The capability lines come after the command and status lines.
+            const QList<QByteArray> lines = m_strTranscript.mid(start).split('\n');
+            for (qsizetype i = 2; i < lines.size(); ++i)
+            {
+                const QByteArray word = lines[i].trimmed().split(' ').value(0).toUpper();
+                listed = listed || word == "PIPELINING";
+            }
+        }
+        if (m_bOpen)
+            m_bPipelining = listed;
+    }
+    return m_bPipelining.value_or(false);
+}
+
+void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& command,
+                            const std::function<void(int, bool)>& answered,
+                            const std::function<bool()>& more)
+{
+    std::deque<QByteArray> unanswered;
+    qsizetype unansweredBytes = 0;
+    int next = 0;
+    int done = 0;
+    while (m_bOpen)
+    {
+        while (next < count && unansweredBytes < kPipelineWindowBytes && more())
+        {
+            QByteArray line = command(next++);
+            m_pTransport->Queue(line + kLineEnd);
+            unansweredBytes += line.size() + kLineEnd.size();
+            unanswered.push_back(std::move(line));
+        }
+        if (unanswered.empty())
+            break;
+        if (!m_pTransport->SendQueued())
+        {
+            LogSocketError("Failed to send data", m_pTransport->LastError());
+            Shut();
+            break;
+        }
+        m_strTranscript += unanswered.front() + kLineEnd;
+        // Only this answer: the next ones may be in the buffer already.
+        const bool positive = ReadResponse(true, false);
+        unansweredBytes -= unanswered.front().size() + kLineEnd.size();
+        unanswered.pop_front();
+        answered(done++, positive);
+    }
 }
 
 void CPop3Session::LogLine(const QByteArray& text)

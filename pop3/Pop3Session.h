@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // How a session protects itself. The numbers are the stored values.
 enum class Security : int32_t
@@ -41,8 +43,27 @@ public:
     CPop3Session(const CPop3Session&) = delete;
     CPop3Session& operator=(const CPop3Session&) = delete;
 
+    // At most this many bytes of commands go ahead of their answers.
+    static constexpr qsizetype kPipelineWindowBytes = 16 * 1024;
+
     void SendCommand(const QByteArray& command);
     bool ReadResponse(bool multiLine);
+
+    // Whether the server takes commands ahead of its answers (its CAPA
+    // answer lists PIPELINING; an unknown command's "-ERR" means no). Asks
+    // once per session; the exchange stays in the transcript.
+    bool CanPipeline();
+    // Sends count commands ahead of their answers, keeping at most
+    // kPipelineWindowBytes of them unanswered, and reads every answer
+    // (multi-line) in order. Each exchange enters the transcript as a
+    // sequential one would; answered(i, positive) is called after the
+    // answer to command i, also after one the connection broke. more() is
+    // asked before each command goes out; once it says no, nothing more is
+    // sent but the answers asked for are read. Ends early when the session
+    // closes.
+    void Pipeline(int count, const std::function<QByteArray(int)>& command,
+                  const std::function<void(int, bool)>& answered,
+                  const std::function<bool()>& more);
     void LogSocketError(const char* text, unsigned long code);
     // One line of the program's own in the transcript.
     void LogLine(const QByteArray& text);
@@ -75,6 +96,7 @@ private:
     QByteArray m_strTranscript;
     bool m_bOpen = false;
     bool m_bLoggedIn = false;
+    std::optional<bool> m_bPipelining;
     CPeerCertificate m_refused;
     bool m_bTrustChanged = false;
     std::unique_ptr<CLineTransport> m_pTransport;

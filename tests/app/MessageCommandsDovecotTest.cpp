@@ -1,4 +1,5 @@
 #include "platform/ui/ListCtrl.h"
+#include "pop3/Pop3Session.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/DovecotFixture.h"
 #include "viewer/MessageDlg.h"
@@ -90,4 +91,39 @@ TEST_F(MessageCommandsOnDovecot, ResetUndoesTheDeletions)
     EXPECT_TRUE(MailboxHolds("second message"));
     LogInToDovecot();
     EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 3);
+}
+
+TEST_F(MessageCommandsOnDovecot, PipelinedDetailsFillsWhatOneTopAtATimeWould)
+{
+    Open();
+    LogInToDovecot();
+    // A deleted message in the middle: its TOP is refused in the pipeline.
+    ClickRow(1);
+    Click(IDC_DELETE);
+    const QByteArray log = m_pDlg->Log();
+    Click(IDC_DETAILS);
+    EXPECT_EQ(m_pDlg->Log(), log);
+
+    // The same headers, one exchange at a time on a session of its own.
+    CPop3Session session("127.0.0.1", m_server.Port(), CDovecotServer::kUser,
+                         CDovecotServer::kPassword);
+    ASSERT_TRUE(session.CanPipeline()) << "Dovecot offers PIPELINING";
+    CMessageList& records = m_pDlg->Messages();
+    for (POSITION pos = records.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& shown = records.GetNext(pos);
+        CMessageInfo expected(shown.m_nNumber, shown.m_nSize);
+        session.ClearTranscript();
+        if (shown.m_nNumber != 2) // deleted: this session has it undeleted
+        {
+            session.SendCommand("top " + QByteArray::number(shown.m_nNumber) + " 1");
+            if (session.ReadResponse(true))
+                expected.ParseHeaders(session.GetTranscript());
+        }
+        EXPECT_EQ(shown.m_strFrom, expected.m_strFrom) << shown.m_nNumber;
+        EXPECT_EQ(shown.m_strSubject, expected.m_strSubject) << shown.m_nNumber;
+        EXPECT_EQ(shown.m_strDate, expected.m_strDate) << shown.m_nNumber;
+    }
+    EXPECT_EQ(m_pDlg->ListView()->GetItemText(1, 4), "") << "the deleted one was refused";
+    EXPECT_EQ(m_pDlg->ListView()->GetItemText(2, 4), "Three");
 }

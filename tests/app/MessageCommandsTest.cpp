@@ -23,6 +23,12 @@ Steps LoginAndList()
                  Server::Send("+OK 3 messages\r\n1 1000\r\n2 2000\r\n3 3000\r\n.\r\n")};
 }
 
+// Details asks for the server's capabilities first; this one has none.
+Steps NoCapabilities()
+{
+    return {Server::Expect("capa"), Server::Send("-ERR unknown command\r\n")};
+}
+
 class MessageCommands : public WindowTest
 {
 protected:
@@ -232,13 +238,14 @@ TEST_F(MessageCommands, DoubleClickOnARowIsTopAndOnEmptySpaceNothing)
 
 TEST_F(MessageCommands, DetailsFillsTheColumnsAndLeavesTheLog)
 {
-    Start(
-        {Server::Expect("top 1 1"),
-         Server::Send("+OK\r\nFrom: Ann <ann@example.org>\r\nTo: bob@example.org\r\n"
-                      "Subject: Lunch\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nHi\r\n.\r\n"),
-         Server::Expect("top 2 1"), Server::Send("-ERR message 2 is deleted\r\n"),
-         Server::Expect("top 3 1"),
-         Server::Send("+OK\r\nSubject: Third\r\nFrom: Carl <c@example.org>\r\n\r\n.\r\n")});
+    Start(NoCapabilities() +
+          Steps{Server::Expect("top 1 1"),
+                Server::Send(
+                    "+OK\r\nFrom: Ann <ann@example.org>\r\nTo: bob@example.org\r\n"
+                    "Subject: Lunch\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nHi\r\n.\r\n"),
+                Server::Expect("top 2 1"), Server::Send("-ERR message 2 is deleted\r\n"),
+                Server::Expect("top 3 1"),
+                Server::Send("+OK\r\nSubject: Third\r\nFrom: Carl <c@example.org>\r\n\r\n.\r\n")});
     CMessageInfo& second = m_pDlg->Messages().GetAt(m_pDlg->Messages().FindIndex(1));
     second.m_strSubject = "kept";
     const QByteArray log = m_pDlg->Log();
@@ -259,8 +266,9 @@ TEST_F(MessageCommands, DetailsFillsTheColumnsAndLeavesTheLog)
 
 TEST_F(MessageCommands, DetailsThatLosesTheConnectionSaysSoAndDisconnects)
 {
-    Start({Server::Expect("top 1 1"), Server::Send("+OK\r\nSubject: a\r\n\r\n.\r\n"),
-           Server::Expect("top 2 1"), Server::Send("+OK\r\nSubj"), Server::Reset()});
+    Start(NoCapabilities() +
+          Steps{Server::Expect("top 1 1"), Server::Send("+OK\r\nSubject: a\r\n\r\n.\r\n"),
+                Server::Expect("top 2 1"), Server::Send("+OK\r\nSubj"), Server::Reset()});
     Click(IDC_DETAILS);
     EXPECT_FALSE(m_pDlg->IsConnected());
     EXPECT_TRUE(m_pDlg->Log().contains("Failed to receive data: 104"));
@@ -270,14 +278,15 @@ TEST_F(MessageCommands, DetailsThatLosesTheConnectionSaysSoAndDisconnects)
 
 TEST_F(MessageCommands, DetailsShowsHeadersAsAMailProgramWould)
 {
-    Start({Server::Expect("top 1 1"),
-           Server::Send("+OK\r\nDelivered-To: alice@example.org\r\n"
-                        "From: =?utf-8?q?J=C3=BCrgen_M=C3=BCller?= <juergen@example.de>\r\n"
-                        "To: bob@example.org\r\nSubject: =?utf-8?b?R3LDvMOfZSBhdXM=?=\r\n"
-                        " =?utf-8?b?IE3DvG5jaGVu?=\r\n\r\n.\r\n"),
-           Server::Expect("top 2 1"),
-           Server::Send("+OK\r\nFrom:terse@example.com\r\nSubject: Caf\xE9\r\n\r\n.\r\n"),
-           Server::Expect("top 3 1"), Server::Send("-ERR\r\n")});
+    Start(NoCapabilities() +
+          Steps{Server::Expect("top 1 1"),
+                Server::Send("+OK\r\nDelivered-To: alice@example.org\r\n"
+                             "From: =?utf-8?q?J=C3=BCrgen_M=C3=BCller?= <juergen@example.de>\r\n"
+                             "To: bob@example.org\r\nSubject: =?utf-8?b?R3LDvMOfZSBhdXM=?=\r\n"
+                             " =?utf-8?b?IE3DvG5jaGVu?=\r\n\r\n.\r\n"),
+                Server::Expect("top 2 1"),
+                Server::Send("+OK\r\nFrom:terse@example.com\r\nSubject: Caf\xE9\r\n\r\n.\r\n"),
+                Server::Expect("top 3 1"), Server::Send("-ERR\r\n")});
     Click(IDC_DETAILS);
     CListCtrl* list = m_pDlg->ListView();
     EXPECT_EQ(list->GetItemText(0, 2), "Jürgen Müller <juergen@example.de>");

@@ -44,9 +44,13 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::Login(const QByteArray& user
             Send("+OK logged in\r\n")};
 }
 
-CFakePop3Server::CFakePop3Server(std::vector<Step> script) : m_script(std::move(script))
+CFakePop3Server::CFakePop3Server(std::vector<Step> script, int receiveBuffer)
+    : m_script(std::move(script))
 {
     m_listenFd = ListenOnLoopback(m_nPort);
+    // Set before the connection, so that it holds from the first byte.
+    if (receiveBuffer > 0)
+        ::setsockopt(m_listenFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -236,6 +240,17 @@ void CFakePop3Server::Run()
         case Step::Kind::Delay:
             std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
             break;
+        case Step::Kind::Quiet:
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (!m_pending.isEmpty() || ::poll(&pfd, 1, 0) > 0)
+            {
+                fail("the client sent more before it had the answer");
+                open = false;
+            }
+            break;
+        }
         case Step::Kind::Close:
             ::shutdown(m_fd, SHUT_RDWR);
             open = false;

@@ -30,7 +30,8 @@ public:
             Delay,
             Close,
             Reset,
-            StartTls
+            StartTls,
+            Quiet
         };
         Kind kind;
         QByteArray text;
@@ -40,6 +41,8 @@ public:
     static Step Expect(const QByteArray& line) { return {Step::Kind::Expect, line}; }
     static Step Send(const QByteArray& bytes) { return {Step::Kind::Send, bytes}; }
     static Step Delay(int ms) { return {Step::Kind::Delay, {}, ms}; }
+    // Waits ms and fails if the client sent anything meanwhile.
+    static Step Quiet(int ms) { return {Step::Kind::Quiet, {}, ms}; }
     static Step Close() { return {Step::Kind::Close, {}}; }
     // Closes with a reset (RST) instead of an orderly close.
     static Step Reset() { return {Step::Kind::Reset, {}}; }
@@ -54,7 +57,9 @@ public:
     // The usual greeting and a login that succeeds.
     static std::vector<Step> Login(const QByteArray& user = "bob", const QByteArray& pass = "pw");
 
-    explicit CFakePop3Server(std::vector<Step> script);
+    // receiveBuffer, when given, is the server's socket receive buffer in
+    // bytes, for a server that a client can fill up quickly.
+    explicit CFakePop3Server(std::vector<Step> script, int receiveBuffer = 0);
     ~CFakePop3Server();
 
     uint16_t Port() const { return m_nPort; }
