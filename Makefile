@@ -26,8 +26,12 @@ bench: build
 run: build
 	$(BUILD_DIR)/app/mailvane
 
+# DEMO_MESSAGES=5000 serves a larger mailbox; DEMO_DELAY_MS=10 puts a delaying
+# proxy (../shared/tools/latency-proxy.py) between Mailvane and the server.
+DEMO_MESSAGES ?=
+DEMO_DELAY_MS ?=
 demo: build
-	scripts/demo $(BUILD_DIR)
+	DEMO_DELAY_MS=$(DEMO_DELAY_MS) scripts/demo $(BUILD_DIR) $(DEMO_MESSAGES)
 
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/app/mailvane-screenshots $(BUILD_DIR)/screenshots

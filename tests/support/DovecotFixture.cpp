@@ -55,7 +55,7 @@ bool CDovecotServer::Available()
 }
 
 bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why,
-                           const QString& certificate)
+                           const QString& certificate, const QString& password)
 {
     m_pDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/mv-dovecot-XXXXXX");
     const QString root = m_pDir->path();
@@ -75,7 +75,7 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
     m_nPort = FreeLoopbackPort();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments = {MV_SOURCE_DIR "/scripts/private-dovecot", root,
-                             QString::number(m_nPort), kUser, kPassword};
+                             QString::number(m_nPort), kUser, password};
     if (!certificate.isEmpty())
     {
         m_nTlsPort = FreeLoopbackPort();

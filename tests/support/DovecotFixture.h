@@ -25,7 +25,7 @@ public:
     // of a test certificate, the server also offers STLS on Port() and TLS
     // from the start on TlsPort(), with that certificate.
     bool Start(const std::vector<QByteArray>& messages, QString& why,
-               const QString& certificate = {});
+               const QString& certificate = {}, const QString& password = kPassword);
     uint16_t Port() const { return m_nPort; }
     uint16_t TlsPort() const { return m_nTlsPort; }
     // What the server has logged so far.

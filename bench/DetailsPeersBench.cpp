@@ -1,0 +1,199 @@
+// Details beside its peers, in one run against one private Dovecot: Python's
+// poplib (one TOP at a time) and the raw pipelined limit (every TOP sent at
+// once), both from ../shared/tools, on loopback and through a proxy that
+// adds a round trip. Prints each peer's median time and its ratio to the raw
+// limit.
+//
+//   bench_details_peers [MESSAGES_LOOPBACK [MESSAGES_DELAYED [REPEATS]]]
+#include "app/InboxApp.h"
+#include "app/InboxDlg.h"
+#include "settings/Settings.h"
+#include "tests/support/DovecotFixture.h"
+#include "tests/support/Loopback.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+long PeakRssKb();
+
+namespace
+{
+const QString kTools = MV_SOURCE_DIR "/../shared/tools";
+// The account the peers in the tools folder log in with.
+const char kToolPassword[] = "secret";
+
+uint16_t FreePort()
+{
+    uint16_t port = 0;
+    ::close(ListenOnLoopback(port));
+    return port;
+}
+
+std::vector<QByteArray> Mailbox(int n, QString& why)
+{
+    QTemporaryDir dir;
+    QProcess gen;
+    gen.start("python3", {kTools + "/gen_maildir.py", dir.path(), QString::number(n)});
+    if (!gen.waitForFinished(120000) || gen.exitCode() != 0)
+    {
+        why = "gen_maildir.py failed";
+        return {};
+    }
+    std::vector<QByteArray> messages;
+    const QDir newDir(dir.path() + "/new");
+    QStringList names = newDir.entryList(QDir::Files);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    for (const QString& name : names)
+    {
+        QFile file(newDir.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        messages.push_back(file.readAll().replace("\r\n", "\n"));
+    }
+    return messages;
+}
+
+// Seconds a Python peer takes for the whole of its work.
+double RunPeer(const QString& tool, uint16_t port, int limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess peer;
+    peer.start("python3", {kTools + "/" + tool, QString::number(port), QString::number(limit)});
+    if (!peer.waitForFinished(600000) || peer.exitCode() != 0)
+        return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Seconds Details takes in the main window, logged in through port: the
+// first of the session (which asks CAPA), then again (which knows).
+std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrowthKb)
+{
+    {
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = port;
+        settings.SUser = CDovecotServer::kUser;
+        settings.Pass = kToolPassword;
+        settings.Save = settings.Auto = 1;
+        settings.SaveSettings();
+    }
+    CInboxDlg dlg;
+    dlg.Create(); // logs in and lists
+    if (!dlg.IsConnected() || dlg.Messages().GetCount() != expected)
+        return {-1, -1};
+    const long before = PeakRssKb();
+    QElapsedTimer clock;
+    clock.start();
+    dlg.OnCommand(IDC_DETAILS);
+    const double first = clock.nsecsElapsed() / 1e9;
+    if (peakGrowthKb)
+        *peakGrowthKb = PeakRssKb() - before;
+    clock.restart();
+    dlg.OnCommand(IDC_DETAILS);
+    const double again = clock.nsecsElapsed() / 1e9;
+    const bool filled = dlg.Messages()
+                            .GetAt(dlg.Messages().GetHeadPosition())
+                            .m_strSubject.startsWith("Message number");
+    dlg.OnCommand(IDC_DISCONNECT);
+    return filled ? std::pair{first, again} : std::pair{-1.0, -1.0};
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void Compare(const char* title, uint16_t port, int n, int repeats)
+{
+    std::vector<double> mailvane, again, raw, poplib, baseline;
+    long growth = 0;
+    for (int r = 0; r < repeats; ++r)
+    {
+        const auto [first, second] = RunDetails(port, n, r == 0 ? &growth : nullptr);
+        mailvane.push_back(first);
+        again.push_back(second);
+        raw.push_back(RunPeer("raw_pipelined.py", port, n));
+        poplib.push_back(RunPeer("poplib_headers.py", port, n));
+        // The pipelined peer asking for nothing: its start and login.
+        baseline.push_back(RunPeer("raw_pipelined.py", port, 0));
+    }
+    const double base = Median(baseline);
+    const double rawWork = Median(raw) - base;
+    std::printf("\n%s, %d messages, median of %d\n", title, n, repeats);
+    std::printf("  %-34s %9s %9s\n", "", "seconds", "vs raw");
+    std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details (asks CAPA)", Median(mailvane),
+                Median(mailvane) / rawWork);
+    std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details again", Median(again),
+                Median(again) / rawWork);
+    std::printf("  %-34s %9.3f %9.2f\n", "raw_pipelined.py (less its login)", rawWork, 1.0);
+    std::printf("  %-34s %9.3f %9.2f\n", "poplib_headers.py (less login)", Median(poplib) - base,
+                (Median(poplib) - base) / rawWork);
+    std::printf("  %-34s %9.3f\n", "peers' start and login alone", base);
+    if (growth > 0)
+        std::printf("  peak memory growth during the first Details: %ld KB (%.0f bytes per "
+                    "message)\n",
+                    growth, growth * 1024.0 / n);
+}
+} // namespace
+
+long PeakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int loopbackCount = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int delayedCount = argc > 2 ? std::atoi(argv[2]) : 500;
+    const int repeats = argc > 3 ? std::atoi(argv[3]) : 3;
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    CInboxApp::InstallIdleHook();
+
+    QString why;
+    const std::vector<QByteArray> messages = Mailbox(loopbackCount, why);
+    CDovecotServer server;
+    if (messages.empty() || !server.Start(messages, why, {}, kToolPassword))
+    {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(why));
+        return 1;
+    }
+    Compare("Loopback", server.Port(), loopbackCount, repeats);
+
+    // A mailbox of its own, so that every peer reads all of it; 10 ms each
+    // way: a 20 ms round trip.
+    CDovecotServer distant;
+    if (!distant.Start(Mailbox(delayedCount, why), why, {}, kToolPassword))
+    {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(why));
+        return 1;
+    }
+    const uint16_t proxyPort = FreePort();
+    QProcess proxy;
+    proxy.start("python3", {kTools + "/latency-proxy.py", QString::number(proxyPort),
+                            QString::number(distant.Port()), "10"});
+    QThread::msleep(500);
+    Compare("Through latency-proxy.py, 20 ms round trip", proxyPort, delayedCount, repeats);
+    proxy.kill();
+    proxy.waitForFinished();
+    return 0;
+}
