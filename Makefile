@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Extra cache settings for cmake, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test bench run demo screenshots fuzz clean
+.PHONY: all deps configure build test bench run demo screenshots fuzz install package clean
 
 all: build
 
@@ -33,6 +33,21 @@ DEMO_DELAY_MS ?=
 demo: build
 	DEMO_DELAY_MS=$(DEMO_DELAY_MS) scripts/demo $(BUILD_DIR) $(DEMO_MESSAGES)
 
+# Installs under PREFIX, into DESTDIR when given (for packaging).
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package, mailvane_VERSION_ARCH.deb, from a release build of its own.
+PACKAGE_DIR ?= build-package
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DMAILVANE_TESTS=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+	@ls $(PACKAGE_DIR)/*.deb
+
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/app/mailvane-screenshots $(BUILD_DIR)/screenshots
 
@@ -52,4 +67,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) build-fuzz $(PACKAGE_DIR)

@@ -1,10 +1,12 @@
 #include "app/InboxApp.h"
 
 #include "app/InboxDlg.h"
+#include "help/HtmlHelp.h"
 #include "platform/LineTransport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <cstdio>
 
 namespace
 {
@@ -78,6 +80,19 @@ void CInboxApp::InstallIdleHook()
             qApp->removeEventFilter(&gate);
             return !gate.m_bCancel;
         });
+}
+
+int CInboxApp::SelfCheck()
+{
+    CInboxDlg dlg;
+    dlg.SetAutoConnect(false);
+    dlg.Create();
+    QCoreApplication::processEvents();
+    const bool shown = dlg.isVisible();
+    const QString help = LocateHelpFile(kHelpFile);
+    std::printf("main window: %s\nhelp file: %s\n", shown ? "shown" : "NOT SHOWN",
+                help.isEmpty() ? "NOT FOUND" : qPrintable(help));
+    return shown && !help.isEmpty() ? 0 : 1;
 }
 
 void CInboxApp::OnHelp(CDialog& mainWindow)

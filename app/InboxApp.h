@@ -10,6 +10,10 @@ class CInboxApp
 public:
     // Runs the main window modally; false means: end the program now.
     bool InitInstance();
+    // Builds and shows the main window without connecting, looks for the
+    // help file, says what it found on standard output, and gives the exit
+    // status: 0 when both are there.
+    static int SelfCheck();
 
     // The framework's Help command (ID_HELP): help for the main window, in
     // the old WinHelp form, which the main window turns into a request on

@@ -169,7 +169,7 @@ bool CInboxDlg::OnInitDialog()
     RestoreWindowRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,
                       m_settings.MainHeight);
 
-    if (m_settings.Auto != 0)
+    if (m_settings.Auto != 0 && m_bAutoConnect)
         ConnectToServer();
     return true;
 }

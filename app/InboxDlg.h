@@ -30,6 +30,8 @@ public:
     // For tests, which cannot wait minutes.
     void SetKeepAlivePeriod(int ms) { m_nKeepAlivePeriodMs = ms; }
     void SetSessionBudget(int ms) { m_nSessionBudgetMs = ms; }
+    // Whether "Login automatically" may connect at start (for a check run).
+    void SetAutoConnect(bool allowed) { m_bAutoConnect = allowed; }
 
     // Read access for the screenshot tool and tests.
     const QByteArray& Log() const { return m_strLog; }
@@ -127,4 +129,5 @@ private:
     bool m_bKeepAliveDue = false;
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     int m_nSessionBudgetMs;
+    bool m_bAutoConnect = true;
 };

@@ -1,15 +1,39 @@
+#include "app/CommandLine.h"
 #include "app/InboxApp.h"
 #include "res/Resources.h"
 #include "settings/SettingsNames.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Before Qt, which wants a display: --version and --help work without.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CCommandLine line = ParseCommandLine(args);
+    switch (line.action)
+    {
+    case CCommandLine::Action::Version:
+    case CCommandLine::Action::Help:
+        std::fputs(line.message.constData(), stdout);
+        return 0;
+    case CCommandLine::Action::Error:
+        std::fputs(line.message.constData(), stderr);
+        return 2;
+    case CCommandLine::Action::Run:
+    case CCommandLine::Action::SelfCheck:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplication);
     QApplication::setOrganizationName(kOrganisation);
     QApplication::setApplicationDisplayName(kAppName);
+    QApplication::setDesktopFileName("mailvane");
+    if (line.action == CCommandLine::Action::SelfCheck)
+        return CInboxApp::SelfCheck();
     CInboxApp theApp;
     return theApp.InitInstance() ? QApplication::exec() : 0;
 }

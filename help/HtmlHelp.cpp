@@ -68,16 +68,8 @@ bool LoadHelpFile(const QByteArray& fileName)
 {
     CLoader& loader = Loader();
     ++loader.attempts;
-    for (const QString& folder : HelpFileFolders())
-    {
-        const QString path = QDir(folder).filePath(QString::fromUtf8(fileName));
-        if (QFileInfo(path).isFile())
-        {
-            if ((loader.file = CHelpFile::Open(path)))
-                return true;
-        }
-    }
-    return false;
+    const QString path = LocateHelpFile(fileName);
+    return !path.isEmpty() && (loader.file = CHelpFile::Open(path));
 }
 
 QWidget* ShowHelpWindow(QWidget* owner, const QByteArray& topic)
@@ -151,6 +143,17 @@ QStringList HelpFileFolders()
         return Loader().folders;
     const QString here = QCoreApplication::applicationDirPath();
     return {here, QDir::cleanPath(here + "/../share/mailvane"), MV_INSTALLED_DATA_DIR};
+}
+
+QString LocateHelpFile(const QByteArray& fileName)
+{
+    for (const QString& folder : HelpFileFolders())
+    {
+        const QString path = QDir(folder).filePath(QString::fromUtf8(fileName));
+        if (QFileInfo(path).isFile())
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+    return {};
 }
 
 void SetHelpFileFolders(const QStringList& folders)

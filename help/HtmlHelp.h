@@ -37,8 +37,10 @@ bool ShowContextHelp(const CHelpInfo& info, const HelpIdRow* table);
 // The text a pop-up shows for a control without a row in its table.
 inline constexpr char kNoHelpTopic[] = "No help topic is associated with this item.";
 
-// Where the first request looks for the help file, in order.
+// Where the first request looks for the help file, in order, and the first
+// file of that name found there (empty when none).
 QStringList HelpFileFolders();
+QString LocateHelpFile(const QByteArray& fileName);
 // For tests: other folders to look in, and the loader back at its start.
 void SetHelpFileFolders(const QStringList& folders);
 void ResetHelpLoader();

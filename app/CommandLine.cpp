@@ -1,0 +1,59 @@
+#include "app/CommandLine.h"
+
+#include "res/Resources.h"
+#include "res/Version.h"
+
+namespace
+{
+// Qt's generic options that take a value, and those that do not.
+const QStringList kQtValueOptions = {
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-style",         "-stylesheet", "-session",
+    "-display",     "-geometry",           "-name",          "-title"};
+const QStringList kQtFlags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+} // namespace
+
+QByteArray VersionText()
+{
+    return QByteArray(kAppName) + ' ' + kVersionText + '\n';
+}
+
+QByteArray UsageText()
+{
+    return "Usage: mailvane [OPTION]\n"
+           "Looks into a POP3 mailbox on the server and tidies it without downloading the mail.\n"
+           "\n"
+           "  --version      print the version and exit\n"
+           "  --help         print these options and exit\n"
+           "  --self-check   start, show the main window, say where the help file is, and exit\n"
+           "\n"
+           "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
+           "Settings live in ~/.config/Quorvik/Mailvane.conf.\n";
+}
+
+CCommandLine ParseCommandLine(const QStringList& args)
+{
+    CCommandLine line;
+    for (qsizetype i = 0; i < args.size(); ++i)
+    {
+        const QString& arg = args[i];
+        // Qt takes both -option and --option.
+        const QString single = arg.startsWith("--") ? arg.mid(1) : arg;
+        if (arg == "--version" || arg == "-v")
+            return {CCommandLine::Action::Version, VersionText()};
+        if (arg == "--help" || arg == "-h")
+            return {CCommandLine::Action::Help, UsageText()};
+        if (arg == "--self-check")
+            line.action = CCommandLine::Action::SelfCheck;
+        else if (kQtValueOptions.contains(single) && i + 1 < args.size())
+            ++i;
+        else if (kQtFlags.contains(single))
+            continue;
+        else
+            return {CCommandLine::Action::Error,
+                    (arg.startsWith('-') ? "mailvane: unknown option '"
+                                         : "mailvane: unexpected argument '") +
+                        arg.toLocal8Bit() + "'\nTry 'mailvane --help' for the options.\n"};
+    }
+    return line;
+}

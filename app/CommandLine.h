@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// What the command line asks for. Qt's own window options (-platform,
+// -style, -geometry and the like) pass through to Qt.
+struct CCommandLine
+{
+    enum class Action
+    {
+        Run,       // start the program
+        Version,   // print the version and exit
+        Help,      // print the options and exit
+        SelfCheck, // show the main window, report the help file, exit
+        Error      // a bad option: the message, and exit status 2
+    };
+    Action action = Action::Run;
+    QByteArray message;
+};
+
+// args without the program's name. Needs no display, so that --version and
+// --help work in any terminal.
+CCommandLine ParseCommandLine(const QStringList& args);
+
+// The texts --version and --help print.
+QByteArray VersionText();
+QByteArray UsageText();

@@ -1,0 +1,33 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, OptionsAsUsersTypeThem)
+{
+    using A = CCommandLine::Action;
+    const struct
+    {
+        QStringList args;
+        A action;
+        const char* message; // the start of it
+    } cases[] = {
+        {{}, A::Run, ""},
+        {{"--version"}, A::Version, "Mailvane 2.00\n"},
+        {{"-style", "fusion", "--version"}, A::Version, "Mailvane 2.00\n"},
+        {{"--help"}, A::Help, "Usage: mailvane"},
+        {{"-h"}, A::Help, "Usage: mailvane"},
+        {{"--self-check"}, A::SelfCheck, ""},
+        {{"-platform", "offscreen", "-reverse"}, A::Run, ""},
+        {{"--platform", "offscreen"}, A::Run, ""},
+        {{"--verbose"}, A::Error, "mailvane: unknown option '--verbose'\n"},
+        {{"-platform"}, A::Error, "mailvane: unknown option '-platform'\n"},
+        {{"inbox"}, A::Error, "mailvane: unexpected argument 'inbox'\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const CCommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.action, c.action) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(line.message.startsWith(c.message))
+            << c.args.join(' ').toStdString() << ": " << line.message.toStdString();
+    }
+}
