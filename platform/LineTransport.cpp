@@ -24,6 +24,7 @@ std::function<bool()>& IdleHook()
     return hook;
 }
 
+// When the idle hook last ran, or a busy spell without waits began.
 int64_t& LastIdleRun()
 {
     static int64_t last = 0;
@@ -173,8 +174,17 @@ CLineTransport::Wait CLineTransport::WaitFor(short events, int64_t deadline)
 
 bool CLineTransport::IdleIfDue(bool now)
 {
-    if (!now && MonotonicMs() - LastIdleRun() < kWaitSliceMs)
-        return true;
+    if (!now)
+    {
+        const int64_t since = MonotonicMs() - LastIdleRun();
+        // The first slice of a busy spell after a pause passes without the
+        // hook: a quick exchange runs through as it always did, and only a
+        // stream that goes on lets the windows in.
+        if (since > 2 * kWaitSliceMs)
+            LastIdleRun() = MonotonicMs();
+        if (since > 2 * kWaitSliceMs || since < kWaitSliceMs)
+            return true;
+    }
     if (RunIdleHook())
         return true;
     m_bCancelled = true;
