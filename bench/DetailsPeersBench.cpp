@@ -90,6 +90,8 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
     dlg.Create(); // logs in and lists
     if (!dlg.IsConnected() || dlg.Messages().GetCount() != expected)
         return {-1, -1};
+    // The window's first paint is not Details' work.
+    QApplication::processEvents();
     const long before = PeakRssKb();
     QElapsedTimer clock;
     clock.start();
