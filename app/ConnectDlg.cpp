@@ -2,6 +2,7 @@
 
 #include "help/HtmlHelp.h"
 #include "res/HelpIds.h"
+#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,7 @@ namespace
 {
 // The index of "SSL/TLS" in the list, and the ports that go with the choice.
 constexpr int kSslTls = 2;
-const QString kPlainPort = "110";
+const QString kPlainPort = QString::number(CSettings::kDefaultPort);
 const QString kSslTlsPort = "995";
 } // namespace
 

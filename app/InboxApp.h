@@ -15,10 +15,9 @@ public:
     // status: 0 when both are there.
     static int SelfCheck();
 
-    // The framework's Help command (ID_HELP): help for the main window, in
-    // the old WinHelp form, which the main window turns into a request on
-    // the help file.
-    static constexpr int ID_HELP = 57670;
+    // The framework's Help command (ID_HELP, 57670): help for the main
+    // window, in the old WinHelp form, which the main window turns into a
+    // request on the help file.
     static constexpr unsigned HELP_CONTEXT = 1;
     static constexpr uintptr_t HID_BASE_RESOURCE = 0x20000;
     static void OnHelp(CDialog& mainWindow);

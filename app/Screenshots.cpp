@@ -102,21 +102,31 @@ bool Save(QWidget* window, const QString& path)
     return ok;
 }
 
-// Runs a dialog modally just long enough to take its picture, after
-// prepare, when given, has set it up inside its loop.
-bool SaveModal(CDialog& dialog, const QString& path, const std::function<void()>& prepare = {})
+// Runs a dialog modally just long enough for shoot to take its picture
+// inside the dialog's loop.
+bool RunModal(CDialog& dialog, const std::function<bool()>& shoot)
 {
     bool ok = false;
     QTimer::singleShot(0, &dialog,
                        [&]
                        {
-                           if (prepare)
-                               prepare();
-                           ok = Save(&dialog, path);
+                           ok = shoot();
                            dialog.done(IDCANCEL);
                        });
     dialog.DoModal();
     return ok;
+}
+
+// The dialog's picture, after prepare, when given, has set it up.
+bool SaveModal(CDialog& dialog, const QString& path, const std::function<void()>& prepare = {})
+{
+    return RunModal(dialog,
+                    [&]
+                    {
+                        if (prepare)
+                            prepare();
+                        return Save(&dialog, path);
+                    });
 }
 
 void FillMailbox(CInboxDlg& inbox)
@@ -152,34 +162,31 @@ bool SaveViewer(CInboxDlg& inbox, const QByteArray& text, int page, const QStrin
 // picture: the pop-up is a window of its own.
 bool SavePopup(CDialog& dialog, int control, const QString& path)
 {
-    bool ok = false;
-    QTimer::singleShot(0, &dialog,
-                       [&]
-                       {
-                           QWidget* target = dialog.GetDlgItem(control);
-                           target->setFocus();
-                           QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-                           QCoreApplication::sendEvent(target, &f1);
-                           QApplication::processEvents();
-                           auto* popup = target->findChild<QLabel*>("HelpPopup");
-                           if (popup)
-                           {
-                               const QPoint at = popup->pos() - dialog.mapToGlobal(QPoint());
-                               const QRect all = dialog.rect().united(QRect(at, popup->size()));
-                               QPixmap picture(all.size());
-                               picture.fill(Qt::white);
-                               QPainter painter(&picture);
-                               painter.drawPixmap(-all.topLeft(), dialog.grab());
-                               painter.drawPixmap(at - all.topLeft(), popup->grab());
-                               painter.end();
-                               ok = picture.save(path);
-                               popup->close();
-                           }
-                           std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-                           dialog.done(IDCANCEL);
-                       });
-    dialog.DoModal();
-    return ok;
+    return RunModal(dialog,
+                    [&]
+                    {
+                        QWidget* target = dialog.GetDlgItem(control);
+                        target->setFocus();
+                        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                        QCoreApplication::sendEvent(target, &f1);
+                        QApplication::processEvents();
+                        bool ok = false;
+                        if (auto* popup = target->findChild<QLabel*>("HelpPopup"))
+                        {
+                            const QPoint at = popup->pos() - dialog.mapToGlobal(QPoint());
+                            const QRect all = dialog.rect().united(QRect(at, popup->size()));
+                            QPixmap picture(all.size());
+                            picture.fill(Qt::white);
+                            QPainter painter(&picture);
+                            painter.drawPixmap(-all.topLeft(), dialog.grab());
+                            painter.drawPixmap(at - all.topLeft(), popup->grab());
+                            painter.end();
+                            ok = picture.save(path);
+                            popup->close();
+                        }
+                        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+                        return ok;
+                    });
 }
 
 // The help window, at a topic.

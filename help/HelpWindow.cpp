@@ -75,8 +75,7 @@ void CHelpBrowser::OnAnchorClicked(const QUrl& url)
         emit TopicChanged(target.toString(QUrl::RemoveScheme).toUtf8());
 }
 
-CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_file(file)
+CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QString(kAppName) + " Help");
     setAttribute(Qt::WA_DeleteOnClose);

@@ -54,7 +54,6 @@ public:
 private:
     void UpdateControls();
 
-    const CHelpFile& m_file;
     QTreeWidget* m_pTree;
     CHelpBrowser* m_pBrowser;
     QPushButton* m_pBack;

@@ -64,6 +64,21 @@ protected:
     void mousePressEvent(QMouseEvent*) override { close(); }
 };
 
+// "Mailvane Help.chm::/connect.htm": the file's name and the topic.
+struct CHelpPath
+{
+    QByteArray file;
+    QByteArray topic;
+};
+
+CHelpPath SplitHelpPath(const QByteArray& path)
+{
+    const qsizetype split = path.indexOf("::");
+    if (split < 0)
+        return {path, {}};
+    return {path.left(split), path.mid(split + 2)};
+}
+
 bool LoadHelpFile(const QByteArray& fileName)
 {
     CLoader& loader = Loader();
@@ -72,12 +87,12 @@ bool LoadHelpFile(const QByteArray& fileName)
     return !path.isEmpty() && (loader.file = CHelpFile::Open(path));
 }
 
-QWidget* ShowHelpWindow(QWidget* owner, const QByteArray& topic)
+// The help window stands on its own, like any other window: it has no owner.
+QWidget* ShowHelpWindow(const QByteArray& topic)
 {
     CLoader& loader = Loader();
     if (!loader.window)
         loader.window = new CHelpWindow(*loader.file);
-    (void)owner; // the help window stands on its own, like any other window
     if (!loader.window->Navigate(topic.isEmpty() ? loader.file->DefaultTopic() : topic))
         loader.window->Navigate(loader.file->DefaultTopic());
     loader.window->show();
@@ -110,17 +125,15 @@ QWidget* ShowPopup(QWidget* control, uintptr_t data)
 // What the help viewer does with a request: the stand-in for the system's.
 QWidget* HtmlHelp(QWidget* window, const QByteArray& path, unsigned command, uintptr_t data)
 {
-    const qsizetype split = path.indexOf("::");
-    const QByteArray file = split < 0 ? path : path.left(split);
-    const QByteArray topic = split < 0 ? QByteArray() : path.mid(split + 2);
-    if (QFileInfo(QString::fromUtf8(file)).fileName() !=
+    const CHelpPath where = SplitHelpPath(path);
+    if (QFileInfo(QString::fromUtf8(where.file)).fileName() !=
         QFileInfo(Loader().file->Path()).fileName())
         return nullptr;
     switch (command)
     {
     case HH_DISPLAY_TOPIC:
     case HH_DISPLAY_TOC:
-        return ShowHelpWindow(window, topic);
+        return ShowHelpWindow(where.topic);
     case HH_TP_HELP_WM_HELP:
         return ShowPopup(window, data);
     default:
@@ -182,8 +195,7 @@ QWidget* ShowHtmlHelp(QWidget* window, const QByteArray& path, unsigned command,
     {
         if (loader.failed)
             return nullptr;
-        const qsizetype split = path.indexOf("::");
-        if (!LoadHelpFile(split < 0 ? path : path.left(split)))
+        if (!LoadHelpFile(SplitHelpPath(path).file))
         {
             loader.failed = true;
             return nullptr;
