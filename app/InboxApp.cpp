@@ -2,7 +2,7 @@
 
 #include "app/InboxDlg.h"
 #include "help/HtmlHelp.h"
-#include "platform/LineTransport.h"
+#include "platform/net/Wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -71,7 +71,7 @@ void CInboxApp::SetEscapeHandler(std::function<bool()> handler)
 
 void CInboxApp::InstallIdleHook()
 {
-    CLineTransport::SetIdleHook(
+    CWaiter::SetIdleHook(
         []
         {
             CInputGate gate;

@@ -1,6 +1,7 @@
 // ReadResponse over a socket pair: the first byte chooses a single-line or
 // multi-line read, the rest is what the server sends before it closes.
-#include "platform/LineTransport.h"
+#include "platform/net/LineTransport.h"
+#include "platform/net/SocketStream.h"
 #include "pop3/Pop3Session.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ::close(ends[1]);
     auto transport = std::make_unique<CLineTransport>();
-    transport->Attach(ends[0]);
+    transport->Attach(std::make_unique<CSocketStream>(ends[0]));
     CPop3Session session(std::move(transport), 1000);
     session.SendCommand("list");
     while (session.IsOpen())

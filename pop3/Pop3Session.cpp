@@ -1,6 +1,6 @@
 #include "pop3/Pop3Session.h"
 
-#include "platform/LineTransport.h"
+#include "platform/net/LineTransport.h"
 
 #include <QList>
 #include <deque>
@@ -59,21 +59,14 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
     }
 
     auto transport = std::make_unique<CLineTransport>();
-    const int64_t deadline = CLineTransport::MonotonicMs() + m_nBudgetMs;
+    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     switch (transport->Connect(server, port, deadline))
     {
     case CLineTransport::ConnectResult::CreateFailed:
-        m_pTransport = std::move(transport);
-        LogSocketError("Failed to create socket", m_pTransport->LastError());
-        m_pTransport.reset();
+        LogFailure("Failed to create socket", transport->LastError());
         return;
     case CLineTransport::ConnectResult::ConnectFailed:
-        m_pTransport = std::move(transport);
-        if (m_pTransport->WasCancelled())
-            LogLine(kCancelled);
-        else
-            LogSocketError("Failed to connect socket", m_pTransport->LastError());
-        m_pTransport.reset();
+        LogFailure("Failed to connect socket", transport->LastError());
         return;
     case CLineTransport::ConnectResult::Connected:
         break;
@@ -122,13 +115,10 @@ bool CPop3Session::AskForTls()
 
 bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted)
 {
-    const int64_t deadline = CLineTransport::MonotonicMs() + m_nBudgetMs;
+    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->StartTls(server, deadline))
     {
-        if (m_pTransport->WasCancelled())
-            LogLine(kCancelled);
-        else
-            LogSocketError("TLS handshake failed", m_pTransport->LastError());
+        LogFailure("TLS handshake failed", m_pTransport->LastError());
         Shut();
         return false;
     }
@@ -173,13 +163,10 @@ void CPop3Session::SendCommand(const QByteArray& command)
         m_strTranscript += command;
     m_strTranscript += kLineEnd;
 
-    const int64_t deadline = CLineTransport::MonotonicMs() + m_nBudgetMs;
+    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->WriteText(command + kLineEnd, deadline))
     {
-        if (m_pTransport->WasCancelled())
-            LogLine(kCancelled);
-        else
-            LogSocketError("Failed to send data", m_pTransport->LastError());
+        LogFailure("Failed to send data", m_pTransport->LastError());
         Shut();
     }
 }
@@ -195,7 +182,7 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
     if (!m_bOpen)
         return result;
 
-    const int64_t start = CLineTransport::MonotonicMs();
+    const int64_t start = MonotonicMs();
     const int64_t deadline = start + m_nBudgetMs;
     bool complete = !multiLine;
     bool statusLine = true;
@@ -227,7 +214,7 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
     do
     {
         QByteArrayView line;
-        const CLineTransport::ReadResult read = CLineTransport::MonotonicMs() - start > m_nBudgetMs
+        const CLineTransport::ReadResult read = MonotonicMs() - start > m_nBudgetMs
                                                     ? CLineTransport::ReadResult::TimedOut
                                                     : m_pTransport->ReadLine(line, deadline);
         switch (read)
@@ -241,12 +228,10 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
         case CLineTransport::ReadResult::Closed:
             return stop(kClosedByServer, true);
         case CLineTransport::ReadResult::Failed:
+            return stop(FailureText("Failed to receive data", m_pTransport->LastError()), true);
+        case CLineTransport::ReadResult::SendFailed:
             // A wait also sends queued commands; their failure ends it too.
-            return stop(SocketErrorText(m_pTransport->LastFailureWasSend()
-                                            ? "Failed to send data"
-                                            : "Failed to receive data",
-                                        m_pTransport->LastError()),
-                        true);
+            return stop(FailureText("Failed to send data", m_pTransport->LastError()), true);
         case CLineTransport::ReadResult::Line:
             break;
         }
@@ -319,7 +304,7 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
             break;
         if (!m_pTransport->SendQueued())
         {
-            LogSocketError("Failed to send data", m_pTransport->LastError());
+            LogFailure("Failed to send data", m_pTransport->LastError());
             Shut();
             break;
         }
@@ -338,17 +323,18 @@ void CPop3Session::LogLine(const QByteArray& text)
     m_strTranscript += kLineEnd;
 }
 
-QByteArray CPop3Session::SocketErrorText(const char* text, unsigned long code) const
+QByteArray CPop3Session::FailureText(const char* text, const CNetError& error)
 {
-    const QByteArray message = m_pTransport ? m_pTransport->LastErrorText() : QByteArray();
+    if (error.kind == CNetError::Kind::Cancelled)
+        return kCancelled;
     QByteArray line = text;
-    line += ": " + QByteArray::number(static_cast<qulonglong>(code));
-    if (!message.isEmpty())
-        line += " : (" + message + ")";
+    line += ": " + QByteArray::number(static_cast<qulonglong>(error.code));
+    if (!error.text.isEmpty())
+        line += " : (" + error.text + ")";
     return line;
 }
 
-void CPop3Session::LogSocketError(const char* text, unsigned long code)
+void CPop3Session::LogFailure(const char* text, const CNetError& error)
 {
-    LogLine(SocketErrorText(text, code));
+    LogLine(FailureText(text, error));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LineTransport.h"
+#include "platform/net/LineTransport.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -64,7 +64,6 @@ public:
     void Pipeline(int count, const std::function<QByteArray(int)>& command,
                   const std::function<void(int, bool)>& answered,
                   const std::function<bool()>& more);
-    void LogSocketError(const char* text, unsigned long code);
     // One line of the program's own in the transcript.
     void LogLine(const QByteArray& text);
 
@@ -90,8 +89,9 @@ private:
     // part of it.
     bool ReadResponse(bool multiLine, bool drainBuffered);
     void Shut();
-    // "text: code : (the system's text)".
-    QByteArray SocketErrorText(const char* text, unsigned long code) const;
+    // "text: code : (the system's text)", or that the user cancelled.
+    static QByteArray FailureText(const char* text, const CNetError& error);
+    void LogFailure(const char* text, const CNetError& error);
 
     QByteArray m_strTranscript;
     bool m_bOpen = false;

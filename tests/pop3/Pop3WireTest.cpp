@@ -1,4 +1,4 @@
-#include "platform/LineTransport.h"
+#include "platform/net/Wait.h"
 #include "pop3/Pop3Session.h"
 #include "tests/support/FakePop3Server.h"
 
@@ -15,7 +15,7 @@ const QByteArray kLoginTranscript =
 
 int64_t Now()
 {
-    return CLineTransport::MonotonicMs();
+    return MonotonicMs();
 }
 
 // A logged-in session whose transcript has been emptied.

@@ -1,0 +1,305 @@
+#include "platform/net/LineTransport.h"
+
+#include "platform/net/NameLookup.h"
+#include "platform/net/SocketStream.h"
+
+#include <cerrno>
+#include <poll.h>
+
+namespace
+{
+constexpr qsizetype kReceiveChunk = 64 * 1024;
+} // namespace
+
+CLineTransport::~CLineTransport()
+{
+    Close();
+}
+
+void CLineTransport::Fail(const CNetError& error)
+{
+    m_error = error;
+}
+
+CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, uint32_t port,
+                                                      int64_t deadline)
+{
+    Close();
+    if (port > 65535)
+    {
+        Fail(CNetError::System(EINVAL));
+        return ConnectResult::ConnectFailed;
+    }
+    CAddressList addresses;
+    if (!LookUp(host, port, deadline, m_waiter, addresses, m_error))
+        return ConnectResult::ConnectFailed;
+
+    ConnectResult result = ConnectResult::ConnectFailed;
+    for (const addrinfo* ai = addresses.First(); ai; ai = CAddressList::Next(ai))
+    {
+        std::unique_ptr<CSocketStream> socket = CSocketStream::Open(*ai, m_error);
+        if (!socket)
+        {
+            result = ConnectResult::CreateFailed;
+            continue;
+        }
+        m_pStream = std::move(socket);
+        CSocketStream* connecting = static_cast<CSocketStream*>(m_pStream.get());
+        switch (Drive([connecting] { return connecting->ConnectStep(); }, deadline))
+        {
+        case Wait::Ready:
+            return ConnectResult::Connected;
+        case Wait::TimedOut:
+            Fail(CNetError::System(ETIMEDOUT));
+            break;
+        case Wait::Failed:
+            break;
+        }
+        m_pStream.reset();
+        result = ConnectResult::ConnectFailed;
+        if (m_error.code == ETIMEDOUT || m_error.kind == CNetError::Kind::Cancelled)
+            break;
+    }
+    return result;
+}
+
+void CLineTransport::Attach(std::unique_ptr<CByteStream> stream)
+{
+    Close();
+    m_pStream = std::move(stream);
+}
+
+CLineTransport::Wait CLineTransport::WaitFor(Io want, int64_t deadline)
+{
+    const short events = want == Io::WantRead ? POLLIN : POLLOUT;
+    for (;;)
+    {
+        const bool sending = QueuedBytes() > 0;
+        pollfd pfd{m_pStream->Descriptor(), static_cast<short>(events | (sending ? POLLOUT : 0)),
+                   0};
+        switch (m_waiter.Slice(pfd, deadline))
+        {
+        case CWaiter::Result::TimedOut:
+            return Wait::TimedOut;
+        case CWaiter::Result::Cancelled:
+            Fail(CNetError::Cancelled());
+            return Wait::Failed;
+        case CWaiter::Result::Failed:
+            Fail(CNetError::System(m_waiter.SystemError()));
+            return Wait::Failed;
+        case CWaiter::Result::Ready:
+            break;
+        }
+        if (sending && (pfd.revents & POLLOUT) && !SendQueued())
+            return Wait::Failed;
+        if (pfd.revents & (events | POLLERR | POLLHUP | POLLNVAL))
+            return Wait::Ready;
+    }
+}
+
+CLineTransport::Wait CLineTransport::Drive(const std::function<Io()>& step, int64_t deadline)
+{
+    for (;;)
+    {
+        // A peer that answers at once never makes this wait: the windows
+        // are kept painted all the same.
+        if (!m_waiter.IdleIfDue(false))
+        {
+            Fail(CNetError::Cancelled());
+            return Wait::Failed;
+        }
+        const Io io = step();
+        switch (io)
+        {
+        case Io::Done:
+        case Io::EndOfStream:
+            return Wait::Ready;
+        case Io::Failed:
+            Fail(m_pStream->Error());
+            return Wait::Failed;
+        case Io::WantRead:
+        case Io::WantWrite:
+            if (const Wait wait = WaitFor(io, deadline); wait != Wait::Ready)
+                return wait;
+            break;
+        }
+    }
+}
+
+bool CLineTransport::StartTls(const QByteArray& host, int64_t deadline)
+{
+    if (!m_pStream)
+    {
+        Fail(CNetError::System(ENOTCONN));
+        return false;
+    }
+    std::unique_ptr<CTlsStream> tls = CTlsStream::Create(std::move(m_pStream), host, m_error);
+    if (!tls)
+        return false;
+    m_pTls = tls.get();
+    m_pStream = std::move(tls);
+    switch (Drive([this] { return m_pTls->HandshakeStep(); }, deadline))
+    {
+    case Wait::Ready:
+        return true;
+    case Wait::TimedOut:
+        Fail(CNetError::System(ETIMEDOUT));
+        break;
+    case Wait::Failed:
+        break;
+    }
+    // The connection is of no use after a failed handshake.
+    const CNetError error = m_error;
+    Close();
+    m_error = error;
+    return false;
+}
+
+QByteArray CLineTransport::TlsSummary() const
+{
+    return m_pTls ? m_pTls->Summary() : QByteArray();
+}
+
+const CPeerCertificate& CLineTransport::PeerCertificate() const
+{
+    static const CPeerCertificate none;
+    return m_pTls ? m_pTls->Peer() : none;
+}
+
+CByteStream::Io CLineTransport::ReceiveSome()
+{
+    const qsizetype have = m_buffer.size();
+    m_buffer.resize(have + kReceiveChunk);
+    qsizetype received = 0;
+    const Io io = m_pStream->Receive(m_buffer.data() + have, kReceiveChunk, received);
+    m_buffer.resize(have + received);
+    if (io == Io::EndOfStream)
+        m_bEndOfStream = true;
+    return io;
+}
+
+CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_t deadline)
+{
+    for (;;)
+    {
+        const qsizetype lf = m_buffer.indexOf('\n', m_nScan);
+        if (lf >= 0)
+        {
+            qsizetype end = lf;
+            if (end > m_nPos && m_buffer[end - 1] == '\r')
+                --end;
+            line = QByteArrayView(m_buffer.constData() + m_nPos, end - m_nPos);
+            m_nPos = m_nScan = lf + 1;
+            return ReadResult::Line;
+        }
+        m_nScan = m_buffer.size();
+        if (m_bEndOfStream || !m_pStream)
+        {
+            if (m_nPos < m_buffer.size())
+            {
+                // The peer closed in the middle of a line: give what came.
+                line = QByteArrayView(m_buffer.constData() + m_nPos, m_buffer.size() - m_nPos);
+                m_nPos = m_buffer.size();
+                return ReadResult::Line;
+            }
+            return ReadResult::Closed;
+        }
+
+        // Drop what has been given out before receiving more.
+        if (m_nPos > 0)
+        {
+            m_buffer.remove(0, m_nPos);
+            m_nScan -= m_nPos;
+            m_nPos = 0;
+        }
+        switch (Drive([this] { return ReceiveSome(); }, deadline))
+        {
+        case Wait::TimedOut:
+            return ReadResult::TimedOut;
+        case Wait::Failed:
+            if (m_error.kind == CNetError::Kind::Cancelled)
+                return ReadResult::Cancelled;
+            return m_bSendFailed ? ReadResult::SendFailed : ReadResult::Failed;
+        case Wait::Ready:
+            break;
+        }
+    }
+}
+
+bool CLineTransport::HasBufferedInput() const
+{
+    return m_nPos < m_buffer.size() || (m_pStream && m_pStream->HasPending());
+}
+
+bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
+{
+    if (!m_pStream)
+    {
+        Fail(CNetError::System(ENOTCONN));
+        return false;
+    }
+    qsizetype sent = 0;
+    const auto step = [&]
+    {
+        qsizetype now = 0;
+        const Io io = m_pStream->Send(text.data() + sent, text.size() - sent, now);
+        sent += now;
+        if (io == Io::Done && sent < text.size())
+            return Io::WantWrite;
+        return io;
+    };
+    switch (Drive(step, deadline))
+    {
+    case Wait::Ready:
+        return true;
+    case Wait::TimedOut:
+        Fail(CNetError::System(ETIMEDOUT));
+        return false;
+    case Wait::Failed:
+        break;
+    }
+    return false;
+}
+
+bool CLineTransport::SendQueued()
+{
+    if (!m_pStream)
+    {
+        m_bSendFailed = true;
+        Fail(CNetError::System(ENOTCONN));
+        return false;
+    }
+    while (QueuedBytes() > 0)
+    {
+        qsizetype sent = 0;
+        const Io io = m_pStream->Send(m_out.constData() + m_nOutPos, QueuedBytes(), sent);
+        m_nOutPos += sent;
+        if (io == Io::Failed)
+        {
+            m_bSendFailed = true;
+            Fail(m_pStream->Error());
+            return false;
+        }
+        if (io != Io::Done)
+            break; // the connection takes no more now
+    }
+    if (m_nOutPos == m_out.size())
+    {
+        m_out.clear();
+        m_nOutPos = 0;
+    }
+    return true;
+}
+
+void CLineTransport::Close()
+{
+    m_pTls = nullptr;
+    m_pStream.reset();
+    m_waiter.Reset();
+    m_buffer.clear();
+    m_nPos = m_nScan = 0;
+    m_bEndOfStream = false;
+    m_out.clear();
+    m_nOutPos = 0;
+    m_bSendFailed = false;
+}

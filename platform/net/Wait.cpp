@@ -1,0 +1,73 @@
+#include "platform/net/Wait.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+
+namespace
+{
+std::function<bool()>& IdleHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+// When the idle hook last ran, or a busy spell without waits began.
+int64_t& LastIdleRun()
+{
+    static int64_t last = 0;
+    return last;
+}
+} // namespace
+
+int64_t MonotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void CWaiter::SetIdleHook(std::function<bool()> hook)
+{
+    IdleHook() = std::move(hook);
+}
+
+CWaiter::Result CWaiter::Slice(pollfd& pfd, int64_t deadline)
+{
+    const int64_t remaining = deadline - MonotonicMs();
+    if (remaining <= 0)
+        return Result::TimedOut;
+    pfd.revents = 0;
+    const int n = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
+    if (n < 0 && errno != EINTR)
+    {
+        m_nErrno = errno;
+        return Result::Failed;
+    }
+    if (n < 0)
+        pfd.revents = 0;
+    // After a quiet slice, and at least once a slice while data flows.
+    if (!IdleIfDue(n <= 0))
+        return Result::Cancelled;
+    return Result::Ready;
+}
+
+bool CWaiter::IdleIfDue(bool now)
+{
+    if (!now)
+    {
+        const int64_t since = MonotonicMs() - LastIdleRun();
+        // The first slice of a busy spell after a pause passes without the
+        // hook: a quick exchange runs through as it always did, and only a
+        // stream that goes on lets the windows in.
+        if (since > 2 * kWaitSliceMs)
+            LastIdleRun() = MonotonicMs();
+        if (since > 2 * kWaitSliceMs || since < kWaitSliceMs)
+            return true;
+    }
+    LastIdleRun() = MonotonicMs();
+    if (!IdleHook() || IdleHook()())
+        return true;
+    m_bCancelled = true;
+    return false;
+}
