@@ -16,7 +16,7 @@ const QString kPlainPort = QString::number(CSettings::kDefaultPort);
 const QString kSslTlsPort = "995";
 } // namespace
 
-CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(IDD_CONNECT, parent)
+CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNECT), parent)
 {
     SetDispatchTable({
         {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
@@ -93,7 +93,7 @@ void CConnectDlg::OnOkClicked()
         return;
     if (m_strServer.isEmpty())
     {
-        MessageBox(this, kNoServer, kAppName, MbIcon::Warning, MbButtons::Ok);
+        MessageBox(this, kNoServer, MbIcon::Warning, MbButtons::Ok);
         return;
     }
     CDialog::OnOK();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "res/Resources.h"
 
 class QCheckBox;
 

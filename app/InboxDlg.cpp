@@ -85,7 +85,7 @@ constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_D
 } // namespace
 
 CInboxDlg::CInboxDlg(QWidget* parent)
-    : CDialog(IDD_INBOX_DIALOG, parent), m_nSessionBudgetMs(CPop3Session::kDefaultBudgetMs)
+    : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent), m_nSessionBudgetMs(CPop3Session::kDefaultBudgetMs)
 {
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 16), QSize(16, 16));
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 32), QSize(32, 32));
@@ -328,7 +328,7 @@ bool CInboxDlg::TrustRefusedCertificate()
     text += "Reason: " + ToDisplay(peer.problem) + "\nSubject: " + ToDisplay(peer.subject) +
             "\nSHA-256 fingerprint:\n" + QString::fromLatin1(peer.fingerprint) +
             "\n\nTrust this certificate for this server from now on, and connect?";
-    if (MessageBox(this, text, kAppName, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
+    if (MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
         return false;
     CSettings::TrustCertificate(m_settings.Server, m_settings.Port, peer.fingerprint);
     return true;
@@ -503,7 +503,7 @@ void CInboxDlg::OnTimer(int id)
 void CInboxDlg::OnDisconnect()
 {
     if (m_bConnected && m_bDeletePending &&
-        MessageBox(this, kDeleteQuestion, kAppName, MbIcon::Question, MbButtons::YesNo) == IDNO)
+        MessageBox(this, kDeleteQuestion, MbIcon::Question, MbButtons::YesNo) == IDNO)
     {
         m_bExitCancelled = true;
         return;

@@ -3,6 +3,7 @@
 #include "app/MessageRows.h"
 #include "mailbox/MessageList.h"
 #include "platform/ui/Dialog.h"
+#include "res/Resources.h"
 #include "settings/Settings.h"
 
 #include <QIcon>

@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_ABOUTBOX), parent) {}
 
 void CAboutDlg::DoDataExchange(CDataExchange& dx)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "res/Resources.h"
 
 // The About box: product name, version, legal notice and the maker's link.
 class CAboutDlg : public CDialog

@@ -3,6 +3,7 @@
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
 #include "platform/ui/Dialog.h"
+#include "res/Resources.h"
 #include "res/HelpIds.h"
 
 #include <QApplication>

@@ -44,7 +44,7 @@ constexpr ControlTemplate kConnectControls[] = {
 };
 
 constexpr ControlTemplate kAboutControls[] = {
-    {IDC_STATIC, K::Icon, "128", 7, 7, 20, 20, 0},
+    {IDC_STATIC, K::Icon, ":/icons/icon128-32.xpm", 7, 7, 20, 20, 0},
     {IDC_STATIC, K::Static, "Mailvane Version", 40, 10, 66, 8, kNoPrefix | kGroup},
     {IDC_NOTICE, K::Static, "", 40, 24, 129, 8, kGroup},
     {IDC_LINK, K::Static, "www.quorvik.example", 40, 38, 76, 8, kNotify | kGroup},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/DialogTemplate.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <span>
@@ -11,11 +13,6 @@ inline constexpr char kAppName[] = "Mailvane";
 // Numbers of the program's resources and controls.
 enum : int
 {
-    IDOK = 1,
-    IDCANCEL = 2,
-    IDYES = 6,
-    IDNO = 7,
-
     IDD_ABOUTBOX = 100,
     IDS_ABOUTBOX = 101,
     IDD_INBOX_DIALOG = 102,
@@ -58,72 +55,8 @@ enum : int
     IDC_DONT_SHOW = 1039,
     IDC_SECURITY = 1040,
 
-    IDC_STATIC = -1,
-
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,
-};
-
-enum class ControlKind
-{
-    PushButton,
-    DefPushButton,
-    CheckBox, // automatic check box
-    Edit,
-    Static,
-    Icon,
-    ListView,
-    TabControl,
-    Browser,  // renders one local HTML file
-    DropList, // a drop-down list; its text holds the entries, one per line
-};
-
-// Styles of a control or a dialog, as the templates give them.
-enum Style : uint32_t
-{
-    kTabStop = 1u << 0,
-    kGroup = 1u << 1,
-    kBorder = 1u << 2,
-    kMultiLine = 1u << 3,
-    kReadOnly = 1u << 4,
-    kAutoHScroll = 1u << 5,
-    kAutoVScroll = 1u << 6,
-    kVScroll = 1u << 7,
-    kPassword = 1u << 8,
-    kNoPrefix = 1u << 9,
-    kNotify = 1u << 10,
-    kReport = 1u << 11,
-    kSingleSel = 1u << 12,
-    kShowSelAlways = 1u << 13,
-    kNoSortHeader = 1u << 14,
-    kLeft = 1u << 15,
-
-    // Dialog styles
-    kCaption = 1u << 20,
-    kSysMenu = 1u << 21,
-    kSizingBorder = 1u << 22,
-    kModalFrame = 1u << 23,
-    kAppWindow = 1u << 24, // shown in the task bar
-    kChild = 1u << 25,     // a page inside another dialog, without a frame
-};
-
-struct ControlTemplate
-{
-    int id;
-    ControlKind kind;
-    const char* text; // for an icon: the icon's resource number as text
-    int x, y, cx, cy; // dialog units
-    uint32_t style;
-};
-
-struct DialogTemplate
-{
-    int id;
-    const char* caption;
-    int pointSize;
-    int cx, cy; // dialog units
-    uint32_t style;
-    std::span<const ControlTemplate> controls;
 };
 
 // The template of a dialog resource; aborts on an unknown number, which is a

@@ -19,7 +19,7 @@ namespace
 constexpr int kMargin = 7;
 } // namespace
 
-CMessageDlg::CMessageDlg(QWidget* parent) : CDialog(IDD_MESSAGE, parent)
+CMessageDlg::CMessageDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_MESSAGE), parent)
 {
     SetDispatchTable({
         {Notify::SelChange, IDC_TAB, Call(&CMessageDlg::ShowSelectedPage)},
@@ -151,7 +151,7 @@ bool CMessageDlg::WriteHtmlFile()
     QString error;
     if (WriteNewTempFile(kTempPrefix, HtmlPiece(m_strText), m_strTempFile, error))
         return true;
-    MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error), kAppName,
+    MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error),
                MbIcon::Error, MbButtons::Ok);
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "res/Resources.h"
 
 class CLogBox;
 class CWeb;
@@ -14,7 +15,7 @@ class CViewerPage : public CDialog
     Q_OBJECT
 
 public:
-    CViewerPage(int templateId, QWidget* parent) : CDialog(templateId, parent) {}
+    CViewerPage(int templateId, QWidget* parent) : CDialog(LoadDialogTemplate(templateId), parent) {}
 
 protected:
     bool PreTranslateKey(QKeyEvent* event, QObject* target) override;

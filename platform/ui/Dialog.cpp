@@ -9,9 +9,9 @@
 #include <QWindow>
 #include <optional>
 
-CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent)
+CDialog::CDialog(const DialogTemplate& dialog, QWidget* parent) : QDialog(parent)
 {
-    BuildFromTemplate(LoadDialogTemplate(templateId));
+    BuildFromTemplate(dialog);
 }
 
 CDialog::~CDialog()

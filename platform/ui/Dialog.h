@@ -3,7 +3,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
-#include "res/Resources.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -62,7 +62,7 @@ class CDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CDialog(int templateId, QWidget* parent = nullptr);
+    explicit CDialog(const DialogTemplate& dialog, QWidget* parent = nullptr);
     ~CDialog() override;
 
     int DoModal();

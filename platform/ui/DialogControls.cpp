@@ -140,8 +140,7 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         case ControlKind::Icon:
         {
             auto* label = new QLabel(this);
-            const int id = text.toInt();
-            label->setPixmap(QIcon(IconResourcePath(id, 32)).pixmap(32, 32));
+            label->setPixmap(QIcon(text).pixmap(32, 32));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             control = label;
             break;

@@ -1,8 +1,9 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/ui/WaitCursor.h"
-#include "res/Resources.h"
+#include "platform/ui/DialogTemplate.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace
@@ -50,9 +51,9 @@ void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer)
     Answerer() = std::move(answerer);
 }
 
-int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbIcon icon,
-               MbButtons buttons)
+int MessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons)
 {
+    const QString caption = QGuiApplication::applicationDisplayName();
     if (Answerer())
         return Answerer()({text, caption, icon, buttons});
     QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), parent);

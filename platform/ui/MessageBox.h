@@ -21,9 +21,9 @@ enum class MbButtons
 };
 
 // Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,
-// IDNO). Tests answer it through SetMessageBoxAnswerer instead.
-int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbIcon icon,
-               MbButtons buttons);
+// IDNO). Its caption is the application's display name. Tests answer it
+// through SetMessageBoxAnswerer instead.
+int MessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons);
 
 struct MessageBoxCall
 {

@@ -3,6 +3,7 @@
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
 #include "platform/ui/Dialog.h"
+#include "res/Resources.h"
 #include "settings/Settings.h"
 #include "tests/support/DovecotFixture.h"
 
