@@ -1,6 +1,7 @@
 #include "app/ConnectDlg.h"
 
 #include "help/HtmlHelp.h"
+#include "pop3/Pop3Protocol.h"
 #include "res/HelpIds.h"
 #include "settings/Settings.h"
 
@@ -10,10 +11,9 @@
 
 namespace
 {
-// The index of "SSL/TLS" in the list, and the ports that go with the choice.
-constexpr int kSslTls = 2;
-const QString kPlainPort = QString::number(CSettings::kDefaultPort);
-const QString kSslTlsPort = "995";
+// The ports that go with the choices.
+const QString kPlainPort = QString::number(kPop3Port);
+const QString kTlsPort = QString::number(kPop3TlsPort);
 } // namespace
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNECT), parent)
@@ -77,12 +77,12 @@ void CConnectDlg::OnHelpButton()
 void CConnectDlg::OnSecurityChanged()
 {
     // The usual port follows the choice; a port of the user's own stays.
-    const bool sslTls = Item<QComboBox>(IDC_SECURITY)->currentIndex() == kSslTls;
+    const Security chosen = SecurityFromStored(Item<QComboBox>(IDC_SECURITY)->currentIndex());
+    const QString usual = QString::number(UsualPort(chosen));
     auto* port = Item<QLineEdit>(IDC_PORT);
-    if (sslTls && port->text().trimmed() == kPlainPort)
-        port->setText(kSslTlsPort);
-    else if (!sslTls && port->text().trimmed() == kSslTlsPort)
-        port->setText(kPlainPort);
+    const QString typed = port->text().trimmed();
+    if ((typed == kPlainPort || typed == kTlsPort) && typed != usual)
+        port->setText(usual);
 }
 
 void CConnectDlg::OnOkClicked()

@@ -19,7 +19,7 @@ public:
 
     QByteArray m_strPassword;
     uint32_t m_nPort = 0;
-    // 0 none, 1 STLS, 2 SSL/TLS: the stored Security value.
+    // The stored Security value: the index of the chosen mode in the list.
     int m_nSecurity = 0;
     QByteArray m_strServer;
     QByteArray m_strUser;

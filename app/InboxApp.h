@@ -3,7 +3,7 @@
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 
-#include <functional>
+#include <cstdint>
 
 // The application: starts the main window and ends when it closes.
 class CInboxApp
@@ -22,12 +22,4 @@ public:
     static constexpr unsigned HELP_CONTEXT = 1;
     static constexpr uintptr_t HID_BASE_RESOURCE = 0x20000;
     static void OnHelp(CDialog& mainWindow);
-
-    // While a command waits for the server, the windows keep painting and
-    // timers tick; clicks and keys go nowhere, except Escape and closing a
-    // window, which end the wait.
-    static void InstallIdleHook();
-    // While set, Escape during a wait is first offered to handler: when it
-    // takes it (true), the wait goes on; otherwise Escape ends the wait.
-    static void SetEscapeHandler(std::function<bool()> handler);
 };

@@ -1,8 +1,10 @@
 #include "app/InboxDlg.h"
 
 #include "app/ConnectDlg.h"
-#include "app/InboxApp.h"
+#include "app/DetailsProgress.h"
 #include "app/MainLayout.h"
+#include "app/MessageColumns.h"
+#include "app/TrustQuestion.h"
 #include "help/AboutDlg.h"
 #include "help/HtmlHelp.h"
 #include "platform/ui/DisplayText.h"
@@ -13,70 +15,11 @@
 #include "res/HelpIds.h"
 #include "viewer/MessageDlg.h"
 
-#include <QElapsedTimer>
 #include <utility>
 
 namespace
 {
-// Details' progress in the title once it has run long enough to be
-// noticed, and the first Escape as the wish to stop: no more commands go
-// out, the answers asked for are read. A second Escape ends the wait.
-class CDetailsProgress
-{
-public:
-    static constexpr int kShowAfterMs = 500;
-    static constexpr int kShowEveryMs = 100;
-
-    CDetailsProgress(CDialog& window, int total) : m_window(window), m_nTotal(total)
-    {
-        m_clock.start();
-        CInboxApp::SetEscapeHandler([this] { return !std::exchange(m_bStopping, true); });
-    }
-    ~CDetailsProgress() { CInboxApp::SetEscapeHandler(nullptr); }
-    CDetailsProgress(const CDetailsProgress&) = delete;
-    CDetailsProgress& operator=(const CDetailsProgress&) = delete;
-
-    bool Stopping() const { return m_bStopping; }
-
-    void Step()
-    {
-        ++m_nDone;
-        const qint64 now = m_clock.elapsed();
-        if (now < kShowAfterMs || now - m_nShownAt < kShowEveryMs)
-            return;
-        m_nShownAt = now;
-        m_window.SetWindowText(QString("%1 - Details: %2 of %3 (%4)")
-                                   .arg(kAppName)
-                                   .arg(m_nDone)
-                                   .arg(m_nTotal)
-                                   .arg(m_bStopping ? "stopping" : "Esc stops"));
-    }
-
-private:
-    CDialog& m_window;
-    const int m_nTotal;
-    int m_nDone = 0;
-    bool m_bStopping = false;
-    QElapsedTimer m_clock;
-    qint64 m_nShownAt = -kShowEveryMs;
-};
-
 const QString kDeleteQuestion = "One or more messages will be deleted. Are you sure?";
-
-// Pixels added to the widest text of a column.
-constexpr int kNumberMargin = 35;
-constexpr int kTextMargin = 20;
-
-// The list view's columns, in the order of CMessageRows::Column, with their
-// widths before the first listing.
-struct Column
-{
-    const char* heading;
-    int width;
-};
-constexpr Column kColumns[CMessageRows::kColumnCount] = {{"ID", 50}, {"Size", 60},   {"From", 0},
-                                                         {"To", 0},  {"Subject", 0}, {"Sent", 0}};
-constexpr int kFirstHeaderColumn = CMessageRows::kFrom;
 
 // The controls a login enables, and those that only make sense with a
 // message selected; while disconnected, both are disabled.
@@ -154,8 +97,7 @@ bool CInboxDlg::OnInitDialog()
     m_list->SetRows(&m_rows);
     m_list->SetSortableColumns(true);
 
-    for (int i = 0; i < int(std::size(kColumns)); ++i)
-        m_list->InsertColumn(i, kColumns[i].heading, kColumns[i].width);
+    InsertMessageColumns(*m_list);
 
     UpdateData(false);
 
@@ -299,7 +241,7 @@ void CInboxDlg::ConnectToServer()
 
 void CInboxDlg::OpenSession()
 {
-    const CSecurity security{static_cast<Security>(m_settings.Security),
+    const CSecurity security{SecurityFromStored(m_settings.Security),
                              CSettings::TrustedCertificate(m_settings.Server, m_settings.Port)};
     m_pSession = std::make_unique<CPop3Session>(
         m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
@@ -317,144 +259,12 @@ bool CInboxDlg::TrustRefusedCertificate()
     UpdateData(false);
     ScrollLogToEnd();
 
-    const QString where = ToDisplay(m_settings.Server) + ':' + QString::number(m_settings.Port);
-    QString text;
-    if (m_pSession->TrustedCertificateChanged())
-        text = "WARNING: the certificate of " + where +
-               " has changed since you chose to trust it. Someone may be pretending to be "
-               "this server.\n\n";
-    else
-        text = "The certificate of " + where + " cannot be trusted.\n\n";
-    text += "Reason: " + ToDisplay(peer.problem) + "\nSubject: " + ToDisplay(peer.subject) +
-            "\nSHA-256 fingerprint:\n" + QString::fromLatin1(peer.fingerprint) +
-            "\n\nTrust this certificate for this server from now on, and connect?";
+    const QString text = TrustQuestion(m_settings.Server, m_settings.Port, peer,
+                                       m_pSession->TrustedCertificateChanged());
     if (MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
         return false;
     CSettings::TrustCertificate(m_settings.Server, m_settings.Port, peer.fingerprint);
     return true;
-}
-
-void CInboxDlg::OnList()
-{
-    if (!StartCommand())
-        return;
-    RemoveAllMessages();
-    ClearSort();
-    Exchange("list", true);
-    ParseList(m_pSession->GetTranscript(), m_messages);
-    RefreshMessageList();
-    FinishCommand();
-}
-
-void CInboxDlg::OnStatus()
-{
-    if (!StartCommand())
-        return;
-    Exchange("stat", false);
-    FinishCommand();
-}
-
-void CInboxDlg::OnMessageId()
-{
-    CMessageInfo* record = StartMessageCommand();
-    if (!record)
-        return;
-    Exchange("uidl " + QByteArray::number(record->m_nNumber), false);
-    FinishCommand();
-}
-
-void CInboxDlg::OnDelete()
-{
-    CMessageInfo* record = StartMessageCommand();
-    if (!record)
-        return;
-    if (Exchange("dele " + QByteArray::number(record->m_nNumber), false))
-    {
-        m_bDeletePending = true;
-        record->MarkDeleted();
-        RefreshMessageList();
-    }
-    FinishCommand();
-}
-
-void CInboxDlg::OnReset()
-{
-    if (!StartCommand())
-        return;
-    if (Exchange("rset", false))
-    {
-        m_bDeletePending = false;
-        for (POSITION pos = m_messages.GetHeadPosition(); pos;)
-            m_messages.GetNext(pos).ClearDeleted();
-        RefreshMessageList();
-    }
-    FinishCommand();
-}
-
-void CInboxDlg::OnTop()
-{
-    CMessageInfo* record = StartMessageCommand();
-    if (!record)
-        return;
-    // A Top lines text that the exchange refuses has had its message; the
-    // last number accepted goes out.
-    UpdateData(true);
-    const QByteArray number = QByteArray::number(record->m_nNumber);
-    const QByteArray lines = QByteArray::number(m_nTopLines);
-    Exchange("top " + number + ' ' + lines, true);
-
-    CMessageDlg dlg(this);
-    dlg.m_pSettings = &m_settings;
-    dlg.m_strTitle = kAppName + QByteArray(" - Top ") + lines + " lines of Message " + number;
-    dlg.m_strText = m_pSession->GetTranscript();
-    // While the viewer is open no exchange is under way: keep-alive ticks
-    // run at once, and their flush takes the Top exchange into the log.
-    const int depth = std::exchange(m_nCommandDepth, 0);
-    dlg.DoModal();
-    m_nCommandDepth = depth;
-    FinishCommand();
-}
-
-void CInboxDlg::OnDetails()
-{
-    if (!StartCommand())
-        return;
-    std::vector<CMessageInfo*> records;
-    records.reserve(m_messages.GetCount());
-    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
-        records.push_back(&m_messages.GetNext(pos));
-    const auto top = [&](int i)
-    { return "top " + QByteArray::number(records[i]->m_nNumber) + " 1"; };
-
-    CDetailsProgress progress(*this, static_cast<int>(records.size()));
-    // One answer in the transcript: its headers go into the record, then
-    // the exchange is dropped, unless the connection failed.
-    const auto fill = [&](int i, bool positive)
-    {
-        if (positive)
-            records[i]->ParseHeaders(m_pSession->GetTranscript());
-        if (m_pSession->IsOpen())
-            m_pSession->ClearTranscript();
-        progress.Step();
-    };
-    const bool pipelined = m_pSession->CanPipeline();
-    if (m_pSession->IsOpen())
-        m_pSession->ClearTranscript();
-    if (pipelined)
-    {
-        m_pSession->Pipeline(static_cast<int>(records.size()), top, fill,
-                             [&] { return !progress.Stopping(); });
-    }
-    else
-    {
-        for (int i = 0; i < int(records.size()) && m_pSession->IsOpen() && !progress.Stopping();
-             ++i)
-            fill(i, Exchange(top(i), true));
-    }
-    RefreshMessageList();
-    // The exchanges never reach the log; but when the connection failed,
-    // the failure is told there and the window goes back to disconnected.
-    FinishCommand(!m_pSession->IsOpen());
 }
 
 void CInboxDlg::OnListClick()
@@ -462,26 +272,6 @@ void CInboxDlg::OnListClick()
     const bool selected = m_list->GetSelectedItem() >= 0;
     for (int id : kMessageControls)
         EnableDlgItem(id, selected);
-}
-
-void CInboxDlg::OnListDblClk()
-{
-    OnTop();
-}
-
-void CInboxDlg::OnColumnClick(int column)
-{
-    // A second click on the same heading reverses the order.
-    const bool ascending = m_rows.SortColumn() != column || !m_rows.SortAscending();
-    m_rows.SetSortOrder(column, ascending);
-    m_list->SetSortIndicator(column, ascending);
-    RefreshMessageList();
-}
-
-void CInboxDlg::ClearSort()
-{
-    m_rows.ClearSort();
-    m_list->SetSortIndicator(-1, true);
 }
 
 void CInboxDlg::OnTimer(int id)
@@ -496,7 +286,7 @@ void CInboxDlg::OnTimer(int id)
     }
     if (!StartCommand())
         return;
-    Exchange("noop", false);
+    Exchange(Pop3::Noop(), false);
     FinishCommand();
 }
 
@@ -510,7 +300,7 @@ void CInboxDlg::OnDisconnect()
     }
     if (!StartCommand())
         return;
-    Exchange("quit", false);
+    Exchange(Pop3::Quit(), false);
     FlushTranscript();
     // The session is over whatever the answer said.
     DropSession();
@@ -534,8 +324,7 @@ void CInboxDlg::DropSession()
     KillTimer(kKeepAliveTimer);
     m_bKeepAliveDue = false;
     SetWindowText(kAppName);
-    for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
-        m_list->SetColumnWidth(column, 0);
+    HideHeaderColumns(*m_list);
 }
 
 void CInboxDlg::OnOK()
@@ -596,32 +385,18 @@ void CInboxDlg::RefreshMessageList()
         EnableDlgItem(id, false);
 
     // The rows are the records themselves (m_rows); what is left to do
-    // here is the widest text of each column and the total. The total is
-    // summed in 64 bits: a mailbox can hold more than 2 GB.
+    // here is the widths of the columns and the total. The total is summed
+    // in 64 bits: a mailbox can hold more than 2 GB.
     int64_t total = 0;
-    int widths[std::size(kColumns)] = {};
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const CMessageInfo& record = m_messages.GetNext(pos);
         if (!record.m_bDeleted)
             total += record.m_nSize;
-        for (int column = 0; column < int(std::size(kColumns)); ++column)
-        {
-            const int width = m_list->GetStringWidth(CMessageRows::CellText(record, column));
-            widths[column] = std::max(widths[column], width);
-        }
     }
     m_rows.Resort();
     m_list->ShowAllItems();
-    for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
-    {
-        if (widths[column] > 0)
-            widths[column] += kTextMargin;
-    }
-    m_list->SetColumnWidth(CMessageRows::kNumber, widths[CMessageRows::kNumber] + kNumberMargin);
-    m_list->SetColumnWidth(CMessageRows::kSize, widths[CMessageRows::kSize] + kTextMargin);
-    for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
-        m_list->SetColumnWidth(column, widths[column]);
+    FitMessageColumns(*m_list, m_messages);
 
     QByteArray unit;
     const int64_t shown = ScaleToUnit(total, unit);

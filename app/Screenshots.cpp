@@ -212,8 +212,8 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
 
     CConnectDlg connect(&inbox);
     connect.m_strServer = "pop.example.org";
-    connect.m_nPort = 995;
-    connect.m_nSecurity = 2;
+    connect.m_nPort = kPop3TlsPort;
+    connect.m_nSecurity = static_cast<int>(Security::Tls);
     connect.m_strUser = "alice";
     connect.m_strPassword = "not-shown";
     connect.m_bSave = 1;

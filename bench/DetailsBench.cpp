@@ -1,7 +1,7 @@
 // Details over a real mailbox: one "top n 1" per message against a private
 // Dovecot on loopback, through the main window, offscreen.
-#include "app/InboxApp.h"
 #include "app/InboxDlg.h"
+#include "app/InputGate.h"
 #include "settings/Settings.h"
 #include "tests/support/DovecotFixture.h"
 
@@ -45,7 +45,7 @@ static void BM_Details(benchmark::State& state)
         settings.Save = settings.Auto = 1;
         settings.SaveSettings();
     }
-    CInboxApp::InstallIdleHook();
+    InstallInputGate();
     CInboxDlg dlg;
     dlg.Create(); // logs in and lists
     if (!dlg.IsConnected() || dlg.Messages().GetCount() != n)

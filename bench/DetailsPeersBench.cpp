@@ -5,8 +5,8 @@
 // limit.
 //
 //   bench_details_peers [MESSAGES_LOOPBACK [MESSAGES_DELAYED [REPEATS]]]
-#include "app/InboxApp.h"
 #include "app/InboxDlg.h"
+#include "app/InputGate.h"
 #include "settings/Settings.h"
 #include "tests/support/DovecotFixture.h"
 #include "tests/support/Loopback.h"
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 3;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    CInboxApp::InstallIdleHook();
+    InstallInputGate();
 
     QString why;
     const std::vector<QByteArray> messages = Mailbox(loopbackCount, why);

@@ -2,8 +2,8 @@
 // the time from the login to the listed window, and the process's peak
 // memory against the size of the LIST answer. Run on its own: the peak is
 // the process's.
-#include "app/InboxApp.h"
 #include "app/InboxDlg.h"
+#include "app/InputGate.h"
 #include "bench/ChildServer.h"
 #include "settings/Settings.h"
 
@@ -48,7 +48,7 @@ void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int e
         settings.Save = settings.Auto = 1;
         settings.SaveSettings();
     }
-    CInboxApp::InstallIdleHook();
+    InstallInputGate();
     const long before = PeakRssKb();
     qsizetype answer = 0;
     for (auto _ : state)

@@ -85,16 +85,16 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
         if (!AskForTls() || !Secure(server, port, security.trusted))
             return;
     }
-    SendCommand("user " + user);
+    SendCommand(Pop3::User(user));
     positive += ReadResponse(false);
-    SendCommand("pass " + password);
+    SendCommand(Pop3::Pass(password));
     positive += ReadResponse(false);
     m_bLoggedIn = positive == 3 && m_bOpen;
 }
 
 bool CPop3Session::AskForTls()
 {
-    SendCommand("stls");
+    SendCommand(Pop3::Stls());
     if (!ReadResponse(false, false))
     {
         if (m_bOpen)
@@ -265,7 +265,7 @@ bool CPop3Session::CanPipeline()
     if (!m_bPipelining && m_bOpen)
     {
         const qsizetype start = m_strTranscript.size();
-        SendCommand("capa");
+        SendCommand(Pop3::Capa());
         bool listed = false;
         if (ReadResponse(true, false))
         {

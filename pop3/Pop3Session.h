@@ -1,20 +1,13 @@
 #pragma once
 
 #include "platform/net/LineTransport.h"
+#include "pop3/Pop3Protocol.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-
-// How a session protects itself. The numbers are the stored values.
-enum class Security : int32_t
-{
-    None = 0,
-    Stls = 1, // in the clear to the greeting, then STLS and TLS
-    Tls = 2   // TLS from the start, as on port 995
-};
 
 struct CSecurity
 {

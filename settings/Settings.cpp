@@ -31,7 +31,6 @@ constexpr IntegerValue kIntegers[] = {
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
     {"Security", &CSettings::Security, 0},
 };
-constexpr int32_t kLastSecurity = 2;
 
 // Trusted certificates are a group of their own, one value per server and
 // port.
@@ -52,8 +51,7 @@ void CSettings::LoadSettings()
         if (!key.QueryDword(value.name, this->*value.field))
             this->*value.field = value.fallback;
     }
-    if (Security < 0 || Security > kLastSecurity)
-        Security = 0;
+    Security = static_cast<int32_t>(SecurityFromStored(Security));
     struct TextValue
     {
         const char* name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pop3/Pop3Protocol.h"
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -11,7 +13,7 @@ public:
     // Stored texts are read with this limit, terminator included.
     static constexpr qsizetype kTextCapacity = 259;
     static constexpr int32_t kDefaultTopLen = 5;
-    static constexpr int32_t kDefaultPort = 110;
+    static constexpr int32_t kDefaultPort = kPop3Port;
 
     CSettings() { LoadSettings(); }
 
@@ -38,8 +40,8 @@ public:
     int32_t Save = 0;
     int32_t Auto = 0;
     int32_t SupressHtmlWarning = 0;
-    // 0 none, 1 STLS after the greeting, 2 TLS from the start; a file
-    // without it is 0.
+    // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
+    // or with a number no mode has, is 0.
     int32_t Security = 0;
     QByteArray Server;
     QByteArray SUser;

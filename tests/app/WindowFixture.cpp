@@ -1,6 +1,6 @@
 #include "tests/app/WindowFixture.h"
 
-#include "app/InboxApp.h"
+#include "app/InputGate.h"
 #include "platform/ui/ListCtrl.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ void WindowTest::SetUp()
 {
     ASSERT_TRUE(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    CInboxApp::InstallIdleHook();
+    InstallInputGate();
     SetMessageBoxAnswerer(
         [this](const MessageBoxCall& call)
         {

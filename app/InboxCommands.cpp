@@ -1,0 +1,154 @@
+// The main window's commands on the mailbox and its messages: List,
+// Status, Message ID, Delete, Reset, Top and Details, and the list's own
+// double click and sorting. Each runs the steps of CInboxDlg's command
+// shape: StartCommand, Exchange, its own effect, FinishCommand.
+
+#include "app/DetailsProgress.h"
+#include "app/InboxDlg.h"
+#include "pop3/Pop3Session.h"
+#include "viewer/MessageDlg.h"
+
+#include <utility>
+
+void CInboxDlg::OnList()
+{
+    if (!StartCommand())
+        return;
+    RemoveAllMessages();
+    ClearSort();
+    Exchange(Pop3::List(), true);
+    ParseList(m_pSession->GetTranscript(), m_messages);
+    RefreshMessageList();
+    FinishCommand();
+}
+
+void CInboxDlg::OnStatus()
+{
+    if (!StartCommand())
+        return;
+    Exchange(Pop3::Stat(), false);
+    FinishCommand();
+}
+
+void CInboxDlg::OnMessageId()
+{
+    CMessageInfo* record = StartMessageCommand();
+    if (!record)
+        return;
+    Exchange(Pop3::Uidl(record->m_nNumber), false);
+    FinishCommand();
+}
+
+void CInboxDlg::OnDelete()
+{
+    CMessageInfo* record = StartMessageCommand();
+    if (!record)
+        return;
+    if (Exchange(Pop3::Dele(record->m_nNumber), false))
+    {
+        m_bDeletePending = true;
+        record->MarkDeleted();
+        RefreshMessageList();
+    }
+    FinishCommand();
+}
+
+void CInboxDlg::OnReset()
+{
+    if (!StartCommand())
+        return;
+    if (Exchange(Pop3::Rset(), false))
+    {
+        m_bDeletePending = false;
+        for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+            m_messages.GetNext(pos).ClearDeleted();
+        RefreshMessageList();
+    }
+    FinishCommand();
+}
+
+void CInboxDlg::OnTop()
+{
+    CMessageInfo* record = StartMessageCommand();
+    if (!record)
+        return;
+    // A Top lines text that the exchange refuses has had its message; the
+    // last number accepted goes out.
+    UpdateData(true);
+    const QByteArray number = QByteArray::number(record->m_nNumber);
+    const QByteArray lines = QByteArray::number(m_nTopLines);
+    Exchange(Pop3::Top(record->m_nNumber, m_nTopLines), true);
+
+    CMessageDlg dlg(this);
+    dlg.m_pSettings = &m_settings;
+    dlg.m_strTitle = kAppName + QByteArray(" - Top ") + lines + " lines of Message " + number;
+    dlg.m_strText = m_pSession->GetTranscript();
+    // While the viewer is open no exchange is under way: keep-alive ticks
+    // run at once, and their flush takes the Top exchange into the log.
+    const int depth = std::exchange(m_nCommandDepth, 0);
+    dlg.DoModal();
+    m_nCommandDepth = depth;
+    FinishCommand();
+}
+
+void CInboxDlg::OnDetails()
+{
+    if (!StartCommand())
+        return;
+    std::vector<CMessageInfo*> records;
+    records.reserve(m_messages.GetCount());
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+        records.push_back(&m_messages.GetNext(pos));
+    const auto top = [&](int i)
+    { return Pop3::Top(records[i]->m_nNumber, 1); };
+
+    CDetailsProgress progress(*this, static_cast<int>(records.size()));
+    // One answer in the transcript: its headers go into the record, then
+    // the exchange is dropped, unless the connection failed.
+    const auto fill = [&](int i, bool positive)
+    {
+        if (positive)
+            records[i]->ParseHeaders(m_pSession->GetTranscript());
+        if (m_pSession->IsOpen())
+            m_pSession->ClearTranscript();
+        progress.Step();
+    };
+    const bool pipelined = m_pSession->CanPipeline();
+    if (m_pSession->IsOpen())
+        m_pSession->ClearTranscript();
+    if (pipelined)
+    {
+        m_pSession->Pipeline(static_cast<int>(records.size()), top, fill,
+                             [&] { return !progress.Stopping(); });
+    }
+    else
+    {
+        for (int i = 0; i < int(records.size()) && m_pSession->IsOpen() && !progress.Stopping();
+             ++i)
+            fill(i, Exchange(top(i), true));
+    }
+    RefreshMessageList();
+    // The exchanges never reach the log; but when the connection failed,
+    // the failure is told there and the window goes back to disconnected.
+    FinishCommand(!m_pSession->IsOpen());
+}
+
+void CInboxDlg::OnListDblClk()
+{
+    OnTop();
+}
+
+void CInboxDlg::OnColumnClick(int column)
+{
+    // A second click on the same heading reverses the order.
+    const bool ascending = m_rows.SortColumn() != column || !m_rows.SortAscending();
+    m_rows.SetSortOrder(column, ascending);
+    m_list->SetSortIndicator(column, ascending);
+    RefreshMessageList();
+}
+
+void CInboxDlg::ClearSort()
+{
+    m_rows.ClearSort();
+    m_list->SetSortIndicator(-1, true);
+}

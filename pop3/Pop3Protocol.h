@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+// The words of POP3 as this program speaks them: how a connection is
+// protected, the usual ports, and the commands, in lower case and without
+// their line end.
+
+// How a session protects itself. The numbers are the stored values.
+enum class Security : int32_t
+{
+    None = 0,
+    Stls = 1, // in the clear to the greeting, then STLS and TLS
+    Tls = 2   // TLS from the start, as on port 995
+};
+inline constexpr int32_t kLastSecurity = static_cast<int32_t>(Security::Tls);
+
+// A stored number as a mode; anything unknown is None.
+constexpr Security SecurityFromStored(int32_t value)
+{
+    return value < 0 || value > kLastSecurity ? Security::None : static_cast<Security>(value);
+}
+
+inline constexpr uint32_t kPop3Port = 110;
+inline constexpr uint32_t kPop3TlsPort = 995;
+
+// The port a server usually listens on for the mode.
+constexpr uint32_t UsualPort(Security security)
+{
+    return security == Security::Tls ? kPop3TlsPort : kPop3Port;
+}
+
+namespace Pop3
+{
+inline QByteArray User(const QByteArray& name) { return "user " + name; }
+inline QByteArray Pass(const QByteArray& password) { return "pass " + password; }
+inline QByteArray Stls() { return "stls"; }
+inline QByteArray Capa() { return "capa"; }
+inline QByteArray Stat() { return "stat"; }
+inline QByteArray List() { return "list"; }
+inline QByteArray Uidl(int number) { return "uidl " + QByteArray::number(number); }
+inline QByteArray Dele(int number) { return "dele " + QByteArray::number(number); }
+inline QByteArray Rset() { return "rset"; }
+inline QByteArray Noop() { return "noop"; }
+inline QByteArray Quit() { return "quit"; }
+// The header and the first lines of the body.
+inline QByteArray Top(int number, uint32_t lines)
+{
+    return "top " + QByteArray::number(number) + ' ' + QByteArray::number(lines);
+}
+} // namespace Pop3
