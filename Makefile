@@ -49,7 +49,7 @@ package: deps
 	@ls $(PACKAGE_DIR)/*.deb
 
 screenshots: build
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/app/mailvane-screenshots $(BUILD_DIR)/screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/mailvane-screenshots $(BUILD_DIR)/screenshots
 
 # Each fuzz target for FUZZ_SECONDS, its corpus kept in build-fuzz/corpus.
 FUZZ_SECONDS ?= 60

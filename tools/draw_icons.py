@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Draws the program's icons and its hand cursor as XPM pixel art.
 
-The XPM files beside this script are its output and are what the program
-loads; run it again after changing a drawing. Every pixel is placed on the
+The XPM files in res/icons are its output and are what the program loads;
+run it again after changing a drawing. Every pixel is placed on the
 grid, so the images stay crisp at their native sizes.
 """
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'res', 'icons')
 
 PALETTE = {
     ' ': 'None',
