@@ -34,8 +34,6 @@ public:
     void SetDword(const char* name, int32_t value);
     void SetString(const char* name, const QByteArray& value);
 
-    QString FilePath() const { return m_strPath; }
-
 private:
     QString m_strPath;
     std::unique_ptr<QSettings> m_pSettings;

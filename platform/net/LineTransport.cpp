@@ -295,7 +295,6 @@ void CLineTransport::Close()
 {
     m_pTls = nullptr;
     m_pStream.reset();
-    m_waiter.Reset();
     m_buffer.clear();
     m_nPos = m_nScan = 0;
     m_bEndOfStream = false;

@@ -66,8 +66,5 @@ bool CWaiter::IdleIfDue(bool now)
             return true;
     }
     LastIdleRun() = MonotonicMs();
-    if (!IdleHook() || IdleHook()())
-        return true;
-    m_bCancelled = true;
-    return false;
+    return !IdleHook() || IdleHook()();
 }

@@ -33,14 +33,11 @@ public:
     // Polls for at most one slice, then runs the idle hook when it is due.
     Result Slice(pollfd& pfd, int64_t deadline);
     // Runs the idle hook now, or when a slice has passed since it last ran;
-    // false (and cancelled from then on) when the user asked to stop.
+    // false when the user asked to stop.
     bool IdleIfDue(bool now);
 
-    bool WasCancelled() const { return m_bCancelled; }
     int SystemError() const { return m_nErrno; }
-    void Reset() { m_bCancelled = false; }
 
 private:
-    bool m_bCancelled = false;
     int m_nErrno = 0;
 };

@@ -173,13 +173,6 @@ int CListCtrl::GetSelectedItem() const
     return rows.isEmpty() ? -1 : rows.front().row();
 }
 
-void CListCtrl::SelectItem(int row)
-{
-    const QModelIndex index = m_pModel->index(row, 0);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                 QItemSelectionModel::Rows);
-}
-
 int CListCtrl::GetStringWidth(const QString& text) const
 {
     // The width of a text is the sum of its characters' advances, without

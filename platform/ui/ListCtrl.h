@@ -18,7 +18,6 @@ public:
     {
         return index >= 0 && index < int(m_icons.size()) ? m_icons[index] : QIcon();
     }
-    int Count() const { return static_cast<int>(m_icons.size()); }
 
 private:
     std::vector<QIcon> m_icons;
@@ -70,7 +69,6 @@ public:
     int GetItemCount() const;
     // The selected row, or -1.
     int GetSelectedItem() const;
-    void SelectItem(int row);
 
     // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
