@@ -11,6 +11,8 @@ const QByteArray kLineEnd = "\r\n";
 const QByteArray kMaskedPass = "pass ******";
 const QByteArray kClosedByServer = "The server closed the connection";
 const QByteArray kCancelled = "Cancelled by the user; the connection is closed";
+const QByteArray kOutOfStep = "The server sent data that no command asked for; the session is out "
+                              "of step and the connection is closed";
 
 QByteArray DurationText(int ms)
 {
@@ -153,9 +155,21 @@ void CPop3Session::Shut()
         m_pTransport->Close();
 }
 
-void CPop3Session::SendCommand(const QByteArray& command)
+bool CPop3Session::InStep()
 {
     if (!m_bOpen)
+        return false;
+    if (!m_pTransport->ReceivedUnasked())
+        return true;
+    LogLine(kOutOfStep);
+    Shut();
+    return false;
+}
+
+void CPop3Session::SendCommand(const QByteArray& command)
+{
+    // Whatever came since the last answer would be read as this command's.
+    if (!InStep())
         return;
     if (command.toLower().startsWith("pass"))
         m_strTranscript += kMaskedPass;
@@ -291,6 +305,8 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
     qsizetype unansweredBytes = 0;
     int next = 0;
     int done = 0;
+    if (!InStep())
+        return;
     while (m_bOpen)
     {
         while (next < count && unansweredBytes < kPipelineWindowBytes && more())

@@ -82,6 +82,10 @@ private:
     // part of it.
     bool ReadResponse(bool multiLine, bool drainBuffered);
     void Shut();
+    // Before a command goes out: false, with a line in the transcript and
+    // the session closed, when the server has sent something since its last
+    // answer, which would otherwise be read as the new command's answer.
+    bool InStep();
     // "text: code : (the system's text)", or that the user cancelled.
     static QByteArray FailureText(const char* text, const CNetError& error);
     void LogFailure(const char* text, const CNetError& error);

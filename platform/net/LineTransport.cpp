@@ -205,6 +205,8 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
             return ReadResult::Closed;
         }
 
+        if (m_bReceiveFailed)
+            return ReadResult::Failed;
         // Drop what has been given out before receiving more.
         if (m_nPos > 0)
         {
@@ -224,6 +226,22 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
             break;
         }
     }
+}
+
+bool CLineTransport::ReceivedUnasked()
+{
+    while (m_pStream && !m_bEndOfStream && !m_bReceiveFailed)
+    {
+        const Io io = ReceiveSome();
+        if (io == Io::Failed)
+        {
+            m_bReceiveFailed = true;
+            Fail(m_pStream->Error());
+        }
+        if (io != Io::Done)
+            break;
+    }
+    return HasBufferedInput();
 }
 
 bool CLineTransport::HasBufferedInput() const
@@ -301,4 +319,5 @@ void CLineTransport::Close()
     m_out.clear();
     m_nOutPos = 0;
     m_bSendFailed = false;
+    m_bReceiveFailed = false;
 }

@@ -58,6 +58,11 @@ public:
     // Received bytes that no ReadLine has given out yet, decrypted or not:
     // the start of a line whose end has not come.
     bool HasBufferedInput() const;
+    // Takes in, without waiting, whatever the connection holds now, and
+    // says whether any of it is data that no read has asked for. A close
+    // or a failure found on the way is no such data: the next read reports
+    // it.
+    bool ReceivedUnasked();
     QByteArrayView UnfinishedLine() const { return QByteArrayView(m_buffer).sliced(m_nPos); }
 
     // Hands every byte of text to the network, or fails.
@@ -102,5 +107,6 @@ private:
     QByteArray m_out;
     qsizetype m_nOutPos = 0; // first queued byte not yet sent
     bool m_bSendFailed = false;
+    bool m_bReceiveFailed = false; // found by ReceivedUnasked, for the next read
     CNetError m_error;
 };
