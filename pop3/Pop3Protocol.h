@@ -49,4 +49,17 @@ inline QByteArray Top(int number, uint32_t lines)
 {
     return "top " + QByteArray::number(number) + ' ' + QByteArray::number(lines);
 }
+
+// The most bytes the answer to a command may take, line ends included: far
+// more than a real server sends, so that a server that never ends its
+// answer cannot fill the memory. A greeting is a single-line answer.
+inline constexpr qsizetype kLineAnswerLimit = 64 * 1024;
+inline constexpr qsizetype kCapaAnswerLimit = 1024 * 1024;
+// A LIST or UIDL of ten million messages is about 300 MB.
+inline constexpr qsizetype kListAnswerLimit = 512 * 1024 * 1024;
+// A message's header, and for each line of the body asked for room for a
+// line longer than the mail standards allow.
+inline constexpr qsizetype kTopHeaderAllowance = 32 * 1024 * 1024;
+inline constexpr qsizetype kTopLineAllowance = 1024 * 1024;
+qsizetype AnswerLimit(const QByteArray& command);
 } // namespace Pop3

@@ -14,6 +14,15 @@ const QByteArray kCancelled = "Cancelled by the user; the connection is closed";
 const QByteArray kOutOfStep = "The server sent data that no command asked for; the session is out "
                               "of step and the connection is closed";
 
+// Of an answer too large to keep, the start that the log shows.
+constexpr qsizetype kShownOfOversized = 4096;
+
+QByteArray SizeText(qsizetype bytes)
+{
+    return bytes % (1024 * 1024) == 0 ? QByteArray::number(bytes / (1024 * 1024)) + " MB"
+                                      : QByteArray::number(bytes / 1024) + " KB";
+}
+
 QByteArray DurationText(int ms)
 {
     return ms % 1000 == 0 ? QByteArray::number(ms / 1000) + " seconds"
@@ -176,6 +185,7 @@ void CPop3Session::SendCommand(const QByteArray& command)
     else
         m_strTranscript += command;
     m_strTranscript += kLineEnd;
+    m_nAnswerLimit = Pop3::AnswerLimit(command);
 
     const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->WriteText(command + kLineEnd, deadline))
@@ -198,6 +208,7 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
 
     const int64_t start = MonotonicMs();
     const int64_t deadline = start + m_nBudgetMs;
+    const qsizetype responseStart = m_strTranscript.size();
     bool complete = !multiLine;
     bool statusLine = true;
     // The response is built in place at the end of the transcript, so that a
@@ -228,11 +239,22 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
     do
     {
         QByteArrayView line;
-        const CLineTransport::ReadResult read = MonotonicMs() - start > m_nBudgetMs
-                                                    ? CLineTransport::ReadResult::TimedOut
-                                                    : m_pTransport->ReadLine(line, deadline);
+        const qsizetype room = m_nAnswerLimit - (m_strTranscript.size() - responseStart);
+        const CLineTransport::ReadResult read =
+            MonotonicMs() - start > m_nBudgetMs ? CLineTransport::ReadResult::TimedOut
+            : room < 0                           ? CLineTransport::ReadResult::TooLong
+                                                 : m_pTransport->ReadLine(line, deadline, room);
         switch (read)
         {
+        case CLineTransport::ReadResult::TooLong:
+            // The log keeps the start of it: enough to see what it was.
+            m_strTranscript.truncate(
+                responseStart + std::min(m_strTranscript.size() - responseStart, kShownOfOversized));
+            m_strTranscript += kLineEnd;
+            LogLine("The server's answer went past " + SizeText(m_nAnswerLimit) +
+                    ", more than any answer to this command; the connection is closed");
+            Shut();
+            return false;
         case CLineTransport::ReadResult::TimedOut:
             return stop("The server did not answer within " + DurationText(m_nBudgetMs) +
                             "; the connection is closed",
@@ -325,6 +347,7 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
             break;
         }
         m_strTranscript += unanswered.front() + kLineEnd;
+        m_nAnswerLimit = Pop3::AnswerLimit(unanswered.front());
         // Only this answer: the next ones may be in the buffer already.
         const bool positive = ReadResponse(true, false);
         unansweredBytes -= unanswered.front().size() + kLineEnd.size();

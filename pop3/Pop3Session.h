@@ -97,5 +97,8 @@ private:
     CPeerCertificate m_refused;
     bool m_bTrustChanged = false;
     std::unique_ptr<CLineTransport> m_pTransport;
+    // How large the answer being read may grow: the greeting's, then the
+    // last command's.
+    qsizetype m_nAnswerLimit = Pop3::kLineAnswerLimit;
     const int m_nBudgetMs;
 };

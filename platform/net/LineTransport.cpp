@@ -178,7 +178,8 @@ CByteStream::Io CLineTransport::ReceiveSome()
     return io;
 }
 
-CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_t deadline)
+CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_t deadline,
+                                                    qsizetype maxLength)
 {
     for (;;)
     {
@@ -207,6 +208,8 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
 
         if (m_bReceiveFailed)
             return ReadResult::Failed;
+        if (m_buffer.size() - m_nPos > maxLength)
+            return ReadResult::TooLong;
         // Drop what has been given out before receiving more.
         if (m_nPos > 0)
         {

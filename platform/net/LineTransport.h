@@ -31,7 +31,8 @@ public:
         Closed,     // the peer closed the connection in an orderly way
         Failed,     // the receive failed; LastError() tells why
         SendFailed, // sending queued bytes failed meanwhile; LastError() tells why
-        Cancelled   // the user asked to stop waiting
+        Cancelled,  // the user asked to stop waiting
+        TooLong     // more than maxLength bytes came without a line end
     };
 
     CLineTransport() = default;
@@ -45,8 +46,10 @@ public:
     void Attach(std::unique_ptr<CByteStream> stream);
 
     // Gives the next line without its LF and without a CR right before the LF.
-    // The view stays valid until the next call on this object.
-    ReadResult ReadLine(QByteArrayView& line, int64_t deadline);
+    // The view stays valid until the next call on this object. A line that
+    // grows past maxLength without its end is not waited for: what came of
+    // it stays in UnfinishedLine().
+    ReadResult ReadLine(QByteArrayView& line, int64_t deadline, qsizetype maxLength);
 
     // Runs the TLS handshake on the connection (see CTlsStream). False when
     // it fails; LastError() tells why.

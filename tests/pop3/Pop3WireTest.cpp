@@ -213,6 +213,39 @@ TEST(Pop3Session, LateBytesAfterABudgetAreNeverTheNextAnswer)
     EXPECT_FALSE(s.session.IsOpen());
 }
 
+TEST(Pop3Session, AnAnswerThatNeverEndsIsCutAtItsLimitAndClosesTheSession)
+{
+    // Header lines past anything a TOP of one line can hold, and a status
+    // line that never ends; the server stays connected and quiet after.
+    QByteArray endlessHeader = "+OK\r\n";
+    while (endlessHeader.size() <= Pop3::AnswerLimit("top 1 1"))
+        endlessHeader += "X-Filler: " + QByteArray(1000, 'x') + "\r\n";
+    const struct
+    {
+        const char* name;
+        QByteArray command;
+        bool multiLine;
+        QByteArray sent;
+        const char* limit;
+    } cases[] = {
+        {"header lines", "top 1 1", true, endlessHeader, "33 MB"},
+        {"one endless line", "noop", false, "+OK " + QByteArray(200 * 1024, 'y'), "64 KB"},
+    };
+    for (const auto& c : cases)
+    {
+        LoggedIn s({Server::Expect(c.command), Server::Send(c.sent), Server::Delay(1000)});
+        s.session.SendCommand(c.command);
+        EXPECT_FALSE(s.session.ReadResponse(c.multiLine)) << c.name;
+        const QByteArray& transcript = s.session.GetTranscript();
+        EXPECT_LT(transcript.size(), 8 * 1024) << c.name << ": the log gets only the start";
+        EXPECT_TRUE(transcript.endsWith(QByteArray("\r\nThe server's answer went past ") + c.limit +
+                                        ", more than any answer to this command; the "
+                                        "connection is closed\r\n"))
+            << c.name << ": " << transcript.right(200).toStdString();
+        EXPECT_FALSE(s.session.IsOpen()) << c.name;
+    }
+}
+
 TEST(Pop3Session, GreetingThatNeverComesCostsOneBudgetAndSendsNothing)
 {
     Server server({Server::Delay(3 * kShortBudgetMs)});
