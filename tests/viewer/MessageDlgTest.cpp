@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -287,10 +288,13 @@ TEST_F(Viewer, HtmlPageLoadsNothingTheMailNames)
         << refused.join(' ').toStdString();
     EXPECT_TRUE(refused.contains("secret.png")) << refused.join(' ').toStdString();
     EXPECT_TRUE(refused.contains("file://" + picture)) << refused.join(' ').toStdString();
+    // In place of each picture, one transparent pixel.
     for (const QUrl& url : web->Refused())
     {
-        EXPECT_FALSE(web->document()->resource(QTextDocument::ImageResource, url).isValid())
-            << url.toString().toStdString();
+        const QImage image =
+            web->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+        EXPECT_EQ(image.size(), QSize(1, 1)) << url.toString().toStdString();
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << url.toString().toStdString();
     }
     // A click on the link stays on the page.
     const QString before = web->toPlainText();
