@@ -1,5 +1,7 @@
 #include "platform/ui/Web.h"
 
+#include "platform/ui/HtmlBounds.h"
+
 #include <QFile>
 #include <QImage>
 #include <QStringDecoder>
@@ -57,6 +59,10 @@ bool CWeb::Navigate(const QString& path)
     QString text = decoder.isValid() ? decoder.decode(bytes) : QString();
     if (!decoder.isValid() || decoder.hasError())
         text = QString::fromLatin1(bytes);
+    bool shortened = false;
+    text = BoundHtml(text, shortened);
+    if (shortened)
+        text.prepend(QString("<p><b>%1</b></p>").arg(kShortenedNotice));
     static_cast<CRefusingDocument*>(document())->m_refused.clear();
     setHtml(text);
     return true;

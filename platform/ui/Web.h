@@ -6,7 +6,11 @@
 // The viewer's browser: renders one local HTML file and nothing else. Mail
 // comes from strangers, so it runs no script (it has no engine for one),
 // loads no picture, style sheet or other file that the document names,
-// local or remote, and a click on a link goes nowhere.
+// local or remote, and a click on a link goes nowhere. A page too large or
+// too deeply nested to lay out quickly is shortened, and says so at its top.
+inline constexpr char kShortenedNotice[] =
+    "This page was shortened: the message is larger or nested deeper than it can be shown.";
+
 class CWeb : public QTextBrowser
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "platform/ui/Web.h"
+#include "platform/ui/HtmlBounds.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -104,4 +105,52 @@ TEST(Web, OpensNoFileTheDocumentNames)
         EXPECT_FALSE(red);
     }
     QDir::setCurrent(before);
+}
+
+// A page nested deeper or larger than any mail is cut before the renderer
+// sees it, and says so; a real mail's structure passes whole.
+TEST(Web, HostilePagesAreShortenedAndSaySo)
+{
+    const auto nested = [](const QString& open, const QString& close, int depth)
+    { return open.repeated(depth) + "deep" + close.repeated(depth); };
+    const QString mail = "<html><body>" +
+                         nested("<table><tr><td>", "</td></tr></table>", kMaxTableDepth) +
+                         nested("<ul><li>", "</li></ul>", kMaxListDepth) +
+                         nested("<div>", "</div>", kMaxBlockDepth) +
+                         "<p>unclosed<p>paragraphs<td>and cells" + QString("<p>x").repeated(500) +
+                         "<!-- <div><div><div> -->end</body></html>";
+    const struct
+    {
+        const char* name;
+        QString html;
+        bool shortened;
+    } cases[] = {
+        {"a real mail's nesting", mail, false},
+        {"2000 nested tables", nested("<table><tr><td>", "</td></tr></table>", 2000), true},
+        {"20000 nested lists", nested("<ul><li>", "</li></ul>", 20000), true},
+        {"100000 nested divs", nested("<DIV>", "</DIV>", 100000), true},
+        {"20 MB of text", "<p>" + QString(20 * 1024 * 1024, 'x'), true},
+        {"a 20 MB picture", "<p>text<img src=\"data:image/png;base64," + QString(20 << 20, 'A') + "\">",
+         true},
+        {"5000 cells", "<table><tr>" + QString("<td>x").repeated(5000), true},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases)
+    {
+        bool shortened = false;
+        const QString bounded = BoundHtml(c.html, shortened);
+        EXPECT_EQ(shortened, c.shortened) << c.name;
+        EXPECT_EQ(bounded == c.html, !c.shortened) << c.name;
+        EXPECT_LE(bounded.size(), kMaxHtmlChars + kMaxHtmlChars / kMaxWordChars) << c.name;
+
+        QFile page(dir.filePath("page.htm"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(c.html.toUtf8());
+        page.close();
+        CWeb web;
+        web.resize(400, 300);
+        ASSERT_TRUE(web.Navigate(page.fileName()));
+        web.grab();
+        EXPECT_EQ(web.toPlainText().startsWith(kShortenedNotice), c.shortened) << c.name;
+    }
 }
