@@ -58,6 +58,11 @@ CInboxDlg::CInboxDlg(QWidget* parent)
 CInboxDlg::~CInboxDlg()
 {
     OnDestroy();
+    // QDialog's own destructor hides the window after this one's members
+    // are gone, and the hiding lays the list out once more: it must not ask
+    // the rows for their texts by then.
+    if (m_list)
+        m_list->SetRows(nullptr);
 }
 
 void CInboxDlg::DoDataExchange(CDataExchange& dx)
@@ -310,6 +315,7 @@ void CInboxDlg::OnDisconnect()
 void CInboxDlg::RemoveAllMessages()
 {
     m_list->DeleteAllItems();
+    m_rows.ForgetTexts();
     m_messages.RemoveAll();
 }
 
@@ -394,9 +400,10 @@ void CInboxDlg::RefreshMessageList()
         if (!record.m_bDeleted)
             total += record.m_nSize;
     }
+    m_rows.DecodeTexts();
     m_rows.Resort();
     m_list->ShowAllItems();
-    FitMessageColumns(*m_list, m_messages);
+    FitMessageColumns(*m_list, m_messages, m_rows);
 
     QByteArray unit;
     const int64_t shown = ScaleToUnit(total, unit);

@@ -28,7 +28,7 @@ void InsertMessageColumns(CListCtrl& list)
         list.InsertColumn(i, kColumns[i].heading, kColumns[i].width);
 }
 
-void FitMessageColumns(CListCtrl& list, const CMessageList& messages)
+void FitMessageColumns(CListCtrl& list, const CMessageList& messages, const CMessageRows& rows)
 {
     int widths[std::size(kColumns)] = {};
     for (POSITION pos = messages.GetHeadPosition(); pos;)
@@ -36,7 +36,7 @@ void FitMessageColumns(CListCtrl& list, const CMessageList& messages)
         const CMessageInfo& record = messages.GetNext(pos);
         for (int column = 0; column < int(std::size(kColumns)); ++column)
         {
-            const int width = list.GetStringWidth(CMessageRows::CellText(record, column));
+            const int width = list.GetStringWidth(rows.CellText(record, column));
             widths[column] = std::max(widths[column], width);
         }
     }

@@ -24,9 +24,34 @@ int64_t SentTime(const QByteArray& date)
     const QDateTime time = QDateTime::fromString(text, Qt::RFC2822Date);
     return time.isValid() ? time.toMSecsSinceEpoch() : INT64_MIN;
 }
+
+
+const QByteArray* HeaderOf(const CMessageInfo& record, int column)
+{
+    switch (column)
+    {
+    case CMessageRows::kFrom:
+        return &record.m_strFrom;
+    case CMessageRows::kTo:
+        return &record.m_strTo;
+    case CMessageRows::kSubject:
+        return &record.m_strSubject;
+    case CMessageRows::kSent:
+        return &record.m_strDate;
+    default:
+        return nullptr;
+    }
+}
+
+// Plain ASCII is shown as it stands, which costs a copy and nothing more.
+bool NeedsDecoding(const QByteArray& raw)
+{
+    return raw.contains("=?") ||
+           std::any_of(raw.begin(), raw.end(), [](char c) { return uchar(c) >= 0x80; });
+}
 } // namespace
 
-QString CMessageRows::CellText(const CMessageInfo& record, int column)
+QString CMessageRows::CellText(const CMessageInfo& record, int column) const
 {
     switch (column)
     {
@@ -34,16 +59,30 @@ QString CMessageRows::CellText(const CMessageInfo& record, int column)
         return QString::number(record.m_nNumber);
     case kSize:
         return QString::number(record.m_nDisplaySize) + ' ' + ToDisplay(record.m_strUnit);
-    case kFrom:
-        return DecodeHeaderText(record.m_strFrom);
-    case kTo:
-        return DecodeHeaderText(record.m_strTo);
-    case kSubject:
-        return DecodeHeaderText(record.m_strSubject);
-    case kSent:
-        return DecodeHeaderText(record.m_strDate);
     default:
+        break;
+    }
+    const QByteArray* raw = HeaderOf(record, column);
+    if (!raw)
         return {};
+    if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
+        return *decoded;
+    return DecodeHeaderText(*raw);
+}
+
+void CMessageRows::DecodeTexts()
+{
+    m_decoded.clear();
+    m_decoded.reserve(m_messages.GetCount());
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& record = m_messages.GetNext(pos);
+        for (int column = kFrom; column <= kSent; ++column)
+        {
+            const QByteArray* raw = HeaderOf(record, column);
+            if (NeedsDecoding(*raw))
+                m_decoded.insert(raw, DecodeHeaderText(*raw));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "mailbox/MessageList.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QHash>
 #include <vector>
 
 // The main window's list view rows: one per record of the message list,
@@ -29,7 +30,14 @@ public:
 
     // The text of one of a record's cells, as its row shows it: header
     // values decoded for reading.
-    static QString CellText(const CMessageInfo& record, int column);
+    QString CellText(const CMessageInfo& record, int column) const;
+
+    // Decodes, once, every header value that needs more than a copy to be
+    // shown, for the paints, measures and sorts until the next call; the
+    // records must not change in between without one. ForgetTexts lets go
+    // of them, as when the records go.
+    void DecodeTexts();
+    void ForgetTexts() { m_decoded.clear(); }
     static int ImageOf(const CMessageInfo& record)
     {
         return record.m_bDeleted ? kImageDeleted : kImageMessage;
@@ -53,6 +61,8 @@ private:
     POSITION At(int row) const;
 
     const CMessageList& m_messages;
+    // Decoded header values by the address of their raw bytes in a record.
+    QHash<const QByteArray*, QString> m_decoded;
     std::vector<int> m_order; // list index of each row; empty: list order
     int m_nSortColumn = -1;
     bool m_bAscending = true;

@@ -2,11 +2,16 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <iconv.h>
 
 namespace
 {
+// RFC 2047 allows 75 characters; some mailers write longer words, which
+// are read as well.
+constexpr qsizetype kMaxEncodedWord = 256;
+
 // False when the bytes are not valid UTF-8.
 bool DecodeUtf8(QByteArrayView bytes, QString& text)
 {
@@ -66,13 +71,11 @@ bool DecodeQ(QByteArrayView text, QByteArray& bytes)
         }
         else if (c == '=')
         {
-            if (i + 2 >= text.size())
+            // Exactly two hexadecimal digits: no sign, no space.
+            if (i + 2 >= text.size() || !std::isxdigit(uchar(text[i + 1])) ||
+                !std::isxdigit(uchar(text[i + 2])))
                 return false;
-            bool ok = false;
-            const int value = text.sliced(i + 1, 2).toByteArray().toInt(&ok, 16);
-            if (!ok)
-                return false;
-            bytes += char(value);
+            bytes += char(QByteArrayView(text.sliced(i + 1, 2)).toInt(nullptr, 16));
             i += 2;
         }
         else
@@ -90,6 +93,9 @@ qsizetype DecodeWord(QByteArrayView rest, QString& text)
 {
     if (!rest.startsWith("=?"))
         return 0;
+    // The word's end is looked for within a word's length only, so that a
+    // text of many word starts is decoded in linear time.
+    rest = rest.first(std::min(rest.size(), kMaxEncodedWord));
     const qsizetype q1 = rest.indexOf('?', 2);
     if (q1 < 0 || q1 + 2 >= rest.size() || rest[q1 + 2] != '?')
         return 0;

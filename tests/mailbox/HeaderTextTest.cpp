@@ -22,10 +22,21 @@ TEST(DecodeHeaderText, DecodesEncodedWordsAndEightBitBytes)
         {"broken word shown as it stands", "=?utf-8?b?not base64!?= x",
          "=?utf-8?b?not base64!?= x"},
         {"unfinished word", "=?utf-8?q?abc", "=?utf-8?q?abc"},
+        {"Q with a sign where a digit belongs", "=?iso-8859-1?q?a=-1b?=", "=?iso-8859-1?q?a=-1b?="},
+        {"Q with a space where a digit belongs", "=?iso-8859-1?q?a=_1b?=", "=?iso-8859-1?q?a=_1b?="},
+        {"Q with lower-case digits", "=?utf-8?q?caf=c3=a9?=", "café"},
         {"language suffix", "=?utf-8*en?q?hello?=", "hello"},
         {"8-bit UTF-8", "Z\xC3\xB6\xC3\xAB", "Zöë"},
         {"8-bit Latin-1", "Z\xF6\xEB", "Zöë"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeHeaderText(c.raw), c.shown) << c.name;
+}
+
+// Two megabytes of word starts that never end: every one is given up after
+// a word's length, not searched for to the end of the text.
+TEST(DecodeHeaderText, ManyUnfinishedWordsTakeLinearTime)
+{
+    const QByteArray raw = QByteArray("=?utf-8?Q?x").repeated(2 * 1024 * 1024 / 11);
+    EXPECT_EQ(DecodeHeaderText(raw), QString::fromLatin1(raw));
 }
