@@ -1,29 +1,15 @@
 #include "app/MessageRows.h"
 
 #include "mailbox/HeaderText.h"
+#include "mailbox/MailDate.h"
 #include "platform/ui/DisplayText.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <numeric>
 #include <variant>
 
 namespace
 {
-// The time a Date value names, in ms since the epoch; values that name
-// none sort before all others.
-int64_t SentTime(const QByteArray& date)
-{
-    QString text = QString::fromLatin1(date).trimmed();
-    // A trailing comment, "(UTC)" or "(CET)", is no part of the time.
-    if (text.endsWith(')'))
-    {
-        if (const qsizetype open = text.lastIndexOf('('); open > 0)
-            text = text.left(open).trimmed();
-    }
-    const QDateTime time = QDateTime::fromString(text, Qt::RFC2822Date);
-    return time.isValid() ? time.toMSecsSinceEpoch() : INT64_MIN;
-}
 
 
 const QByteArray* HeaderOf(const CMessageInfo& record, int column)
@@ -120,7 +106,8 @@ void CMessageRows::Resort()
             keys.emplace_back(int64_t(record.m_nSize));
             break;
         case kSent:
-            keys.emplace_back(SentTime(record.m_strDate));
+            // Values that name no time sort before all others.
+            keys.emplace_back(MailDateTime(record.m_strDate));
             break;
         default:
             keys.emplace_back(CellText(record, m_nSortColumn).toCaseFolded());
