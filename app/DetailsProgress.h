@@ -6,12 +6,16 @@ class CDialog;
 
 // Details' progress in the title once it has run long enough to be
 // noticed, and the first Escape as the wish to stop: no more commands go
-// out, the answers asked for are read. A second Escape ends the wait.
+// out, the answers asked for are read, and the title says so at once. An
+// Escape while no answer has come for a while, or a second one, ends the
+// wait.
 class CDetailsProgress
 {
 public:
     static constexpr int kShowAfterMs = 500;
     static constexpr int kShowEveryMs = 100;
+    // No answer for this long: the server is stalled, not slow.
+    static constexpr int kStalledMs = 1000;
 
     CDetailsProgress(CDialog& window, int total);
     ~CDetailsProgress();
@@ -24,10 +28,15 @@ public:
     void Step();
 
 private:
+    // Whether the escape handler takes the key (the wait goes on).
+    bool OnEscape();
+    void ShowTitle();
+
     CDialog& m_window;
     const int m_nTotal;
     int m_nDone = 0;
     bool m_bStopping = false;
     QElapsedTimer m_clock;
     qint64 m_nShownAt = -kShowEveryMs;
+    qint64 m_nLastAnswerAt = 0;
 };

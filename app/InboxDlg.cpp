@@ -116,8 +116,15 @@ bool CInboxDlg::OnInitDialog()
     RestoreWindowRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,
                       m_settings.MainHeight);
 
+    if (const QString notice = m_settings.LoadNotice(); !notice.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, notice] { MessageBox(this, notice, MbIcon::Warning, MbButtons::Ok); },
+            Qt::QueuedConnection);
+
+    // The automatic login waits for the server: the window is on the screen
+    // first, so that Escape or closing it can end that wait.
     if (m_settings.Auto != 0 && m_bAutoConnect)
-        ConnectToServer();
+        QMetaObject::invokeMethod(this, [this] { ConnectToServer(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -346,7 +353,9 @@ void CInboxDlg::OnOK()
         m_settings.MainWidth = outer.width();
         m_settings.MainHeight = outer.height();
         m_settings.TopLen = static_cast<int32_t>(m_nTopLines);
-        m_settings.SaveSettings();
+        // Exit goes on either way; the user learns that nothing was kept.
+        if (!m_settings.SaveSettings())
+            MessageBox(this, m_settings.SaveFailure(), MbIcon::Warning, MbButtons::Ok);
         CDialog::OnOK();
     }
     m_bExitCancelled = false;

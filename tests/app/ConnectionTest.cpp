@@ -256,6 +256,34 @@ TEST_F(Connection, AutomaticConnectAtStart)
     EXPECT_EQ(m_pDlg->Settings().Pass, "pw") << "Save is on: the password stays";
 }
 
+TEST_F(Connection, AutomaticLoginShowsTheWindowBeforeItWaitsAndEscapeEndsIt)
+{
+    // A server that takes the connection and never greets.
+    Server server({Server::Delay(3000)});
+    Store(
+        [&](CSettings& s)
+        {
+            s.Save = 1;
+            s.Auto = 1;
+            s.Server = "127.0.0.1";
+            s.Port = server.Port();
+            s.SUser = "bob";
+            s.Pass = "pw";
+        });
+    bool shownWhileWaiting = false;
+    QTimer::singleShot(300,
+                       [&]
+                       {
+                           shownWhileWaiting = m_pDlg && m_pDlg->isVisible();
+                           QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
+                       });
+    Open();
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_FALSE(m_pDlg->IsConnected());
+    EXPECT_TRUE(m_pDlg->Log().endsWith("Cancelled by the user; the connection is closed\r\n"))
+        << m_pDlg->Log().toStdString();
+}
+
 TEST_F(Connection, ServerThatClosesTheConnectionIsExplained)
 {
     Server server(Server::Login() + ListAnswer() + Steps{Server::Expect("noop"), Server::Close()});

@@ -1,3 +1,4 @@
+#include "app/DetailsProgress.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
@@ -222,4 +223,23 @@ TEST_F(Details, AnAnswerNobodyAskedForEndsTheSessionBeforeTheNextCommand)
         EXPECT_FALSE(m_pDlg->Log().contains("EXTRA")) << c.name;
         EXPECT_FALSE(m_pDlg->IsConnected()) << c.name;
     }
+}
+
+TEST_F(Details, OneEscapeEndsAStalledPipelineAndTheTitleSaysStopping)
+{
+    // Every command is taken, no answer ever comes.
+    Start(3, Capabilities(true) + Steps{Server::Expect("top 1 1"), Server::Expect("top 2 1"),
+                                        Server::Expect("top 3 1"), Server::Delay(3000)});
+    QString titleAfterEscape;
+    QTimer::singleShot(CDetailsProgress::kStalledMs + 300,
+                       [&]
+                       {
+                           QTest::keyClick(m_pDlg->ListView(), Qt::Key_Escape);
+                           titleAfterEscape = m_pDlg->GetWindowText();
+                       });
+    Click(IDC_DETAILS);
+    EXPECT_EQ(titleAfterEscape, "Mailvane - Details: 0 of 3 (stopping)");
+    EXPECT_FALSE(m_pDlg->IsConnected());
+    EXPECT_TRUE(m_pDlg->Log().endsWith("Cancelled by the user; the connection is closed\r\n"))
+        << m_pDlg->Log().toStdString();
 }
