@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QStringList>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,27 @@ public:
 private:
     mode_t m_old;
 };
+
+// Below this, a disk counts as full.
+constexpr qint64 kFullDiskBytes = 64 * 1024;
+
+// Why a file could not be written there: QSettings says only that it
+// failed, and the nearest folder that exists tells why, mostly.
+QString WriteFailureReason(const QString& path)
+{
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo where(folder);
+    if (!where.isDir())
+        return QString("%1 is not a folder").arg(folder);
+    if (!where.isWritable())
+        return QString("you may not write in the folder %1").arg(folder);
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() < kFullDiskBytes)
+        return QString("the disk that holds %1 is full").arg(folder);
+    return "the file could not be written";
+}
 } // namespace
 
 QString UserConfigDirectory()
@@ -75,11 +97,16 @@ bool CRegistryKey::CreateForWrite()
 {
     Close();
     CPrivateUmask mask;
+    m_strFailure.clear();
     if (!QDir().mkpath(QFileInfo(m_strPath).absolutePath()))
+    {
+        m_strFailure = WriteFailureReason(m_strPath);
         return false;
+    }
     m_pSettings = std::make_unique<QSettings>(m_strPath, QSettings::IniFormat);
     if (!m_pSettings->isWritable())
     {
+        m_strFailure = WriteFailureReason(m_strPath);
         m_pSettings.reset();
         return false;
     }
@@ -87,19 +114,24 @@ bool CRegistryKey::CreateForWrite()
     return true;
 }
 
-void CRegistryKey::Close()
+bool CRegistryKey::Close()
 {
+    bool written = true;
     if (m_pSettings && m_bWritable)
     {
         // QSettings writes a new file beside the old one and renames it over,
         // so a failed write leaves the old file whole.
         CPrivateUmask mask;
         m_pSettings->sync();
+        written = m_pSettings->status() == QSettings::NoError;
+        if (!written)
+            m_strFailure = WriteFailureReason(m_strPath);
         // A file left by an older run may still be open to others.
         QFile::setPermissions(m_strPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     m_pSettings.reset();
     m_bWritable = false;
+    return written;
 }
 
 bool CRegistryKey::QueryDword(const char* name, int32_t& value) const

@@ -22,8 +22,14 @@ public:
     bool OpenForRead();
     // Creates what is missing.
     bool CreateForWrite();
-    // Writes out what was set (a whole new file or nothing) and closes.
-    void Close();
+    // Writes out what was set (a whole new file or nothing) and closes;
+    // false when what was set could not be written.
+    bool Close();
+
+    // The file the values live in.
+    QString FilePath() const { return m_strPath; }
+    // Why the last CreateForWrite or Close failed, in words for the user.
+    QString FailureReason() const { return m_strFailure; }
 
     // Fails when the value is missing or is not a 32-bit integer.
     bool QueryDword(const char* name, int32_t& value) const;
@@ -38,6 +44,7 @@ private:
     QString m_strPath;
     std::unique_ptr<QSettings> m_pSettings;
     bool m_bWritable = false;
+    QString m_strFailure;
 };
 
 // The directory in which this user's configuration files live.

@@ -23,6 +23,7 @@ enum class Phrase
 {
     Read,
     Missing,
+    Link,    // a symbolic link, which is not followed
     Unusable // not a regular file of our own, too long, or empty
 };
 
@@ -32,7 +33,7 @@ Phrase ReadPhrase(QByteArray& phrase)
     // No link is followed, and opening a pipe does not wait for a writer.
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? Phrase::Missing : Phrase::Unusable;
+        return errno == ENOENT ? Phrase::Missing : errno == ELOOP ? Phrase::Link : Phrase::Unusable;
     struct stat st
     {
     };
@@ -98,10 +99,12 @@ QString KeyPhrasePath()
     return UserConfigDirectory() + '/' + kOrganisation + '/' + kApplication + ".key";
 }
 
-bool LoadKeyPhrase(QByteArray& phrase, bool* fresh)
+bool LoadKeyPhrase(QByteArray& phrase, bool* fresh, bool* replacedLink)
 {
     if (fresh)
         *fresh = false;
+    if (replacedLink)
+        *replacedLink = false;
     switch (ReadPhrase(phrase))
     {
     case Phrase::Read:
@@ -109,6 +112,12 @@ bool LoadKeyPhrase(QByteArray& phrase, bool* fresh)
     case Phrase::Missing:
         // Another copy of the program may make it meanwhile; its phrase wins.
         CreatePrivateFile(KeyPhrasePath(), FreshPhrase());
+        break;
+    case Phrase::Link:
+        if (!ReplacePhrase())
+            return false;
+        if (replacedLink)
+            *replacedLink = true;
         break;
     case Phrase::Unusable:
         if (!ReplacePhrase())

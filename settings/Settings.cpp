@@ -69,12 +69,20 @@ void CSettings::LoadSettings()
         // A phrase made just now did not protect this password: it is lost.
         QByteArray phrase;
         bool fresh = false;
-        if (!LoadKeyPhrase(phrase, &fresh) || fresh ||
+        bool replacedLink = false;
+        if (!LoadKeyPhrase(phrase, &fresh, &replacedLink) || fresh ||
             !UnprotectPassword(phrase, Pass, kTextCapacity))
         {
             Pass.clear();
             Auto = 0;
         }
+        if (replacedLink)
+            m_strLoadNotice =
+                QString("The file %1 that protects your saved password was a link to "
+                        "another file. Mailvane does not follow such links, so it made a new "
+                        "key file in its place, and your saved password cannot be read any "
+                        "more. Please enter it again in Connect.")
+                    .arg(KeyPhrasePath());
     }
     key.Close();
 }
@@ -97,7 +105,7 @@ void CSettings::TrustCertificate(const QByteArray& server, int32_t port,
         key.SetString(TrustName(server, port).constData(), fingerprint);
 }
 
-void CSettings::SaveSettings()
+bool CSettings::SaveSettings()
 {
     if (Save == 0)
     {
@@ -107,8 +115,15 @@ void CSettings::SaveSettings()
     }
 
     CRegistryKey key(kOrganisation, kApplication);
+    const auto failed = [&]
+    {
+        m_strSaveFailure = QString("Your settings could not be saved to %1: %2.")
+                               .arg(key.FilePath(), key.FailureReason());
+        return false;
+    };
+    m_strSaveFailure.clear();
     if (!key.CreateForWrite())
-        return;
+        return failed();
 
     QByteArray stored = Pass;
     if (!stored.isEmpty())
@@ -125,5 +140,5 @@ void CSettings::SaveSettings()
         key.SetDword(value.name, this->*value.field);
     key.SetString("Server", Server);
     key.SetString("SUser", SUser);
-    key.Close();
+    return key.Close() || failed();
 }

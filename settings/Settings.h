@@ -3,6 +3,7 @@
 #include "pop3/Pop3Protocol.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 // Everything the program remembers between runs. Field names are the names
@@ -18,7 +19,13 @@ public:
     CSettings() { LoadSettings(); }
 
     void LoadSettings();
-    void SaveSettings();
+    // False when the settings file could not be written; SaveFailure() then
+    // says which file and why, in words for the user.
+    bool SaveSettings();
+    QString SaveFailure() const { return m_strSaveFailure; }
+    // What LoadSettings found that the user must hear of, in words for the
+    // user; empty when all was well.
+    QString LoadNotice() const { return m_strLoadNotice; }
 
     // The SHA-256 fingerprint of the certificate the user chose to trust for
     // this server and port, or nothing.
@@ -46,4 +53,8 @@ public:
     QByteArray Server;
     QByteArray SUser;
     QByteArray Pass;
+
+private:
+    QString m_strSaveFailure;
+    QString m_strLoadNotice;
 };

@@ -57,6 +57,10 @@ int main(int argc, char** argv)
     std::getline(std::cin, password);
     settings.Pass = QByteArray::fromStdString(password);
     settings.Save = 1;
-    settings.SaveSettings();
+    if (!settings.SaveSettings())
+    {
+        std::fprintf(stderr, "mailvane-settings: %s\n", qPrintable(settings.SaveFailure()));
+        return 1;
+    }
     return 0;
 }

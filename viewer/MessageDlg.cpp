@@ -163,7 +163,8 @@ void CMessageDlg::OnOkClicked()
     m_pSettings->MsgY = outer.top();
     m_pSettings->MsgHeight = outer.height();
     m_pSettings->MsgWidth = outer.width();
-    m_pSettings->SaveSettings();
+    if (!m_pSettings->SaveSettings())
+        MessageBox(this, m_pSettings->SaveFailure(), MbIcon::Warning, MbButtons::Ok);
     CDialog::OnOK();
 }
 

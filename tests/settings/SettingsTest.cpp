@@ -320,3 +320,21 @@ TEST_F(SettingsStore, TrustedCertificatesAreKeptPerServerAndPort)
     EXPECT_EQ(CSettings::TrustedCertificate("mail.example.org", 995), "EE:FF");
     EXPECT_EQ(Mode(ConfPath()), 0600u);
 }
+
+// Where the settings cannot be written, saving says so, naming the file and
+// why, and the file that was there stays as it was. (The tests run as root
+// in CI, which may write in any folder: a file in place of the folder is
+// what stops even root.)
+TEST_F(SettingsStore, SaveThatCannotWriteSaysWhichFileAndWhy)
+{
+    QFile blocker(m_dir.path() + "/Quorvik");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CSettings s = Filled("pw");
+    EXPECT_FALSE(s.SaveSettings());
+    EXPECT_EQ(s.SaveFailure(), "Your settings could not be saved to " + ConfPath() + ": " +
+                                   m_dir.path() + "/Quorvik is not a folder.");
+    blocker.remove();
+    EXPECT_TRUE(s.SaveSettings());
+    EXPECT_TRUE(s.SaveFailure().isEmpty());
+}
