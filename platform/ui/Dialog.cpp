@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 CDialog::CDialog(const DialogTemplate& dialog, QWidget* parent) : QDialog(parent)
@@ -191,8 +192,15 @@ void CDialog::SetWindowRect(const QRect& outer)
 
 namespace
 {
+// How much of a restored window's title bar must lie on its screen, so that
+// the user can grab it: this much of its width, and its top edge with a
+// title bar's height below it.
+constexpr int kTitleBarReach = 100;
+constexpr int kTitleBarHeight = 30;
+
 // A stored outer window rectangle as it may be used on these screens; none
-// when it may not.
+// when it may not. Its size is clamped to the screen it touches, and it is
+// moved as far as needed to bring its title bar onto that screen.
 std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_t height,
                                      const QList<QRect>& screens)
 {
@@ -205,8 +213,20 @@ std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_
     {
         const int64_t screenRight = int64_t(screen.x()) + screen.width();
         const int64_t screenBottom = int64_t(screen.y()) + screen.height();
-        if (x < screenRight && right > screen.x() && y < screenBottom && bottom > screen.y())
-            return QRect(x, y, std::min(width, screen.width()), std::min(height, screen.height()));
+        if (!(x < screenRight && right > screen.x() && y < screenBottom && bottom > screen.y()))
+            continue;
+        QRect placed(x, y, std::min(width, screen.width()), std::min(height, screen.height()));
+        // Cut to the screen's size, it starts where the screen does.
+        if (width > screen.width())
+            placed.moveLeft(screen.x());
+        if (height > screen.height())
+            placed.moveTop(screen.y());
+        const int reach = std::min(placed.width(), kTitleBarReach);
+        placed.moveLeft(int(std::clamp<int64_t>(placed.x(), screen.x() + reach - placed.width(),
+                                                 screenRight - reach)));
+        placed.moveTop(int(std::clamp<int64_t>(placed.y(), screen.y(),
+                                                std::max<int64_t>(screen.y(), screenBottom - kTitleBarHeight))));
+        return placed;
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,6 +88,49 @@ TEST_F(MainWindow, EscapeEndsWithoutSaving)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), IDCANCEL);
     EXPECT_FALSE(SettingsFileExists());
+}
+
+TEST_F(MainWindow, ExitThatCannotSaveSaysSoAndStillEnds)
+{
+    // A file where the settings' folder belongs: not even root writes there.
+    QFile blocker(m_config.path() + "/Quorvik");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CInboxDlg& dlg = Open();
+    Click(IDOK);
+    EXPECT_EQ(dlg.result(), IDOK);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith("Your settings could not be saved to " +
+                                           m_config.path() + "/Quorvik/Mailvane.conf: "))
+        << m_boxes[0].text.toStdString();
+    EXPECT_EQ(m_boxes[0].icon, MbIcon::Warning);
+}
+
+TEST_F(MainWindow, ASymlinkedKeyFileIsReplacedAndTheUserToldOnce)
+{
+    Store(
+        [](CSettings& s)
+        {
+            s.Save = 1;
+            s.Server = "pop.example.org";
+            s.Pass = "secret";
+        });
+    // The key file moved elsewhere and a link to it in its place.
+    const QString key = m_config.path() + "/Quorvik/Mailvane.key";
+    const QString elsewhere = m_config.path() + "/elsewhere.key";
+    ASSERT_TRUE(QFile::rename(key, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, key));
+
+    Open();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains(key + " that protects your saved password was a link"))
+        << m_boxes[0].text.toStdString();
+    EXPECT_TRUE(m_pDlg->Settings().Pass.isEmpty());
+    EXPECT_FALSE(QFileInfo(key).isSymLink());
+
+    m_boxes.clear();
+    Open();
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(MainWindow, EnterOutsideAButtonIsExitAndOnAButtonPressesIt)
@@ -344,6 +389,12 @@ TEST_F(MainWindow, StoredPlacementIsUsedOnlyWhereAScreenIs)
          QRect(screen.right() - 100, 20, 640, 480)},
         {"larger than the screen", 0, 0, 32767, 32767,
          QRect(0, 0, std::min(32767, screen.width()), std::min(32767, screen.height()))},
+        {"far to the left and wider than the screen", -1000000, 40, 1000100, 480,
+         QRect(screen.x(), 40, screen.width(), 480)},
+        {"title bar above the screen", 40, screen.y() - 400, 640, 480,
+         QRect(40, screen.y(), 640, 480)},
+        {"a sliver at the right edge", screen.right() - 10, 20, 640, 480,
+         QRect(screen.right() + 1 - 100, 20, 640, 480)},
     };
     for (const auto& c : cases)
     {
