@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
+#include <vector>
 #include <chm_lib.h>
 
 namespace
@@ -23,10 +25,66 @@ int CollectContentsFile(chmFile*, chmUnitInfo* unit, void* context)
     }
     return CHM_ENUMERATOR_CONTINUE;
 }
+
+template <typename T> T LittleEndianAt(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<T>(bytes.constData() + at);
+}
+
+// chmlib walks the directory's chain of listing chunks wherever it leads:
+// in a damaged file whose chain loops it would walk for ever. The chain is
+// walked here first, each chunk once at most, within the directory.
+bool DirectoryChainIsSound(const QString& path)
+{
+    // Where the file's header, the directory's header and a listing
+    // chunk's header keep what the walk needs.
+    constexpr qsizetype kFileHeader = 0x58, kDirectoryOffsetAt = 0x48, kDirectoryLengthAt = 0x50;
+    constexpr qsizetype kDirectoryHeader = 0x54, kHeaderLengthAt = 0x08, kChunkLengthAt = 0x10,
+                        kFirstListingAt = 0x20;
+    constexpr qsizetype kChunkHeader = 0x14, kNextChunkAt = 0x10;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(kFileHeader);
+    if (head.size() < kFileHeader || !head.startsWith("ITSF"))
+        return false;
+    const quint64 directory = LittleEndianAt<quint64>(head, kDirectoryOffsetAt);
+    const quint64 directoryLength = LittleEndianAt<quint64>(head, kDirectoryLengthAt);
+    if (directory > quint64(file.size()) || directoryLength > quint64(file.size()) - directory ||
+        !file.seek(qint64(directory)))
+        return false;
+    const QByteArray itsp = file.read(kDirectoryHeader);
+    if (itsp.size() < kDirectoryHeader || !itsp.startsWith("ITSP"))
+        return false;
+    const quint32 headerLength = LittleEndianAt<quint32>(itsp, kHeaderLengthAt);
+    const quint32 chunkLength = LittleEndianAt<quint32>(itsp, kChunkLengthAt);
+    if (chunkLength < kChunkHeader || headerLength > directoryLength)
+        return false;
+    // The chunks that fit in the directory.
+    const quint64 chunks = directory + headerLength;
+    const quint64 count = (directoryLength - headerLength) / chunkLength;
+    std::vector<bool> visited(count, false);
+    for (qint32 chunk = LittleEndianAt<qint32>(itsp, kFirstListingAt); chunk != -1;)
+    {
+        if (chunk < 0 || quint32(chunk) >= count || visited[size_t(chunk)])
+            return false;
+        visited[size_t(chunk)] = true;
+        if (!file.seek(qint64(chunks + quint64(chunk) * chunkLength)))
+            return false;
+        const QByteArray pmgl = file.read(kChunkHeader);
+        if (pmgl.size() < kChunkHeader || !pmgl.startsWith("PMGL"))
+            return false;
+        chunk = LittleEndianAt<qint32>(pmgl, kNextChunkAt);
+    }
+    return true;
+}
 } // namespace
 
 std::unique_ptr<CHelpFile> CHelpFile::Open(const QString& path)
 {
+    if (!DirectoryChainIsSound(path))
+        return nullptr;
     chmFile* file = chm_open(QFile::encodeName(path).constData());
     if (!file)
         return nullptr;

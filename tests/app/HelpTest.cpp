@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <span>
 
 namespace
@@ -182,6 +184,32 @@ TEST_F(Help, TheFileIsLookedForOnceAndAFailureIsFinal)
         << "one help window, reused";
     EXPECT_EQ(HelpLoadAttempts(), 1);
     EXPECT_EQ(ShowHtmlHelp(m_pDlg.get(), "Other Help.chm", HH_DISPLAY_TOC, 0), nullptr);
+}
+
+// A damaged help file whose directory chain loops back on itself, with no
+// table of contents to find on the way: chmlib would walk it for ever.
+TEST(HelpFileDamage, ALoopingDirectoryGivesNoHelpInsteadOfAFrozenWindow)
+{
+    QFile built(kBuiltHelpFile);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    QByteArray bytes = built.readAll();
+    const qsizetype directory = qsizetype(qFromLittleEndian<quint64>(bytes.constData() + 0x48));
+    ASSERT_TRUE(bytes.mid(directory, 4) == "ITSP");
+    const qsizetype chunks =
+        directory + qsizetype(qFromLittleEndian<quint32>(bytes.constData() + directory + 0x08));
+    const quint32 chunkLength = qFromLittleEndian<quint32>(bytes.constData() + directory + 0x10);
+    const qint32 first = qFromLittleEndian<qint32>(bytes.constData() + directory + 0x20);
+    const qsizetype listing = chunks + qsizetype(first) * chunkLength;
+    ASSERT_TRUE(bytes.mid(listing, 4) == "PMGL");
+    qToLittleEndian<qint32>(first, bytes.data() + listing + 0x10);
+    bytes.replace(".hhc", ".hhx");
+
+    QTemporaryDir dir;
+    QFile damaged(dir.filePath("damaged.chm"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+    EXPECT_EQ(CHelpFile::Open(damaged.fileName()), nullptr);
 }
 
 TEST_F(Help, HelpButtonsAndTheFrameworkOpenTheHelpWindow)
