@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Extra cache settings for cmake, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test bench run demo screenshots fuzz install package clean
+.PHONY: all deps configure build test test-asan bench run demo screenshots fuzz install package clean
 
 all: build
 
@@ -18,6 +18,17 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a tree of its own. Leaks are not counted: the toolkit keeps some of its
+# own until the process ends.
+ASAN_DIR ?= build-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAILVANE_SANITIZE=ON \
+		$(CMAKE_ARGS) >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
@@ -67,4 +78,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz $(PACKAGE_DIR)
