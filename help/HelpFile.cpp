@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <cstring>
 #include <vector>
 #include <chm_lib.h>
 
@@ -26,9 +27,13 @@ int CollectContentsFile(chmFile*, chmUnitInfo* unit, void* context)
     return CHM_ENUMERATOR_CONTINUE;
 }
 
+// A number stored little-endian at a place in bytes; 0 past their end.
 template <typename T> T LittleEndianAt(const QByteArray& bytes, qsizetype at)
 {
-    return qFromLittleEndian<T>(bytes.constData() + at);
+    T value{};
+    if (at >= 0 && at + qsizetype(sizeof(T)) <= bytes.size())
+        std::memcpy(&value, bytes.constData() + at, sizeof(T));
+    return qFromLittleEndian(value);
 }
 
 // chmlib walks the directory's chain of listing chunks wherever it leads:

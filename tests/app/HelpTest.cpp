@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QtEndian>
+#include <cstring>
 #include <span>
+#include <string>
 
 namespace
 {
@@ -192,22 +194,30 @@ TEST(HelpFileDamage, ALoopingDirectoryGivesNoHelpInsteadOfAFrozenWindow)
 {
     QFile built(kBuiltHelpFile);
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-    QByteArray bytes = built.readAll();
-    const qsizetype directory = qsizetype(qFromLittleEndian<quint64>(bytes.constData() + 0x48));
-    ASSERT_TRUE(bytes.mid(directory, 4) == "ITSP");
-    const qsizetype chunks =
-        directory + qsizetype(qFromLittleEndian<quint32>(bytes.constData() + directory + 0x08));
-    const quint32 chunkLength = qFromLittleEndian<quint32>(bytes.constData() + directory + 0x10);
-    const qint32 first = qFromLittleEndian<qint32>(bytes.constData() + directory + 0x20);
-    const qsizetype listing = chunks + qsizetype(first) * chunkLength;
-    ASSERT_TRUE(bytes.mid(listing, 4) == "PMGL");
-    qToLittleEndian<qint32>(first, bytes.data() + listing + 0x10);
-    bytes.replace(".hhc", ".hhx");
+    std::string bytes = built.readAll().toStdString();
+    ASSERT_GT(bytes.size(), 0x200u);
+    const auto number = [&](size_t at)
+    {
+        quint32 value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return qFromLittleEndian(value);
+    };
+    const size_t directory = number(0x48);
+    ASSERT_EQ(bytes.substr(directory, 4), "ITSP");
+    const size_t chunks = directory + number(directory + 0x08);
+    const quint32 first = number(directory + 0x20);
+    const size_t listing = chunks + first * number(directory + 0x10);
+    ASSERT_EQ(bytes.substr(listing, 4), "PMGL");
+    // The listing's next chunk is itself, and no table of contents is in it.
+    const quint32 loop = qToLittleEndian(first);
+    std::memcpy(bytes.data() + listing + 0x10, &loop, sizeof loop);
+    for (size_t at = bytes.find(".hhc"); at != std::string::npos; at = bytes.find(".hhc", at))
+        bytes.replace(at, 4, ".hhx");
 
     QTemporaryDir dir;
     QFile damaged(dir.filePath("damaged.chm"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(bytes);
+    damaged.write(bytes.data(), qint64(bytes.size()));
     damaged.close();
     EXPECT_EQ(CHelpFile::Open(damaged.fileName()), nullptr);
 }
