@@ -8,6 +8,7 @@
 #include "tests/support/DovecotFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -54,17 +55,40 @@ protected:
     QPoint RowPoint(int row) const;
 
     // Calls act on the next modal window of type T to open (the viewer, a
-    // warning), from inside its loop; act must end it.
-    template <typename T> void WhenModal(std::function<void(T&)> act)
+    // warning), from inside its loop, once it is there: it may open only
+    // after a command's wait. act must end it; a window still open after
+    // act (an assertion in act failed) is closed, so that no modal loop is
+    // left running, and counts as a failure, as does a window that does
+    // not open in time.
+    template <typename T> void WhenModal(std::function<void(T&)> act, int timeoutMs = 10000)
     {
-        QTimer::singleShot(0,
-                           [act]
-                           {
-                               T* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-                               ASSERT_NE(dlg, nullptr) << "the window did not open";
-                               act(*dlg);
-                           });
+        auto* poll = new QTimer;
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout,
+                         [poll, act, clock, timeoutMs]
+                         {
+                             T* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+                             if (!dlg && clock->elapsed() < timeoutMs)
+                                 return;
+                             poll->stop();
+                             poll->deleteLater();
+                             if (!dlg)
+                             {
+                                 ADD_FAILURE() << "the window did not open within " << timeoutMs
+                                               << " ms";
+                                 return;
+                             }
+                             act(*dlg);
+                             if (QApplication::activeModalWidget() == dlg)
+                             {
+                                 ADD_FAILURE() << "the window was left open";
+                                 static_cast<QDialog*>(dlg)->done(IDCANCEL);
+                             }
+                         });
+        poll->start(kPollMs);
     }
+    static constexpr int kPollMs = 10;
 
     // Runs the event loop until the condition holds or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
