@@ -30,7 +30,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplication);
     QApplication::setOrganizationName(kOrganisation);
-    QApplication::setApplicationDisplayName(kAppName);
+    // No display name of its own: the toolkit would append it to every
+    // window title. The display name, and so the message boxes' caption,
+    // is the application's name.
     QApplication::setDesktopFileName("mailvane");
     if (line.action == CCommandLine::Action::SelfCheck)
         return CInboxApp::SelfCheck();

@@ -1,5 +1,6 @@
 #include "help/HelpWindow.h"
 
+#include "help/AboutDlg.h"
 #include "help/HelpFile.h"
 #include "res/Resources.h"
 
@@ -82,10 +83,14 @@ CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent) : QWidget(paren
 
     m_pBack = new QPushButton("&Back");
     m_pForward = new QPushButton("&Forward");
+    // On a desktop the window menu belongs to the window manager; About is
+    // found here too, where help is.
+    auto* about = new QPushButton(QString("&About %1...").arg(kAppName));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pBack);
     buttons->addWidget(m_pForward);
     buttons->addStretch();
+    buttons->addWidget(about);
 
     m_pTree = new QTreeWidget;
     m_pTree->setHeaderHidden(true);
@@ -113,6 +118,12 @@ CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent) : QWidget(paren
     layout->addWidget(splitter);
     resize(780, 560);
 
+    connect(about, &QPushButton::clicked, this,
+            [this]
+            {
+                CAboutDlg dlg(this);
+                dlg.DoModal();
+            });
     connect(m_pBack, &QPushButton::clicked, this, &CHelpWindow::Back);
     connect(m_pForward, &QPushButton::clicked, this, &CHelpWindow::Forward);
     connect(m_pBrowser, &CHelpBrowser::TopicChanged, this,

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 CDialog::CDialog(const DialogTemplate& dialog, QWidget* parent) : QDialog(parent)
 {
@@ -39,6 +40,10 @@ int CDialog::DoModal()
     if (!m_bEnded)
     {
         CArrowWhileModal arrow;
+        // Modal to the window it belongs to, as on the platform this was
+        // drawn for: windows of their own, such as the help window, still
+        // take input while it runs.
+        setWindowModality(Qt::WindowModal);
         result = exec();
     }
     Dispatch(Notify::Destroy, 0);
@@ -198,6 +203,11 @@ namespace
 constexpr int kTitleBarReach = 100;
 constexpr int kTitleBarHeight = 30;
 
+// How long a restored window waits for its frame: a window manager frames
+// a new window at once, and without one there is no frame to wait for.
+constexpr int kFrameWaitMs = 20;
+constexpr int kFrameWaitTries = 25;
+
 // A stored outer window rectangle as it may be used on these screens; none
 // when it may not. Its size is clamped to the screen it touches, and it is
 // moved as far as needed to bring its title bar onto that screen.
@@ -239,7 +249,12 @@ bool CDialog::RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t hei
         screens.append(screen->availableGeometry());
     const std::optional<QRect> placement = UsablePlacement(x, y, width, height, screens);
     if (placement)
+    {
         SetWindowRect(*placement);
+        // Without a window system there is no frame to wait for.
+        if (!isVisible() && QGuiApplication::platformName() != "offscreen")
+            m_pendingOuter = placement;
+    }
     return placement.has_value();
 }
 
@@ -267,9 +282,23 @@ void CDialog::resizeEvent(QResizeEvent* event)
     Dispatch(Notify::Size, 0);
 }
 
+void CDialog::PlaceWhenFramed(int triesLeft)
+{
+    if (!m_pendingOuter)
+        return;
+    if (windowHandle() && windowHandle()->frameMargins().isNull() && triesLeft > 0)
+    {
+        QTimer::singleShot(kFrameWaitMs, this, [this, triesLeft] { PlaceWhenFramed(triesLeft - 1); });
+        return;
+    }
+    SetWindowRect(*std::exchange(m_pendingOuter, std::nullopt));
+}
+
 void CDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (m_pendingOuter)
+        QTimer::singleShot(0, this, [this] { PlaceWhenFramed(kFrameWaitTries); });
     Dispatch(Notify::ShowWindow, 1);
 }
 

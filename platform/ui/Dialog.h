@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -99,7 +100,9 @@ public:
     // Puts the window at a stored outer rectangle, when that is usable now:
     // both sizes positive and the rectangle at least partly on one of the
     // screens, its size clamped to that screen. False, and the window left
-    // as it is, otherwise.
+    // as it is, otherwise. Under a window manager the frame is known only
+    // once the window is shown: the rectangle is put right again then, so
+    // that what is stored is what is restored.
     bool RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height);
     // What the window's frame adds to the client area's size.
     QSize FrameExtra();
@@ -175,6 +178,9 @@ private:
     // target: the control the key went to.
     bool HandleKey(QKeyEvent* event, QObject* target);
     void ShowWindowMenu(const QPoint& globalPos);
+    // The restored rectangle again, once the window manager has framed the
+    // window (or has had its chance to).
+    void PlaceWhenFramed(int triesLeft);
 
     QHash<int, QWidget*> m_controls;
     std::vector<QWidget*> m_tabOrder;
@@ -183,6 +189,7 @@ private:
     std::vector<std::pair<QString, int>> m_windowMenu;
     QSize m_baseUnits;
     bool m_bInitDone = false;
+    std::optional<QRect> m_pendingOuter; // restored before the frame was known
     bool m_bEnded = false;
 };
 

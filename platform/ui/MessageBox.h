@@ -21,7 +21,8 @@ enum class MbButtons
 };
 
 // Shows a message box and gives the button pressed (IDOK, IDCANCEL, IDYES,
-// IDNO). Its caption is the application's display name. Tests answer it
+// IDNO). Its caption is the application's display name (its name, unless
+// it sets another). Tests answer it
 // through SetMessageBoxAnswerer instead.
 int MessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons buttons);
 

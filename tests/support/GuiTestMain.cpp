@@ -9,8 +9,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program sets it: message boxes take their caption from it.
-    QApplication::setApplicationDisplayName(kAppName);
+    // As the program sets it: message boxes take their caption from the
+    // display name, which is this name.
+    QApplication::setApplicationName(kAppName);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

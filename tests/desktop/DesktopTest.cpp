@@ -1,0 +1,126 @@
+// The real program under a real X server and window manager, driven with
+// real input: what offscreen tests cannot see (modality between windows,
+// frames, titles as the window manager shows them).
+#include "tests/desktop/Desktop.h"
+
+#include <QRect>
+#include <QSettings>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <utility>
+
+// Rectangles in words when a comparison fails.
+void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+
+namespace
+{
+const QString kMailvane = MV_MAILVANE_EXE;
+constexpr int kExitMs = 15000;
+
+class OnTheDesktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
+        {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+            {
+                if (qEnvironmentVariable("CI") == "true")
+                    FAIL() << tool << " is missing; scripts/install-deps installs it";
+                GTEST_SKIP() << tool << " is missing; scripts/install-deps installs it";
+            }
+        }
+        QString why;
+        ASSERT_TRUE(m_desktop.Start(why)) << why.toStdString();
+    }
+
+    std::string Titles() const { return m_desktop.Titles().join(", ").toStdString(); }
+
+    // The main window of a program started just now.
+    QString MainWindow(std::unique_ptr<QProcess>& app)
+    {
+        app = m_desktop.Launch(kMailvane);
+        return m_desktop.WaitForWindow("^Mailvane$");
+    }
+
+    // The frame once it has stopped moving (a restored window is put right
+    // once the window manager has framed it).
+    QRect SettledFrame(const QString& window) const
+    {
+        QRect last = m_desktop.FrameOf(window);
+        CDesktop::Until(
+            [&]
+            {
+                Pause();
+                const QRect now = m_desktop.FrameOf(window);
+                return std::exchange(last, now) == now;
+            },
+            5000);
+        return last;
+    }
+    static void Pause() { CDesktop::Until([] { return false; }, 300); }
+
+    CDesktop m_desktop;
+};
+} // namespace
+
+TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindows)
+{
+    std::unique_ptr<QProcess> app;
+    const QString main = MainWindow(app);
+    ASSERT_FALSE(main.isEmpty()) << "no window titled \"Mailvane\"; there are: " << Titles();
+
+    // Beside the main window: help opens, its About button works, and the
+    // window manager's close (Alt+F4) closes it.
+    m_desktop.Keys(main, {"alt+h"});
+    QString help = m_desktop.WaitForWindow("^Mailvane Help$");
+    ASSERT_FALSE(help.isEmpty()) << "no help window; there are: " << Titles();
+    m_desktop.Keys(help, {"alt+a"});
+    const QString about = m_desktop.WaitForWindow("^About Mailvane$");
+    ASSERT_FALSE(about.isEmpty()) << "no About box; there are: " << Titles();
+    m_desktop.Keys(about, {"Return"});
+    EXPECT_TRUE(m_desktop.WaitUntilGone("^About Mailvane$"));
+    m_desktop.Keys(help, {"alt+F4"});
+    EXPECT_TRUE(m_desktop.WaitUntilGone("^Mailvane Help$")) << "the help window took no input";
+
+    // Beside the Connect dialog, likewise.
+    m_desktop.Keys(main, {"alt+c"});
+    const QString connect = m_desktop.WaitForWindow("^Connect$");
+    ASSERT_FALSE(connect.isEmpty()) << "no window titled \"Connect\"; there are: " << Titles();
+    m_desktop.Keys(connect, {"alt+h"});
+    help = m_desktop.WaitForWindow("^Mailvane Help$");
+    ASSERT_FALSE(help.isEmpty()) << "no help window; there are: " << Titles();
+    m_desktop.Keys(help, {"alt+F4"});
+    EXPECT_TRUE(m_desktop.WaitUntilGone("^Mailvane Help$")) << "the help window took no input";
+    m_desktop.Keys(connect, {"Escape"});
+    EXPECT_TRUE(m_desktop.WaitUntilGone("^Connect$"));
+
+    m_desktop.Keys(main, {"Escape"});
+    EXPECT_TRUE(app->waitForFinished(kExitMs));
+}
+
+TEST_F(OnTheDesktop, RestartsLeaveTheMainWindowWhereItWas)
+{
+    QList<QRect> frames;
+    for (int start = 0; start < 3; ++start)
+    {
+        std::unique_ptr<QProcess> app;
+        const QString main = MainWindow(app);
+        ASSERT_FALSE(main.isEmpty()) << "start " << start << ": no main window; " << Titles();
+        frames << SettledFrame(main);
+        m_desktop.Keys(main, {"Return"}); // Exit, which stores the placement
+        ASSERT_TRUE(app->waitForFinished(kExitMs)) << "start " << start;
+    }
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[2], frames[0]);
+    // What is stored is the frame the window manager drew.
+    QSettings stored(m_desktop.ConfigFolder() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
+    EXPECT_EQ(QRect(stored.value("MainX").toInt(), stored.value("MainY").toInt(),
+                    stored.value("MainWidth").toInt(), stored.value("MainHeight").toInt()),
+              frames[2]);
+}
