@@ -8,16 +8,17 @@ using K = ControlKind;
 
 constexpr ControlTemplate kInboxControls[] = {
     {IDC_MESSAGES, K::ListView, "", 7, 7, 283, 173,
-     kReport | kSingleSel | kShowSelAlways | kNoSortHeader | kBorder | kTabStop},
+     kReport | kSingleSel | kShowSelAlways | kNoSortHeader | kBorder | kTabStop, "Messages"},
     {IDC_LOG, K::Edit, "", 7, 185, 283, 55,
-     kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop},
+     kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop,
+     "Log"},
     {IDC_CONNECT, K::PushButton, "&Connect...", 297, 7, 50, 14, kTabStop},
     {IDC_STATUS, K::PushButton, "&Status", 297, 25, 50, 14, kTabStop},
     {IDC_LIST, K::PushButton, "&List", 297, 43, 50, 14, kTabStop},
     {IDC_DETAILS, K::PushButton, "Det&ails", 297, 61, 50, 14, kTabStop},
     {IDC_RESET, K::PushButton, "R&eset", 297, 79, 50, 14, kTabStop},
     {IDC_TOP, K::PushButton, "&Top", 295, 97, 21, 14, kTabStop},
-    {IDC_TOPLINES, K::Edit, "", 321, 97, 26, 14, kAutoHScroll | kBorder | kTabStop},
+    {IDC_TOPLINES, K::Edit, "", 321, 97, 26, 14, kAutoHScroll | kBorder | kTabStop, "Top lines"},
     {IDC_MESSAGE_ID, K::PushButton, "&Message ID", 297, 115, 50, 14, kTabStop},
     {IDC_DELETE, K::PushButton, "D&elete", 297, 133, 50, 14, kTabStop},
     {IDC_DISCONNECT, K::PushButton, "&Disconnect", 297, 151, 50, 14, kTabStop},
@@ -53,17 +54,18 @@ constexpr ControlTemplate kAboutControls[] = {
 };
 
 constexpr ControlTemplate kMessageControls[] = {
-    {IDC_TAB, K::TabControl, "", 7, 7, 342, 200, kTabStop},
+    {IDC_TAB, K::TabControl, "", 7, 7, 342, 200, kTabStop, "Views"},
     {IDOK, K::DefPushButton, "OK", 153, 213, 50, 14, kTabStop},
 };
 
 constexpr ControlTemplate kTextTabControls[] = {
     {IDC_TEXT, K::Edit, "", 7, 7, 174, 105,
-     kBorder | kVScroll | kTabStop | kReadOnly | kMultiLine | kAutoHScroll | kAutoVScroll},
+     kBorder | kVScroll | kTabStop | kReadOnly | kMultiLine | kAutoHScroll | kAutoVScroll,
+     "Message text"},
 };
 
 constexpr ControlTemplate kHtmlTabControls[] = {
-    {IDC_WEB, K::Browser, "", 7, 7, 172, 76, kTabStop},
+    {IDC_WEB, K::Browser, "", 7, 7, 172, 76, kTabStop, "Message as HTML"},
 };
 
 constexpr ControlTemplate kHtmlWarnControls[] = {

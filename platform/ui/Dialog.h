@@ -173,6 +173,8 @@ private:
     // Font, caption, frame, controls and size from the template.
     void BuildFromTemplate(const DialogTemplate& dialog);
     void CreateControls(const DialogTemplate& dialog);
+    // Each label becomes the buddy and the accessible name of its field.
+    void TieLabelsToFields();
     // OnInitDialog runs once, before the window is first shown.
     void InitOnce();
     // target: the control the key went to.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 // Building a window's controls from its template. Templates measure in
 // dialog units: quarters of the font's average character width and eighths
@@ -180,10 +181,43 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         }
         control->setFocusPolicy((t.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         control->setGeometry(MapDialogRect(t.x, t.y, t.cx, t.cy));
+        if (t.accessibleName)
+            control->setAccessibleName(t.accessibleName);
         control->installEventFilter(this);
         control->setProperty(kControlIdProperty, t.id);
         if (t.id != IDC_STATIC)
             m_controls.insert(t.id, control);
         m_tabOrder.push_back(control);
+    }
+    TieLabelsToFields();
+}
+
+void CDialog::TieLabelsToFields()
+{
+    // A label names the field that starts to its right on the same line, as
+    // a reader of the dialog sees it; the screen reader hears the same.
+    for (QWidget* widget : m_tabOrder)
+    {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const QRect at = label->geometry();
+        QWidget* field = nullptr;
+        for (QWidget* candidate : m_tabOrder)
+        {
+            const bool takesInput = qobject_cast<QLineEdit*>(candidate) ||
+                                    qobject_cast<QComboBox*>(candidate) ||
+                                    qobject_cast<CLogBox*>(candidate);
+            const QRect c = candidate->geometry();
+            if (takesInput && c.left() >= at.right() && c.top() <= at.center().y() &&
+                c.bottom() >= at.center().y() && (!field || c.left() < field->geometry().left()))
+                field = candidate;
+        }
+        if (!field)
+            continue;
+        label->setBuddy(field);
+        QString name = label->text();
+        name.remove(QRegularExpression("&(?!&)"));
+        field->setAccessibleName(name);
     }
 }

@@ -68,6 +68,10 @@ struct ControlTemplate
     const char* text; // for an icon: the path of its image in the Qt resource system
     int x, y, cx, cy; // dialog units
     uint32_t style;
+    // What a screen reader calls a control that no label names and whose
+    // text does not say what it is (a list, a log); a field with a label
+    // before it on its line takes the label's text.
+    const char* accessibleName = nullptr;
 };
 
 struct DialogTemplate
