@@ -118,10 +118,12 @@ const char* IconResourcePath(int id, int size)
     {
     case IDR_MAINFRAME:
         return size >= 32 ? ":/icons/icon128-32.xpm" : ":/icons/icon128-16.xpm";
+    // Drawn to scale: crisp at any size, and clear on light and dark
+    // backgrounds.
     case IDI_MESSAGE:
-        return ":/icons/icon132.xpm";
+        return ":/icons/message.svg";
     case IDI_DELETED:
-        return ":/icons/icon133.xpm";
+        return ":/icons/deleted.svg";
     case IDC_HAND:
         return ":/icons/cursor105.xpm";
     default:

@@ -16,7 +16,6 @@ PALETTE = {
     'g': '#C8CCD4',   # paper shade
     'b': '#2F5FA8',   # stamp / ink blue
     'y': '#F2C230',   # stamp frame
-    'r': '#D81E1E',   # cross-out red
     'l': '#7A8494',   # address lines
 }
 
@@ -36,26 +35,6 @@ def outline(c, x0, y0, x1, y1, ch):
         c[y0][x] = c[y1][x] = ch
     for y in range(y0, y1 + 1):
         c[y][x0] = c[y][x1] = ch
-
-
-def line(c, x0, y0, x1, y1, ch):
-    steps = max(abs(x1 - x0), abs(y1 - y0))
-    for i in range(steps + 1):
-        x = round(x0 + (x1 - x0) * i / steps)
-        y = round(y0 + (y1 - y0) * i / steps)
-        c[y][x] = ch
-
-
-def envelope(n, top, bottom, flap_depth):
-    """A white envelope filling the width, with its flap drawn as a V."""
-    c = canvas(n)
-    rect(c, 0, top, n - 1, bottom, 'w')
-    rect(c, 1, bottom - 1, n - 2, bottom - 1, 'g')
-    outline(c, 0, top, n - 1, bottom, 'k')
-    mid = (n - 1) / 2
-    line(c, 1, top + 1, int(mid), top + flap_depth, 'k')
-    line(c, n - 2, top + 1, int(mid + 0.5), top + flap_depth, 'k')
-    return c
 
 
 def app_icon(n):
@@ -80,20 +59,6 @@ def app_icon(n):
     rect(c, 12, 6, 13, 7, 'b')
     rect(c, 4, 9, 10, 9, 'l')
     rect(c, 4, 11, 8, 11, 'l')
-    return c
-
-
-def plain_envelope():
-    return envelope(16, 3, 12, 5)
-
-
-def deleted_envelope():
-    c = envelope(16, 3, 12, 5)
-    # A red cross two pixels thick over the whole envelope.
-    line(c, 1, 1, 14, 14, 'r')
-    line(c, 2, 1, 15, 14, 'r')
-    line(c, 14, 1, 1, 14, 'r')
-    line(c, 13, 1, 0, 14, 'r')
     return c
 
 
@@ -145,6 +110,4 @@ def write_xpm(name, c, hotspot=None):
 if __name__ == '__main__':
     write_xpm('icon128-32', app_icon(32))
     write_xpm('icon128-16', app_icon(16))
-    write_xpm('icon132', plain_envelope())
-    write_xpm('icon133', deleted_envelope())
     write_xpm('cursor105', hand_cursor(), hotspot=(13, 5))

@@ -204,9 +204,11 @@ constexpr int kTitleBarReach = 100;
 constexpr int kTitleBarHeight = 30;
 
 // How long a restored window waits for its frame: a window manager frames
-// a new window at once, and without one there is no frame to wait for.
+// a new window at once, though on a busy machine that may take a while, and
+// without one there is no frame to wait for (the rectangle is put again,
+// unchanged, at the end).
 constexpr int kFrameWaitMs = 20;
-constexpr int kFrameWaitTries = 25;
+constexpr int kFrameWaitTries = 150;
 
 // A stored outer window rectangle as it may be used on these screens; none
 // when it may not. Its size is clamped to the screen it touches, and it is
@@ -286,12 +288,22 @@ void CDialog::PlaceWhenFramed(int triesLeft)
 {
     if (!m_pendingOuter)
         return;
-    if (windowHandle() && windowHandle()->frameMargins().isNull() && triesLeft > 0)
+    // Put again until the frame is where it belongs: the window manager
+    // may still move a window it has just framed.
+    const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
+    if (framed && frameGeometry() == *m_pendingOuter)
     {
-        QTimer::singleShot(kFrameWaitMs, this, [this, triesLeft] { PlaceWhenFramed(triesLeft - 1); });
+        m_pendingOuter.reset();
         return;
     }
-    SetWindowRect(*std::exchange(m_pendingOuter, std::nullopt));
+    if (framed || triesLeft == 0)
+        SetWindowRect(*m_pendingOuter);
+    if (triesLeft == 0)
+    {
+        m_pendingOuter.reset();
+        return;
+    }
+    QTimer::singleShot(kFrameWaitMs, this, [this, triesLeft] { PlaceWhenFramed(triesLeft - 1); });
 }
 
 void CDialog::showEvent(QShowEvent* event)

@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 // The rows as Qt's views want them: the count fixed at the last
 // DeleteAllItems or ShowAllItems, the cells asked of the source when shown.
@@ -82,6 +84,23 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_pModel(new CListMod
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     connect(header(), &QHeaderView::sectionClicked, this, &CListCtrl::ColumnClick);
+}
+
+bool CListCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data().toString() : QString();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = text.isEmpty() ? 0 : itemDelegateForIndex(index)->sizeHint(option, index).width();
+    if (needed > visualRect(index).width())
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void CListCtrl::SetSortableColumns(bool on)

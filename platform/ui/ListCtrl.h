@@ -84,6 +84,8 @@ signals:
     void ColumnClick(int column);
 
 protected:
+    // A cell whose text is cut ("…") shows the whole text as its tooltip.
+    bool viewportEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

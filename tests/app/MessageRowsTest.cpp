@@ -1,4 +1,10 @@
 #include "app/MessageRows.h"
+#include "res/Resources.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +65,33 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
             const auto pos = reinterpret_cast<POSITION>(rows.Data(row));
             EXPECT_EQ(QString::number(messages.GetAt(pos).m_nNumber),
                       rows.Text(row, CMessageRows::kNumber));
+        }
+    }
+}
+
+// The list's icons stand out from a light and from a dark background, and
+// are drawn at 2x, not blown up from 1x.
+TEST(ListIcons, ClearOnLightAndDarkBackgroundsAtOneAndTwoTimes)
+{
+    for (const int id : {IDI_MESSAGE, IDI_DELETED})
+    {
+        const QIcon icon(IconResourcePath(id, 16));
+        for (const int size : {16, 32})
+        {
+            const QImage drawn = icon.pixmap(QSize(size, size), 1.0).toImage();
+            ASSERT_EQ(drawn.size(), QSize(size, size)) << id << " at " << size;
+            for (const QColor background : {QColor(Qt::white), QColor(Qt::black)})
+            {
+                QImage onIt(drawn.size(), QImage::Format_RGB32);
+                onIt.fill(background);
+                QPainter(&onIt).drawImage(0, 0, drawn);
+                int standsOut = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        standsOut += std::abs(qGray(onIt.pixel(x, y)) - qGray(background.rgb())) > 96;
+                EXPECT_GE(standsOut, size * size / 8)
+                    << id << " at " << size << " on " << background.name().toStdString();
+            }
         }
     }
 }

@@ -9,9 +9,6 @@
 
 namespace
 {
-// Displays tried for a server of our own; a display in use is passed over.
-constexpr int kFirstDisplay = 140;
-constexpr int kLastDisplay = 199;
 constexpr int kStartMs = 10000;
 constexpr int kPollMs = 50;
 
@@ -50,40 +47,33 @@ bool CDesktop::Until(const std::function<bool()>& condition, int timeoutMs)
 
 bool CDesktop::Start(QString& why)
 {
-    for (int n = kFirstDisplay; n <= kLastDisplay && !m_pServer; ++n)
+    // The server picks a free display itself and says which on its
+    // standard output, so that tests started together never share one.
+    m_pServer = std::make_unique<QProcess>();
+    m_pServer->setProcessChannelMode(QProcess::SeparateChannels);
+    m_pServer->setStandardErrorFile(QProcess::nullDevice());
+    m_pServer->start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                              "tcp"});
+    if (!m_pServer->waitForStarted())
     {
-        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n)) ||
-            QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
-            continue;
-        auto server = std::make_unique<QProcess>();
-        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server->start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten",
-                               "tcp"});
-        if (!server->waitForStarted())
-        {
-            why = "Xvfb did not start: " + server->errorString();
-            return false;
-        }
-        // Another run may have taken the display meanwhile: its server
-        // ends ours at once.
-        const QString socket = QString("/tmp/.X11-unix/X%1").arg(n);
-        Until([&] { return QFile::exists(socket) || server->state() != QProcess::Running; },
-              kStartMs);
-        if (server->state() == QProcess::Running && QFile::exists(socket))
-        {
-            m_strDisplay = QString(":%1").arg(n);
-            m_pServer = std::move(server);
-        }
-        else
-        {
-            Stop(server);
-        }
-    }
-    if (!m_pServer)
-    {
-        why = "no free display for Xvfb";
+        why = "Xvfb did not start: " + m_pServer->errorString();
         return false;
     }
+    QByteArray number;
+    Until(
+        [&]
+        {
+            m_pServer->waitForReadyRead(kPollMs);
+            number += m_pServer->readAllStandardOutput();
+            return number.contains('\n') || m_pServer->state() != QProcess::Running;
+        },
+        kStartMs);
+    if (!number.contains('\n'))
+    {
+        why = "Xvfb named no display";
+        return false;
+    }
+    m_strDisplay = ':' + QString::fromLatin1(number.trimmed());
     m_pManager = std::make_unique<QProcess>();
     m_pManager->setProcessEnvironment(Environment());
     m_pManager->start("openbox", {"--sm-disable"});
@@ -164,7 +154,15 @@ bool CDesktop::WaitUntilGone(const QString& titlePattern, int timeoutMs) const
 
 void CDesktop::Keys(const QString& window, const QStringList& keys) const
 {
-    Xdotool({"windowactivate", "--sync", window});
+    // Keys go where the focus is: to this window, once the window manager
+    // has made it the active one.
+    Until(
+        [&]
+        {
+            Xdotool({"windowactivate", "--sync", window});
+            return Xdotool({"getactivewindow"}) == window;
+        },
+        kStartMs);
     Xdotool(QStringList{"key", "--delay", "50"} + keys);
 }
 

@@ -106,21 +106,32 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
 
 TEST_F(OnTheDesktop, RestartsLeaveTheMainWindowWhereItWas)
 {
-    QList<QRect> frames;
+    const auto stored = [&]
+    {
+        QSettings file(m_desktop.ConfigFolder() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
+        return QRect(file.value("MainX").toInt(), file.value("MainY").toInt(),
+                     file.value("MainWidth").toInt(), file.value("MainHeight").toInt());
+    };
+    QRect last;
     for (int start = 0; start < 3; ++start)
     {
         std::unique_ptr<QProcess> app;
         const QString main = MainWindow(app);
         ASSERT_FALSE(main.isEmpty()) << "start " << start << ": no main window; " << Titles();
-        frames << SettledFrame(main);
+        // The first start is placed by the window manager; every later one
+        // comes up exactly where the last one was stored.
+        QRect frame;
+        if (start == 0)
+            frame = SettledFrame(main);
+        else
+            EXPECT_TRUE(CDesktop::Until([&] { return (frame = m_desktop.FrameOf(main)) == last; },
+                                        10000))
+                << "start " << start << ": the window came up at " << ::testing::PrintToString(frame)
+                << ", stored was " << ::testing::PrintToString(last);
         m_desktop.Keys(main, {"Return"}); // Exit, which stores the placement
         ASSERT_TRUE(app->waitForFinished(kExitMs)) << "start " << start;
+        // What is stored is the frame the window manager drew.
+        EXPECT_EQ(stored(), frame) << "start " << start;
+        last = stored();
     }
-    EXPECT_EQ(frames[1], frames[0]);
-    EXPECT_EQ(frames[2], frames[0]);
-    // What is stored is the frame the window manager drew.
-    QSettings stored(m_desktop.ConfigFolder() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
-    EXPECT_EQ(QRect(stored.value("MainX").toInt(), stored.value("MainY").toInt(),
-                    stored.value("MainWidth").toInt(), stored.value("MainHeight").toInt()),
-              frames[2]);
 }
