@@ -29,6 +29,20 @@ class Connection : public WindowTest
 protected:
     using WindowTest::LogIn;
     void LogIn(const Server& server) { LogIn(server.Port()); }
+    // A saved login to the server that is used at start.
+    void StoreAutomaticLogin(const Server& server)
+    {
+        Store(
+            [&](CSettings& s)
+            {
+                s.Save = 1;
+                s.Auto = 1;
+                s.Server = "127.0.0.1";
+                s.Port = server.Port();
+                s.SUser = "bob";
+                s.Pass = "pw";
+            });
+    }
 };
 } // namespace
 
@@ -238,16 +252,7 @@ TEST_F(Connection, ExitSavesPlacementAndTopLinesConnectedOrNot)
 TEST_F(Connection, AutomaticConnectAtStart)
 {
     Server server(Server::Login() + ListAnswer());
-    Store(
-        [&](CSettings& s)
-        {
-            s.Save = 1;
-            s.Auto = 1;
-            s.Server = "127.0.0.1";
-            s.Port = server.Port();
-            s.SUser = "bob";
-            s.Pass = "pw";
-        });
+    StoreAutomaticLogin(server);
     Open();
     EXPECT_TRUE(m_pDlg->IsConnected());
     EXPECT_TRUE(m_pDlg->Log().startsWith("+OK ready\r\n")) << m_pDlg->Log().toStdString();
@@ -260,16 +265,7 @@ TEST_F(Connection, AutomaticLoginShowsTheWindowBeforeItWaitsAndEscapeEndsIt)
 {
     // A server that takes the connection and never greets.
     Server server({Server::Delay(3000)});
-    Store(
-        [&](CSettings& s)
-        {
-            s.Save = 1;
-            s.Auto = 1;
-            s.Server = "127.0.0.1";
-            s.Port = server.Port();
-            s.SUser = "bob";
-            s.Pass = "pw";
-        });
+    StoreAutomaticLogin(server);
     bool shownWhileWaiting = false;
     QTimer::singleShot(300,
                        [&]
