@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,11 +25,18 @@ CDialog::~CDialog()
         control->removeEventFilter(this);
 }
 
-QSize CDialog::FrameExtra()
+QMargins CDialog::FrameMargins()
 {
     // The frame is known once the platform window exists.
     winId();
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (const std::optional<QMargins> drawn = WindowManagerFrame(*this))
+        return *drawn;
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+QSize CDialog::FrameExtra()
+{
+    const QMargins margins = FrameMargins();
     return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
@@ -184,9 +192,9 @@ void CDialog::EndWaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-QRect CDialog::GetWindowRect() const
+QRect CDialog::GetWindowRect()
 {
-    return frameGeometry();
+    return geometry().marginsAdded(FrameMargins());
 }
 
 void CDialog::SetWindowRect(const QRect& outer)
@@ -290,8 +298,8 @@ void CDialog::PlaceWhenFramed(int triesLeft)
         return;
     // Put again until the frame is where it belongs: the window manager
     // may still move a window it has just framed.
-    const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
-    if (framed && frameGeometry() == *m_pendingOuter)
+    const bool framed = !FrameMargins().isNull();
+    if (framed && GetWindowRect() == *m_pendingOuter)
     {
         m_pendingOuter.reset();
         return;

@@ -95,7 +95,7 @@ public:
     // Geometry in pixels: the client rectangle (from 0,0), the outer window
     // rectangle in screen coordinates and moving it.
     QRect GetClientRect() const { return rect(); }
-    QRect GetWindowRect() const;
+    QRect GetWindowRect();
     void SetWindowRect(const QRect& outer);
     // Puts the window at a stored outer rectangle, when that is usable now:
     // both sizes positive and the rectangle at least partly on one of the
@@ -104,7 +104,8 @@ public:
     // once the window is shown: the rectangle is put right again then, so
     // that what is stored is what is restored.
     bool RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height);
-    // What the window's frame adds to the client area's size.
+    // The window's frame, and what it adds to the client area's size.
+    QMargins FrameMargins();
     QSize FrameExtra();
     // A control's rectangle in the client coordinates of its dialog.
     QRect GetItemRect(int id) const;

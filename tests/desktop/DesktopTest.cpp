@@ -108,11 +108,7 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
     EXPECT_TRUE(app->waitForFinished(kExitMs));
 }
 
-// Disabled for now: now and then (more often on a busy machine) the main
-// window reports a frame of 1x1 or of its minimum width at Exit and stores
-// that; the cause is not found yet. Run them with
-// --gtest_also_run_disabled_tests.
-TEST_F(OnTheDesktop, DISABLED_RestartsLeaveTheMainWindowWhereItWas)
+TEST_F(OnTheDesktop, RestartsLeaveTheMainWindowWhereItWas)
 {
     const auto stored = [&]
     {
@@ -144,8 +140,7 @@ TEST_F(OnTheDesktop, DISABLED_RestartsLeaveTheMainWindowWhereItWas)
     }
 }
 
-// Disabled with the one above, for the same reason.
-TEST_F(OnTheDesktop, DISABLED_RestartsLeaveTheViewerWhereItWas)
+TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
 {
     // A saved login that Mailvane uses at start, against a scripted server
     // that lists one message and shows its top lines.
