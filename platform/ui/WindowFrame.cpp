@@ -11,7 +11,10 @@
 std::optional<QMargins> WindowManagerFrame(const QWidget& window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.windowHandle())
+    // Only the X11 platform has a frame to ask for: the offscreen one may
+    // offer the interface without a connection.
+    if (!x11 || !x11->connection() || !window.windowHandle() ||
+        QGuiApplication::platformName() != "xcb")
         return std::nullopt;
     xcb_connection_t* connection = x11->connection();
     static constexpr char kName[] = "_NET_FRAME_EXTENTS";
