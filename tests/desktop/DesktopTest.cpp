@@ -84,7 +84,12 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
     m_desktop.Keys(main, {"alt+h"});
     QString help = m_desktop.WaitForWindow("^Mailvane Help$");
     ASSERT_FALSE(help.isEmpty()) << "no help window; there are: " << Titles();
-    m_desktop.Keys(help, {"alt+a"});
+    // A click on its "About Mailvane..." button, at the right of its top row.
+    const QString size = m_desktop.Xdotool({"getwindowgeometry", help}).section("Geometry:", 1).trimmed();
+    const int width = size.section('x', 0, 0).toInt();
+    ASSERT_GT(width, 200) << size.toStdString();
+    m_desktop.Xdotool({"windowactivate", "--sync", help});
+    m_desktop.Xdotool({"mousemove", "--window", help, QString::number(width - 60), "24", "click", "1"});
     const QString about = m_desktop.WaitForWindow("^About Mailvane$");
     ASSERT_FALSE(about.isEmpty()) << "no About box; there are: " << Titles();
     m_desktop.Keys(about, {"Return"});
