@@ -69,6 +69,28 @@ protected:
     }
     static void Pause() { CDesktop::Until([] { return false; }, 300); }
 
+    // The outer rectangle stored for a window ("Main", "Msg").
+    QRect Stored(const QString& window) const
+    {
+        QSettings file(m_desktop.ConfigFolder() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
+        return QRect(file.value(window + "X").toInt(), file.value(window + "Y").toInt(),
+                     file.value(window + "Width").toInt(), file.value(window + "Height").toInt());
+    }
+
+    // Where a window came up: at the first start wherever the window manager
+    // put it; at every later one exactly where the last one was stored.
+    QRect CameUp(const QString& window, int start, const QRect& last) const
+    {
+        if (start == 0)
+            return SettledFrame(window);
+        QRect frame;
+        EXPECT_TRUE(CDesktop::Until([&] { return (frame = m_desktop.FrameOf(window)) == last; },
+                                    10000))
+            << "start " << start << ": the window came up at " << ::testing::PrintToString(frame)
+            << ", stored was " << ::testing::PrintToString(last);
+        return frame;
+    }
+
     CDesktop m_desktop;
 };
 } // namespace
@@ -115,33 +137,18 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
 
 TEST_F(OnTheDesktop, RestartsLeaveTheMainWindowWhereItWas)
 {
-    const auto stored = [&]
-    {
-        QSettings file(m_desktop.ConfigFolder() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
-        return QRect(file.value("MainX").toInt(), file.value("MainY").toInt(),
-                     file.value("MainWidth").toInt(), file.value("MainHeight").toInt());
-    };
     QRect last;
     for (int start = 0; start < 3; ++start)
     {
         std::unique_ptr<QProcess> app;
         const QString main = MainWindow(app);
         ASSERT_FALSE(main.isEmpty()) << "start " << start << ": no main window; " << Titles();
-        // The first start is placed by the window manager; every later one
-        // comes up exactly where the last one was stored.
-        QRect frame;
-        if (start == 0)
-            frame = SettledFrame(main);
-        else
-            EXPECT_TRUE(CDesktop::Until([&] { return (frame = m_desktop.FrameOf(main)) == last; },
-                                        10000))
-                << "start " << start << ": the window came up at " << ::testing::PrintToString(frame)
-                << ", stored was " << ::testing::PrintToString(last);
+        const QRect frame = CameUp(main, start, last);
         m_desktop.Keys(main, {"Return"}); // Exit, which stores the placement
         ASSERT_TRUE(app->waitForFinished(kExitMs)) << "start " << start;
         // What is stored is the frame the window manager drew.
-        EXPECT_EQ(stored(), frame) << "start " << start;
-        last = stored();
+        EXPECT_EQ(Stored("Main"), frame) << "start " << start;
+        last = Stored("Main");
     }
 }
 
@@ -150,12 +157,6 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
     // A saved login that Mailvane uses at start, against a scripted server
     // that lists one message and shows its top lines.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_desktop.ConfigFolder()));
-    const auto stored = [&]
-    {
-        QSettings file(m_desktop.ConfigFolder() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
-        return QRect(file.value("MsgX").toInt(), file.value("MsgY").toInt(),
-                     file.value("MsgWidth").toInt(), file.value("MsgHeight").toInt());
-    };
     QRect last;
     for (int start = 0; start < 3; ++start)
     {
@@ -186,21 +187,13 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
                            "--delay", "80", "1"});
         const QString viewer = m_desktop.WaitForWindow("^Mailvane - Top 5 lines of Message 1$");
         ASSERT_FALSE(viewer.isEmpty()) << "start " << start << ": no viewer; " << Titles();
-        QRect frame;
-        if (start == 0)
-            frame = SettledFrame(viewer);
-        else
-            EXPECT_TRUE(CDesktop::Until([&] { return (frame = m_desktop.FrameOf(viewer)) == last; },
-                                        10000))
-                << "start " << start << ": the viewer came up at "
-                << ::testing::PrintToString(frame) << ", stored was "
-                << ::testing::PrintToString(last);
+        const QRect frame = CameUp(viewer, start, last);
         m_desktop.Keys(viewer, {"Return"}); // OK, which stores the placement
         ASSERT_TRUE(m_desktop.WaitUntilGone("^Mailvane - Top"));
         m_desktop.Keys(main, {"Return"}); // Exit
         ASSERT_TRUE(app->waitForFinished(kExitMs)) << "start " << start;
         EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
-        EXPECT_EQ(stored(), frame) << "start " << start;
-        last = stored();
+        EXPECT_EQ(Stored("Msg"), frame) << "start " << start;
+        last = Stored("Msg");
     }
 }
