@@ -47,7 +47,8 @@ static void BM_Details(benchmark::State& state)
     }
     InstallInputGate();
     CInboxDlg dlg;
-    dlg.Create(); // logs in and lists
+    dlg.Create();
+    QApplication::processEvents(); // the automatic login and listing, once shown
     if (!dlg.IsConnected() || dlg.Messages().GetCount() != n)
     {
         state.SkipWithError("login or listing failed");

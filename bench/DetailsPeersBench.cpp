@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -27,6 +28,9 @@ long PeakRssKb();
 namespace
 {
 const QString kTools = MV_SOURCE_DIR "/../shared/tools";
+// The system's interpreter: a python3 found first on PATH may be a wrapper
+// that costs more to start than the work measured.
+const QString kPython = "/usr/bin/python3";
 // The account the peers in the tools folder log in with.
 const char kToolPassword[] = "secret";
 
@@ -41,7 +45,7 @@ std::vector<QByteArray> Mailbox(int n, QString& why)
 {
     QTemporaryDir dir;
     QProcess gen;
-    gen.start("python3", {kTools + "/gen_maildir.py", dir.path(), QString::number(n)});
+    gen.start(kPython, {kTools + "/gen_maildir.py", dir.path(), QString::number(n)});
     if (!gen.waitForFinished(120000) || gen.exitCode() != 0)
     {
         why = "gen_maildir.py failed";
@@ -61,16 +65,18 @@ std::vector<QByteArray> Mailbox(int n, QString& why)
     return messages;
 }
 
-// Seconds a Python peer takes for the whole of its work.
+// Seconds a Python peer takes for its work, as it measures it itself: from
+// its first TOP to its last answer ("work=SECONDS"), so that neither the
+// interpreter's start nor the login, which vary more than the work, counts.
 double RunPeer(const QString& tool, uint16_t port, int limit)
 {
-    QElapsedTimer clock;
-    clock.start();
     QProcess peer;
-    peer.start("python3", {kTools + "/" + tool, QString::number(port), QString::number(limit)});
+    peer.start(kPython, {kTools + "/" + tool, QString::number(port), QString::number(limit)});
     if (!peer.waitForFinished(600000) || peer.exitCode() != 0)
         return -1;
-    return clock.nsecsElapsed() / 1e9;
+    const QString out = QString::fromLocal8Bit(peer.readAllStandardOutput());
+    const QRegularExpressionMatch work = QRegularExpression(R"(work=([0-9.]+))").match(out);
+    return work.hasMatch() ? work.captured(1).toDouble() : -1;
 }
 
 // Seconds Details takes in the main window, logged in through port: the
@@ -87,7 +93,8 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
         settings.SaveSettings();
     }
     CInboxDlg dlg;
-    dlg.Create(); // logs in and lists
+    dlg.Create();
+    QApplication::processEvents(); // the automatic login and listing, once shown
     if (!dlg.IsConnected() || dlg.Messages().GetCount() != expected)
         return {-1, -1};
     // The window's first paint is not Details' work.
@@ -117,7 +124,7 @@ double Median(std::vector<double> v)
 
 void Compare(const char* title, uint16_t port, int n, int repeats)
 {
-    std::vector<double> mailvane, again, raw, poplib, baseline;
+    std::vector<double> mailvane, again, raw, poplib;
     long growth = 0;
     for (int r = 0; r < repeats; ++r)
     {
@@ -126,21 +133,17 @@ void Compare(const char* title, uint16_t port, int n, int repeats)
         again.push_back(second);
         raw.push_back(RunPeer("raw_pipelined.py", port, n));
         poplib.push_back(RunPeer("poplib_headers.py", port, n));
-        // The pipelined peer asking for nothing: its start and login.
-        baseline.push_back(RunPeer("raw_pipelined.py", port, 0));
     }
-    const double base = Median(baseline);
-    const double rawWork = Median(raw) - base;
+    const double rawWork = Median(raw);
     std::printf("\n%s, %d messages, median of %d\n", title, n, repeats);
     std::printf("  %-34s %9s %9s\n", "", "seconds", "vs raw");
     std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details (asks CAPA)", Median(mailvane),
                 Median(mailvane) / rawWork);
     std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details again", Median(again),
                 Median(again) / rawWork);
-    std::printf("  %-34s %9.3f %9.2f\n", "raw_pipelined.py (less its login)", rawWork, 1.0);
-    std::printf("  %-34s %9.3f %9.2f\n", "poplib_headers.py (less login)", Median(poplib) - base,
-                (Median(poplib) - base) / rawWork);
-    std::printf("  %-34s %9.3f\n", "peers' start and login alone", base);
+    std::printf("  %-34s %9.3f %9.2f\n", "raw_pipelined.py (its work=)", rawWork, 1.0);
+    std::printf("  %-34s %9.3f %9.2f\n", "poplib_headers.py (its work=)", Median(poplib),
+                Median(poplib) / rawWork);
     if (growth > 0)
         std::printf("  peak memory growth during the first Details: %ld KB (%.0f bytes per "
                     "message)\n",
@@ -191,7 +194,7 @@ int main(int argc, char** argv)
     }
     const uint16_t proxyPort = FreePort();
     QProcess proxy;
-    proxy.start("python3", {kTools + "/latency-proxy.py", QString::number(proxyPort),
+    proxy.start(kPython, {kTools + "/latency-proxy.py", QString::number(proxyPort),
                             QString::number(distant.Port()), "10"});
     QThread::msleep(500);
     Compare("Through latency-proxy.py, 20 ms round trip", proxyPort, delayedCount, repeats);

@@ -54,8 +54,8 @@ void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int e
     for (auto _ : state)
     {
         CInboxDlg dlg;
-        dlg.Create(); // logs in and lists
-        QApplication::processEvents();
+        dlg.Create();
+        QApplication::processEvents(); // the automatic login and listing, once shown
         if (dlg.Messages().GetCount() != expected)
             state.SkipWithError("the listing is incomplete");
         answer = dlg.Log().size();
