@@ -1,8 +1,8 @@
 #include "app/InboxApp.h"
 
 #include "app/InboxDlg.h"
-#include "help/HtmlHelp.h"
 #include "app/InputGate.h"
+#include "help/HtmlHelp.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -99,8 +99,7 @@ void CInboxDlg::OnDetails()
     records.reserve(m_messages.GetCount());
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
         records.push_back(&m_messages.GetNext(pos));
-    const auto top = [&](int i)
-    { return Pop3::Top(records[i]->m_nNumber, 1); };
+    const auto top = [&](int i) { return Pop3::Top(records[i]->m_nNumber, 1); };
 
     CDetailsProgress progress(*this, static_cast<int>(records.size()));
     // One answer in the transcript: its headers go into the record, then

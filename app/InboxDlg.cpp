@@ -28,7 +28,8 @@ constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_D
 } // namespace
 
 CInboxDlg::CInboxDlg(QWidget* parent)
-    : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent), m_nSessionBudgetMs(CPop3Session::kDefaultBudgetMs)
+    : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent),
+      m_nSessionBudgetMs(CPop3Session::kDefaultBudgetMs)
 {
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 16), QSize(16, 16));
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 32), QSize(32, 32));
@@ -124,7 +125,8 @@ bool CInboxDlg::OnInitDialog()
     // The automatic login waits for the server: the window is on the screen
     // first, so that Escape or closing it can end that wait.
     if (m_settings.Auto != 0 && m_bAutoConnect)
-        QMetaObject::invokeMethod(this, [this] { ConnectToServer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ConnectToServer(); }, Qt::QueuedConnection);
     return true;
 }
 

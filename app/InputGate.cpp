@@ -3,8 +3,8 @@
 #include "platform/net/Wait.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace
 {
@@ -79,4 +79,3 @@ void InstallInputGate()
             return !gate.m_bCancel;
         });
 }
-

@@ -11,7 +11,6 @@
 namespace
 {
 
-
 const QByteArray* HeaderOf(const CMessageInfo& record, int column)
 {
     switch (column)

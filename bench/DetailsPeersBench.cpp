@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     const uint16_t proxyPort = FreePort();
     QProcess proxy;
     proxy.start(kPython, {kTools + "/latency-proxy.py", QString::number(proxyPort),
-                            QString::number(distant.Port()), "10"});
+                          QString::number(distant.Port()), "10"});
     QThread::msleep(500);
     Compare("Through latency-proxy.py, 20 ms round trip", proxyPort, delayedCount, repeats);
     proxy.kill();

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <chm_lib.h>
 #include <cstring>
 #include <vector>
-#include <chm_lib.h>
 
 namespace
 {

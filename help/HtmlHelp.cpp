@@ -3,8 +3,8 @@
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
 #include "platform/ui/Dialog.h"
-#include "res/Resources.h"
 #include "res/HelpIds.h"
+#include "res/Resources.h"
 
 #include <QApplication>
 #include <QCoreApplication>

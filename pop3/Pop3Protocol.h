@@ -33,17 +33,50 @@ constexpr uint32_t UsualPort(Security security)
 
 namespace Pop3
 {
-inline QByteArray User(const QByteArray& name) { return "user " + name; }
-inline QByteArray Pass(const QByteArray& password) { return "pass " + password; }
-inline QByteArray Stls() { return "stls"; }
-inline QByteArray Capa() { return "capa"; }
-inline QByteArray Stat() { return "stat"; }
-inline QByteArray List() { return "list"; }
-inline QByteArray Uidl(int number) { return "uidl " + QByteArray::number(number); }
-inline QByteArray Dele(int number) { return "dele " + QByteArray::number(number); }
-inline QByteArray Rset() { return "rset"; }
-inline QByteArray Noop() { return "noop"; }
-inline QByteArray Quit() { return "quit"; }
+inline QByteArray User(const QByteArray& name)
+{
+    return "user " + name;
+}
+inline QByteArray Pass(const QByteArray& password)
+{
+    return "pass " + password;
+}
+inline QByteArray Stls()
+{
+    return "stls";
+}
+inline QByteArray Capa()
+{
+    return "capa";
+}
+inline QByteArray Stat()
+{
+    return "stat";
+}
+inline QByteArray List()
+{
+    return "list";
+}
+inline QByteArray Uidl(int number)
+{
+    return "uidl " + QByteArray::number(number);
+}
+inline QByteArray Dele(int number)
+{
+    return "dele " + QByteArray::number(number);
+}
+inline QByteArray Rset()
+{
+    return "rset";
+}
+inline QByteArray Noop()
+{
+    return "noop";
+}
+inline QByteArray Quit()
+{
+    return "quit";
+}
 // The header and the first lines of the body.
 inline QByteArray Top(int number, uint32_t lines)
 {

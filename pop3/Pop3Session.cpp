@@ -242,14 +242,15 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
         const qsizetype room = m_nAnswerLimit - (m_strTranscript.size() - responseStart);
         const CLineTransport::ReadResult read =
             MonotonicMs() - start > m_nBudgetMs ? CLineTransport::ReadResult::TimedOut
-            : room < 0                           ? CLineTransport::ReadResult::TooLong
-                                                 : m_pTransport->ReadLine(line, deadline, room);
+            : room < 0                          ? CLineTransport::ReadResult::TooLong
+                                                : m_pTransport->ReadLine(line, deadline, room);
         switch (read)
         {
         case CLineTransport::ReadResult::TooLong:
             // The log keeps the start of it: enough to see what it was.
             m_strTranscript.truncate(
-                responseStart + std::min(m_strTranscript.size() - responseStart, kShownOfOversized));
+                responseStart +
+                std::min(m_strTranscript.size() - responseStart, kShownOfOversized));
             m_strTranscript += kLineEnd;
             LogLine("The server's answer went past " + SizeText(m_nAnswerLimit) +
                     ", more than any answer to this command; the connection is closed");

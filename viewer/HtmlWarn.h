@@ -9,7 +9,10 @@ class CHtmlWarn : public CDialog
     Q_OBJECT
 
 public:
-    explicit CHtmlWarn(QWidget* parent = nullptr) : CDialog(LoadDialogTemplate(IDD_HTML_WARN), parent) {}
+    explicit CHtmlWarn(QWidget* parent = nullptr)
+        : CDialog(LoadDialogTemplate(IDD_HTML_WARN), parent)
+    {
+    }
 
     // Read from the box by OK only: after Cancel it keeps its value.
     int m_bDontShowAgain = 0;

@@ -151,8 +151,8 @@ bool CMessageDlg::WriteHtmlFile()
     QString error;
     if (WriteNewTempFile(kTempPrefix, HtmlPiece(m_strText), m_strTempFile, error))
         return true;
-    MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error),
-               MbIcon::Error, MbButtons::Ok);
+    MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error), MbIcon::Error,
+               MbButtons::Ok);
     return false;
 }
 

@@ -15,7 +15,9 @@ class CViewerPage : public CDialog
     Q_OBJECT
 
 public:
-    CViewerPage(int templateId, QWidget* parent) : CDialog(LoadDialogTemplate(templateId), parent) {}
+    CViewerPage(int templateId, QWidget* parent) : CDialog(LoadDialogTemplate(templateId), parent)
+    {
+    }
 
 protected:
     bool PreTranslateKey(QKeyEvent* event, QObject* target) override;

@@ -11,9 +11,7 @@ CSocketStream::CSocketStream(int fd) : m_fd(fd), m_pConnecting(nullptr)
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
 }
 
-CSocketStream::CSocketStream(int fd, const addrinfo* address) : m_fd(fd), m_pConnecting(address)
-{
-}
+CSocketStream::CSocketStream(int fd, const addrinfo* address) : m_fd(fd), m_pConnecting(address) {}
 
 CSocketStream::~CSocketStream()
 {

@@ -57,8 +57,8 @@ void DDX_Text(CDataExchange& dx, int id, uint32_t& value)
         return;
     }
     dx.m_bFailed = true;
-    MessageBox(dx.m_pDlg, "Please enter a whole number from 0 to 4294967295.",
-               MbIcon::Warning, MbButtons::Ok);
+    MessageBox(dx.m_pDlg, "Please enter a whole number from 0 to 4294967295.", MbIcon::Warning,
+               MbButtons::Ok);
     edit->setFocus();
     edit->selectAll();
 }

@@ -243,9 +243,10 @@ std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_
             placed.moveTop(screen.y());
         const int reach = std::min(placed.width(), kTitleBarReach);
         placed.moveLeft(int(std::clamp<int64_t>(placed.x(), screen.x() + reach - placed.width(),
-                                                 screenRight - reach)));
-        placed.moveTop(int(std::clamp<int64_t>(placed.y(), screen.y(),
-                                                std::max<int64_t>(screen.y(), screenBottom - kTitleBarHeight))));
+                                                screenRight - reach)));
+        placed.moveTop(int(
+            std::clamp<int64_t>(placed.y(), screen.y(),
+                                std::max<int64_t>(screen.y(), screenBottom - kTitleBarHeight))));
         return placed;
     }
     return std::nullopt;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/DialogTemplate.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -95,7 +95,8 @@ bool CListCtrl::viewportEvent(QEvent* event)
     const QString text = index.isValid() ? index.data().toString() : QString();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const int needed = text.isEmpty() ? 0 : itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const int needed =
+        text.isEmpty() ? 0 : itemDelegateForIndex(index)->sizeHint(option, index).width();
     if (needed > visualRect(index).width())
         QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
     else

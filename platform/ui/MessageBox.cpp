@@ -1,7 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
-#include "platform/ui/WaitCursor.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

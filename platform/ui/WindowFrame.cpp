@@ -19,8 +19,8 @@ std::optional<QMargins> WindowManagerFrame(const QWidget& window)
     xcb_connection_t* connection = x11->connection();
     static constexpr char kName[] = "_NET_FRAME_EXTENTS";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 1, std::strlen(kName), kName), nullptr),
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(kName), kName),
+                              nullptr),
         &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return std::nullopt;

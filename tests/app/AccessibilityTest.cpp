@@ -48,8 +48,10 @@ TEST_F(Accessibility, EveryControlHasANameAndLabelsNameTheirFields)
     {
         int field;
         const char* label;
-    } labelled[] = {{IDC_SERVER, "Server:"},     {IDC_PORT, "Port:"},
-                    {IDC_SECURITY, "Security:"}, {IDC_USER, "Username:"},
+    } labelled[] = {{IDC_SERVER, "Server:"},
+                    {IDC_PORT, "Port:"},
+                    {IDC_SECURITY, "Security:"},
+                    {IDC_USER, "Username:"},
                     {IDC_PASSWORD, "Password:"}};
     for (const auto& l : labelled)
     {

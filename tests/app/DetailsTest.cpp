@@ -207,18 +207,20 @@ TEST_F(Details, AnAnswerNobodyAskedForEndsTheSessionBeforeTheNextCommand)
     for (const auto& c : cases)
     {
         // Details, then Delete on row 2, which this server would refuse.
-        Start(3, Capabilities(true) +
-                     Steps{Server::Expect("top 1 1"), Server::Expect("top 2 1"),
-                           Server::Expect("top 3 1"), Server::Send(kAnswer1 + kAnswer2 + kAnswer3)} +
-                     c.afterAnswers + Steps{Server::Quiet(200)});
+        Start(3,
+              Capabilities(true) +
+                  Steps{Server::Expect("top 1 1"), Server::Expect("top 2 1"),
+                        Server::Expect("top 3 1"), Server::Send(kAnswer1 + kAnswer2 + kAnswer3)} +
+                  c.afterAnswers + Steps{Server::Quiet(200)});
         Click(IDC_DETAILS);
         EXPECT_TRUE(m_pServer->WaitDone()) << c.name << ": " << m_pServer->Failure().toStdString();
         ClickRow(1);
         Click(IDC_DELETE);
         EXPECT_FALSE(m_pServer->Received().contains("dele 2")) << c.name;
         EXPECT_FALSE(m_pDlg->Log().contains("dele 2")) << c.name;
-        EXPECT_TRUE(m_pDlg->Log().endsWith("The server sent data that no command asked for; the "
-                                           "session is out of step and the connection is closed\r\n"))
+        EXPECT_TRUE(
+            m_pDlg->Log().endsWith("The server sent data that no command asked for; the "
+                                   "session is out of step and the connection is closed\r\n"))
             << c.name << ": " << m_pDlg->Log().toStdString();
         EXPECT_FALSE(m_pDlg->Log().contains("EXTRA")) << c.name;
         EXPECT_FALSE(m_pDlg->IsConnected()) << c.name;

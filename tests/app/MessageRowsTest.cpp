@@ -88,7 +88,8 @@ TEST(ListIcons, ClearOnLightAndDarkBackgroundsAtOneAndTwoTimes)
                 int standsOut = 0;
                 for (int y = 0; y < size; ++y)
                     for (int x = 0; x < size; ++x)
-                        standsOut += std::abs(qGray(onIt.pixel(x, y)) - qGray(background.rgb())) > 96;
+                        standsOut +=
+                            std::abs(qGray(onIt.pixel(x, y)) - qGray(background.rgb())) > 96;
                 EXPECT_GE(standsOut, size * size / 8)
                     << id << " at " << size << " on " << background.name().toStdString();
             }

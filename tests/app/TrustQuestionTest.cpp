@@ -9,8 +9,7 @@
 // warning only when a certificate the user trusted was replaced.
 TEST(TrustQuestion, SaysWhatTheUserNeedsToDecide)
 {
-    const CPeerCertificate peer{"self-signed certificate", "CN=mail.example.org",
-                                "AB:CD:EF:01"};
+    const CPeerCertificate peer{"self-signed certificate", "CN=mail.example.org", "AB:CD:EF:01"};
     struct Case
     {
         bool changed;
@@ -25,6 +24,7 @@ TEST(TrustQuestion, SaysWhatTheUserNeedsToDecide)
         EXPECT_TRUE(text.contains("Reason: self-signed certificate\n")) << qPrintable(text);
         EXPECT_TRUE(text.contains("Subject: CN=mail.example.org\n")) << qPrintable(text);
         EXPECT_TRUE(text.contains("\nAB:CD:EF:01\n")) << qPrintable(text);
-        EXPECT_TRUE(text.endsWith("Trust this certificate for this server from now on, and connect?"));
+        EXPECT_TRUE(
+            text.endsWith("Trust this certificate for this server from now on, and connect?"));
     }
 }

@@ -67,8 +67,9 @@ void WindowTest::Click(int id)
 std::vector<int> WindowTest::EnabledControls() const
 {
     std::vector<int> enabled;
-    for (int id : std::initializer_list<int>{IDC_CONNECT, IDC_STATUS, IDC_LIST, IDC_DETAILS, IDC_RESET, IDC_TOP, IDC_TOPLINES,
-                   IDC_MESSAGE_ID, IDC_DELETE, IDC_DISCONNECT, IDC_HELP_MAIN, IDOK})
+    for (int id : std::initializer_list<int>{IDC_CONNECT, IDC_STATUS, IDC_LIST, IDC_DETAILS,
+                                             IDC_RESET, IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID,
+                                             IDC_DELETE, IDC_DISCONNECT, IDC_HELP_MAIN, IDOK})
     {
         if (m_pDlg->IsDlgItemEnabled(id))
             enabled.push_back(id);

@@ -75,8 +75,8 @@ protected:
                              poll->deleteLater();
                              if (!dlg)
                              {
-                                 ADD_FAILURE() << "the window did not open within " << timeoutMs
-                                               << " ms";
+                                 ADD_FAILURE()
+                                     << "the window did not open within " << timeoutMs << " ms";
                                  return;
                              }
                              act(*dlg);

@@ -52,8 +52,8 @@ bool CDesktop::Start(QString& why)
     m_pServer = std::make_unique<QProcess>();
     m_pServer->setProcessChannelMode(QProcess::SeparateChannels);
     m_pServer->setStandardErrorFile(QProcess::nullDevice());
-    m_pServer->start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                              "tcp"});
+    m_pServer->start("Xvfb",
+                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     if (!m_pServer->waitForStarted())
     {
         why = "Xvfb did not start: " + m_pServer->errorString();
@@ -83,8 +83,11 @@ bool CDesktop::Start(QString& why)
         return false;
     }
     // The manager is at work once it has announced itself on the root window.
-    if (!Until([&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-               kStartMs))
+    if (!Until(
+            [&] {
+                return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            kStartMs))
     {
         why = "openbox did not take the display";
         return false;

@@ -67,7 +67,10 @@ protected:
             5000);
         return last;
     }
-    static void Pause() { CDesktop::Until([] { return false; }, 300); }
+    static void Pause()
+    {
+        CDesktop::Until([] { return false; }, 300);
+    }
 
     // The outer rectangle stored for a window ("Main", "Msg").
     QRect Stored(const QString& window) const
@@ -84,8 +87,8 @@ protected:
         if (start == 0)
             return SettledFrame(window);
         QRect frame;
-        EXPECT_TRUE(CDesktop::Until([&] { return (frame = m_desktop.FrameOf(window)) == last; },
-                                    10000))
+        EXPECT_TRUE(
+            CDesktop::Until([&] { return (frame = m_desktop.FrameOf(window)) == last; }, 10000))
             << "start " << start << ": the window came up at " << ::testing::PrintToString(frame)
             << ", stored was " << ::testing::PrintToString(last);
         return frame;
@@ -107,11 +110,13 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
     QString help = m_desktop.WaitForWindow("^Mailvane Help$");
     ASSERT_FALSE(help.isEmpty()) << "no help window; there are: " << Titles();
     // A click on its "About Mailvane..." button, at the right of its top row.
-    const QString size = m_desktop.Xdotool({"getwindowgeometry", help}).section("Geometry:", 1).trimmed();
+    const QString size =
+        m_desktop.Xdotool({"getwindowgeometry", help}).section("Geometry:", 1).trimmed();
     const int width = size.section('x', 0, 0).toInt();
     ASSERT_GT(width, 200) << size.toStdString();
     m_desktop.Xdotool({"windowactivate", "--sync", help});
-    m_desktop.Xdotool({"mousemove", "--window", help, QString::number(width - 60), "24", "click", "1"});
+    m_desktop.Xdotool(
+        {"mousemove", "--window", help, QString::number(width - 60), "24", "click", "1"});
     const QString about = m_desktop.WaitForWindow("^About Mailvane$");
     ASSERT_FALSE(about.isEmpty()) << "no About box; there are: " << Titles();
     m_desktop.Keys(about, {"Return"});
@@ -160,14 +165,13 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
     QRect last;
     for (int start = 0; start < 3; ++start)
     {
-        CFakePop3Server server(CFakePop3Server::Login() +
-                               std::vector<CFakePop3Server::Step>{
-                                   CFakePop3Server::Expect("list"),
-                                   CFakePop3Server::Send("+OK\r\n1 100\r\n.\r\n"),
-                                   CFakePop3Server::Expect("top 1 5"),
-                                   CFakePop3Server::Send("+OK\r\nSubject: hello\r\n\r\nbody\r\n.\r\n"),
-                                   CFakePop3Server::Expect("quit"),
-                                   CFakePop3Server::Send("+OK bye\r\n")});
+        CFakePop3Server server(
+            CFakePop3Server::Login() +
+            std::vector<CFakePop3Server::Step>{
+                CFakePop3Server::Expect("list"), CFakePop3Server::Send("+OK\r\n1 100\r\n.\r\n"),
+                CFakePop3Server::Expect("top 1 5"),
+                CFakePop3Server::Send("+OK\r\nSubject: hello\r\n\r\nbody\r\n.\r\n"),
+                CFakePop3Server::Expect("quit"), CFakePop3Server::Send("+OK bye\r\n")});
         {
             CSettings settings;
             settings.Save = settings.Auto = 1;

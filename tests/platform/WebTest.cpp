@@ -73,13 +73,11 @@ TEST(Web, OpensNoFileTheDocumentNames)
     css.write("body { background: red }");
     css.close();
 
-    const QByteArray html = "<html><head><link rel=stylesheet href=\"" +
-                            QFile::encodeName(dir.filePath("style.css")) +
-                            "\"></head><body><p>text</p><img src=\"" +
-                            QFile::encodeName(dir.filePath("abs.png")) +
-                            "\"><img src=\"rel.png\"><img src=\"file://" +
-                            QFile::encodeName(dir.filePath("url.png")) + "\"><img src=\"" +
-                            RedPngDataUrl() + "\"></body></html>";
+    const QByteArray html =
+        "<html><head><link rel=stylesheet href=\"" + QFile::encodeName(dir.filePath("style.css")) +
+        "\"></head><body><p>text</p><img src=\"" + QFile::encodeName(dir.filePath("abs.png")) +
+        "\"><img src=\"rel.png\"><img src=\"file://" + QFile::encodeName(dir.filePath("url.png")) +
+        "\"><img src=\"" + RedPngDataUrl() + "\"></body></html>";
     QTemporaryDir pageDir;
     QFile page(pageDir.filePath("page.htm"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -113,12 +111,11 @@ TEST(Web, HostilePagesAreShortenedAndSaySo)
 {
     const auto nested = [](const QString& open, const QString& close, int depth)
     { return open.repeated(depth) + "deep" + close.repeated(depth); };
-    const QString mail = "<html><body>" +
-                         nested("<table><tr><td>", "</td></tr></table>", kMaxTableDepth) +
-                         nested("<ul><li>", "</li></ul>", kMaxListDepth) +
-                         nested("<div>", "</div>", kMaxBlockDepth) +
-                         "<p>unclosed<p>paragraphs<td>and cells" + QString("<p>x").repeated(500) +
-                         "<!-- <div><div><div> -->end</body></html>";
+    const QString mail =
+        "<html><body>" + nested("<table><tr><td>", "</td></tr></table>", kMaxTableDepth) +
+        nested("<ul><li>", "</li></ul>", kMaxListDepth) +
+        nested("<div>", "</div>", kMaxBlockDepth) + "<p>unclosed<p>paragraphs<td>and cells" +
+        QString("<p>x").repeated(500) + "<!-- <div><div><div> -->end</body></html>";
     const struct
     {
         const char* name;
@@ -130,8 +127,8 @@ TEST(Web, HostilePagesAreShortenedAndSaySo)
         {"20000 nested lists", nested("<ul><li>", "</li></ul>", 20000), true},
         {"100000 nested divs", nested("<DIV>", "</DIV>", 100000), true},
         {"20 MB of text", "<p>" + QString(20 * 1024 * 1024, 'x'), true},
-        {"a 20 MB picture", "<p>text<img src=\"data:image/png;base64," + QString(20 << 20, 'A') + "\">",
-         true},
+        {"a 20 MB picture",
+         "<p>text<img src=\"data:image/png;base64," + QString(20 << 20, 'A') + "\">", true},
         {"5000 cells", "<table><tr>" + QString("<td>x").repeated(5000), true},
     };
     QTemporaryDir dir;
