@@ -36,6 +36,16 @@ template <typename T> T LittleEndianAt(const QByteArray& bytes, qsizetype at)
     return qFromLittleEndian(value);
 }
 
+// The header of size bytes at a place in the file, when it begins with its
+// magic word; empty otherwise.
+QByteArray HeaderAt(QFile& file, quint64 at, qsizetype size, const char* magic)
+{
+    if (at > quint64(file.size()) || !file.seek(qint64(at)))
+        return {};
+    QByteArray header = file.read(size);
+    return header.size() == size && header.startsWith(magic) ? header : QByteArray();
+}
+
 // chmlib walks the directory's chain of listing chunks wherever it leads:
 // in a damaged file whose chain loops it would walk for ever. The chain is
 // walked here first, each chunk once at most, within the directory.
@@ -51,16 +61,15 @@ bool DirectoryChainIsSound(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(kFileHeader);
-    if (head.size() < kFileHeader || !head.startsWith("ITSF"))
+    const QByteArray head = HeaderAt(file, 0, kFileHeader, "ITSF");
+    if (head.isEmpty())
         return false;
     const quint64 directory = LittleEndianAt<quint64>(head, kDirectoryOffsetAt);
     const quint64 directoryLength = LittleEndianAt<quint64>(head, kDirectoryLengthAt);
-    if (directory > quint64(file.size()) || directoryLength > quint64(file.size()) - directory ||
-        !file.seek(qint64(directory)))
+    if (directory > quint64(file.size()) || directoryLength > quint64(file.size()) - directory)
         return false;
-    const QByteArray itsp = file.read(kDirectoryHeader);
-    if (itsp.size() < kDirectoryHeader || !itsp.startsWith("ITSP"))
+    const QByteArray itsp = HeaderAt(file, directory, kDirectoryHeader, "ITSP");
+    if (itsp.isEmpty())
         return false;
     const quint32 headerLength = LittleEndianAt<quint32>(itsp, kHeaderLengthAt);
     const quint32 chunkLength = LittleEndianAt<quint32>(itsp, kChunkLengthAt);
@@ -75,10 +84,9 @@ bool DirectoryChainIsSound(const QString& path)
         if (chunk < 0 || quint32(chunk) >= count || visited[size_t(chunk)])
             return false;
         visited[size_t(chunk)] = true;
-        if (!file.seek(qint64(chunks + quint64(chunk) * chunkLength)))
-            return false;
-        const QByteArray pmgl = file.read(kChunkHeader);
-        if (pmgl.size() < kChunkHeader || !pmgl.startsWith("PMGL"))
+        const QByteArray pmgl =
+            HeaderAt(file, chunks + quint64(chunk) * chunkLength, kChunkHeader, "PMGL");
+        if (pmgl.isEmpty())
             return false;
         chunk = LittleEndianAt<qint32>(pmgl, kNextChunkAt);
     }

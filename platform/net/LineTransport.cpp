@@ -16,18 +16,13 @@ CLineTransport::~CLineTransport()
     Close();
 }
 
-void CLineTransport::Fail(const CNetError& error)
-{
-    m_error = error;
-}
-
 CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, uint32_t port,
                                                       int64_t deadline)
 {
     Close();
     if (port > 65535)
     {
-        Fail(CNetError::System(EINVAL));
+        m_error = CNetError::System(EINVAL);
         return ConnectResult::ConnectFailed;
     }
     CAddressList addresses;
@@ -50,7 +45,7 @@ CLineTransport::ConnectResult CLineTransport::Connect(const QByteArray& host, ui
         case Wait::Ready:
             return ConnectResult::Connected;
         case Wait::TimedOut:
-            Fail(CNetError::System(ETIMEDOUT));
+            m_error = CNetError::System(ETIMEDOUT);
             break;
         case Wait::Failed:
             break;
@@ -82,10 +77,10 @@ CLineTransport::Wait CLineTransport::WaitFor(Io want, int64_t deadline)
         case CWaiter::Result::TimedOut:
             return Wait::TimedOut;
         case CWaiter::Result::Cancelled:
-            Fail(CNetError::Cancelled());
+            m_error = CNetError::Cancelled();
             return Wait::Failed;
         case CWaiter::Result::Failed:
-            Fail(CNetError::System(m_waiter.SystemError()));
+            m_error = CNetError::System(m_waiter.SystemError());
             return Wait::Failed;
         case CWaiter::Result::Ready:
             break;
@@ -105,7 +100,7 @@ CLineTransport::Wait CLineTransport::Drive(const std::function<Io()>& step, int6
         // are kept painted all the same.
         if (!m_waiter.IdleIfDue(false))
         {
-            Fail(CNetError::Cancelled());
+            m_error = CNetError::Cancelled();
             return Wait::Failed;
         }
         const Io io = step();
@@ -115,7 +110,7 @@ CLineTransport::Wait CLineTransport::Drive(const std::function<Io()>& step, int6
         case Io::EndOfStream:
             return Wait::Ready;
         case Io::Failed:
-            Fail(m_pStream->Error());
+            m_error = m_pStream->Error();
             return Wait::Failed;
         case Io::WantRead:
         case Io::WantWrite:
@@ -130,7 +125,7 @@ bool CLineTransport::StartTls(const QByteArray& host, int64_t deadline)
 {
     if (!m_pStream)
     {
-        Fail(CNetError::System(ENOTCONN));
+        m_error = CNetError::System(ENOTCONN);
         return false;
     }
     std::unique_ptr<CTlsStream> tls = CTlsStream::Create(std::move(m_pStream), host, m_error);
@@ -143,7 +138,7 @@ bool CLineTransport::StartTls(const QByteArray& host, int64_t deadline)
     case Wait::Ready:
         return true;
     case Wait::TimedOut:
-        Fail(CNetError::System(ETIMEDOUT));
+        m_error = CNetError::System(ETIMEDOUT);
         break;
     case Wait::Failed:
         break;
@@ -239,7 +234,7 @@ bool CLineTransport::ReceivedUnasked()
         if (io == Io::Failed)
         {
             m_bReceiveFailed = true;
-            Fail(m_pStream->Error());
+            m_error = m_pStream->Error();
         }
         if (io != Io::Done)
             break;
@@ -256,7 +251,7 @@ bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
 {
     if (!m_pStream)
     {
-        Fail(CNetError::System(ENOTCONN));
+        m_error = CNetError::System(ENOTCONN);
         return false;
     }
     qsizetype sent = 0;
@@ -274,7 +269,7 @@ bool CLineTransport::WriteText(QByteArrayView text, int64_t deadline)
     case Wait::Ready:
         return true;
     case Wait::TimedOut:
-        Fail(CNetError::System(ETIMEDOUT));
+        m_error = CNetError::System(ETIMEDOUT);
         return false;
     case Wait::Failed:
         break;
@@ -287,7 +282,7 @@ bool CLineTransport::SendQueued()
     if (!m_pStream)
     {
         m_bSendFailed = true;
-        Fail(CNetError::System(ENOTCONN));
+        m_error = CNetError::System(ENOTCONN);
         return false;
     }
     while (QueuedBytes() > 0)
@@ -298,7 +293,7 @@ bool CLineTransport::SendQueued()
         if (io == Io::Failed)
         {
             m_bSendFailed = true;
-            Fail(m_pStream->Error());
+            m_error = m_pStream->Error();
             return false;
         }
         if (io != Io::Done)

@@ -98,7 +98,6 @@ private:
     // Runs a non-blocking step until it is done, waiting in between.
     Wait Drive(const std::function<Io()>& step, int64_t deadline);
     Io ReceiveSome();
-    void Fail(const CNetError& error);
 
     CWaiter m_waiter;
     std::unique_ptr<CByteStream> m_pStream;
