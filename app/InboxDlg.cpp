@@ -324,8 +324,8 @@ void CInboxDlg::OnDisconnect()
 void CInboxDlg::RemoveAllMessages()
 {
     m_list->DeleteAllItems();
-    m_rows.ForgetTexts();
     m_messages.RemoveAll();
+    m_rows.UpdateTexts(); // lets go of the old records' texts
 }
 
 void CInboxDlg::DropSession()
@@ -411,10 +411,10 @@ void CInboxDlg::RefreshMessageList()
         if (!record.m_bDeleted)
             total += record.m_nSize;
     }
-    m_rows.DecodeTexts();
+    m_rows.UpdateTexts();
     m_rows.Resort();
     m_list->ShowAllItems();
-    FitMessageColumns(*m_list, m_messages, m_rows);
+    FitMessageColumns(*m_list, m_rows);
 
     QByteArray unit;
     const int64_t shown = ScaleToUnit(total, unit);

@@ -28,18 +28,9 @@ void InsertMessageColumns(CListCtrl& list)
         list.InsertColumn(i, kColumns[i].heading, kColumns[i].width);
 }
 
-void FitMessageColumns(CListCtrl& list, const CMessageList& messages, const CMessageRows& rows)
+void FitMessageColumns(CListCtrl& list, const CMessageRows& rows)
 {
-    int widths[std::size(kColumns)] = {};
-    for (POSITION pos = messages.GetHeadPosition(); pos;)
-    {
-        const CMessageInfo& record = messages.GetNext(pos);
-        for (int column = 0; column < int(std::size(kColumns)); ++column)
-        {
-            const int width = list.GetStringWidth(rows.CellText(record, column));
-            widths[column] = std::max(widths[column], width);
-        }
-    }
+    const auto& widths = rows.TextWidths(list);
     list.SetColumnWidth(CMessageRows::kNumber, widths[CMessageRows::kNumber] + kNumberMargin);
     list.SetColumnWidth(CMessageRows::kSize, widths[CMessageRows::kSize] + kTextMargin);
     for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)

@@ -1,7 +1,6 @@
 #pragma once
 
 class CListCtrl;
-class CMessageList;
 class CMessageRows;
 
 // The main window's list columns, in the order of CMessageRows::Column:
@@ -11,6 +10,6 @@ class CMessageRows;
 void InsertMessageColumns(CListCtrl& list);
 // Each column as wide as its widest text plus a margin; a header column
 // with no text at all stays closed.
-void FitMessageColumns(CListCtrl& list, const CMessageList& messages, const CMessageRows& rows);
+void FitMessageColumns(CListCtrl& list, const CMessageRows& rows);
 // Closes the header columns (From to Sent), as before the first listing.
 void HideHeaderColumns(CListCtrl& list);

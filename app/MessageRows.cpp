@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <numeric>
-#include <variant>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -16,16 +17,31 @@ const QByteArray* HeaderOf(const CMessageInfo& record, int column)
     switch (column)
     {
     case CMessageRows::kFrom:
-        return &record.m_strFrom;
+        return &record.Headers().m_strFrom;
     case CMessageRows::kTo:
-        return &record.m_strTo;
+        return &record.Headers().m_strTo;
     case CMessageRows::kSubject:
-        return &record.m_strSubject;
+        return &record.Headers().m_strSubject;
     case CMessageRows::kSent:
-        return &record.m_strDate;
+        return &record.Headers().m_strDate;
     default:
         return nullptr;
     }
+}
+
+// Appends the key a text sorts by to keys: the UTF-8 of its case-folded
+// form.
+void AppendFoldedKey(const QString& text, std::string& keys)
+{
+    keys += text.toCaseFolded().toStdString();
+}
+
+// The same for a header value that needs no decoding: plain ASCII, folded
+// byte by byte as it stands.
+void AppendFoldedKey(const QByteArray& ascii, std::string& keys)
+{
+    for (const char c : ascii)
+        keys += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 // Plain ASCII is shown as it stands, which costs a copy and nothing more.
@@ -43,25 +59,37 @@ QString CMessageRows::CellText(const CMessageInfo& record, int column) const
     case kNumber:
         return QString::number(record.m_nNumber);
     case kSize:
-        return QString::number(record.m_nDisplaySize) + ' ' + ToDisplay(record.m_strUnit);
+        return QString::number(record.m_nDisplaySize) + ' ' + ToDisplay(record.Unit());
     default:
         break;
     }
-    const QByteArray* raw = HeaderOf(record, column);
+    const QByteArray* raw = record.HasHeaders() ? HeaderOf(record, column) : nullptr;
     if (!raw)
         return {};
-    if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
-        return *decoded;
+    // Decoded values are good only for the records they were made from.
+    if (m_decodedStamp == Now())
+    {
+        if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
+            return *decoded;
+    }
     return DecodeHeaderText(*raw);
 }
 
-void CMessageRows::DecodeTexts()
+CMessageRows::Stamp CMessageRows::Now() const
 {
+    return {m_messages.Generation(), m_messages.GetCount(), HeaderEditCount()};
+}
+
+void CMessageRows::UpdateTexts()
+{
+    if (m_decodedStamp == Now())
+        return;
     m_decoded.clear();
-    m_decoded.reserve(m_messages.GetCount());
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const CMessageInfo& record = m_messages.GetNext(pos);
+        if (!record.HasHeaders())
+            continue;
         for (int column = kFrom; column <= kSent; ++column)
         {
             const QByteArray* raw = HeaderOf(record, column);
@@ -69,6 +97,52 @@ void CMessageRows::DecodeTexts()
                 m_decoded.insert(raw, DecodeHeaderText(*raw));
         }
     }
+    m_decodedStamp = Now();
+}
+
+const std::array<int, CMessageRows::kColumnCount>&
+CMessageRows::TextWidths(const CListCtrl& list) const
+{
+    if (m_widthsStamp == Now() && m_widthsFont == list.font())
+        return m_widths;
+    // The width of a text is the sum of its characters' advances, so the
+    // number columns are summed from the advances of their characters
+    // without making their texts.
+    int digits[10];
+    for (int d = 0; d < 10; ++d)
+        digits[d] = list.GetStringWidth(QString(QChar('0' + d)));
+    const int minus = list.GetStringWidth("-");
+    const auto numberWidth = [&](int64_t value)
+    {
+        int width = value < 0 ? minus : 0;
+        uint64_t rest = value < 0 ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
+        do
+        {
+            width += digits[rest % 10];
+            rest /= 10;
+        } while (rest);
+        return width;
+    };
+    int units[kSizeUnitCount];
+    for (int unit = 0; unit < kSizeUnitCount; ++unit)
+        units[unit] = list.GetStringWidth(' ' + ToDisplay(SizeUnit(unit)));
+
+    m_widths.fill(0);
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& record = m_messages.GetNext(pos);
+        m_widths[kNumber] = std::max(m_widths[kNumber], numberWidth(record.m_nNumber));
+        m_widths[kSize] = std::max(m_widths[kSize],
+                                   numberWidth(record.m_nDisplaySize) + units[record.UnitIndex()]);
+        if (!record.HasHeaders())
+            continue;
+        for (int column = kFrom; column <= kSent; ++column)
+            m_widths[column] =
+                std::max(m_widths[column], list.GetStringWidth(CellText(record, column)));
+    }
+    m_widthsStamp = Now();
+    m_widthsFont = list.font();
+    return m_widths;
 }
 
 void CMessageRows::SetSortOrder(int column, bool ascending)
@@ -85,41 +159,109 @@ void CMessageRows::ClearSort()
 
 void CMessageRows::Resort()
 {
-    m_order.clear();
     if (m_nSortColumn < 0)
+    {
+        m_order.clear();
         return;
+    }
+    if (!m_order.empty() && m_orderStamp == Now() && m_nSortedColumn == m_nSortColumn &&
+        m_bSortedAscending == m_bAscending)
+        return;
+    if (m_keyedStamp != Now() || m_nKeyedColumn != m_nSortColumn)
+        SortUp();
+    if (m_bAscending)
+        m_order = m_ascending;
+    else
+    {
+        // The groups of equal keys from the last, each still in list order.
+        m_order.clear();
+        m_order.reserve(m_ascending.size());
+        for (size_t end = m_ascending.size(); end > 0;)
+        {
+            size_t start = end - 1;
+            while (start > 0 && !m_groupStarts[start])
+                --start;
+            m_order.insert(m_order.end(), m_ascending.begin() + qsizetype(start),
+                           m_ascending.begin() + qsizetype(end));
+            end = start;
+        }
+    }
+    m_orderStamp = Now();
+    m_nSortedColumn = m_nSortColumn;
+    m_bSortedAscending = m_bAscending;
+}
+
+void CMessageRows::SortUp()
+{
+    UpdateTexts();
     // One key per record, made once, then the indexes sorted by it; equal
-    // keys keep list order.
-    using Key = std::variant<int64_t, QString>;
-    std::vector<Key> keys;
-    keys.reserve(size_t(m_messages.GetCount()));
+    // keys keep list order. Texts compare as the UTF-8 of their case-folded
+    // form, which orders them by code point.
+    const size_t count = size_t(m_messages.GetCount());
+    const bool byText =
+        m_nSortColumn != kNumber && m_nSortColumn != kSize && m_nSortColumn != kSent;
+    std::vector<int64_t> numbers;
+    // The texts' keys one after another in one buffer, which keeps them
+    // close together while they are compared.
+    std::string textKeys;
+    std::vector<size_t> keyEnds;
+    if (byText)
+        keyEnds.reserve(count);
+    else
+        numbers.reserve(count);
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const CMessageInfo& record = m_messages.GetNext(pos);
         switch (m_nSortColumn)
         {
         case kNumber:
-            keys.emplace_back(int64_t(record.m_nNumber));
+            numbers.push_back(record.m_nNumber);
             break;
         case kSize:
-            keys.emplace_back(int64_t(record.m_nSize));
+            numbers.push_back(record.m_nSize);
             break;
         case kSent:
             // Values that name no time sort before all others.
-            keys.emplace_back(MailDateTime(record.m_strDate));
+            numbers.push_back(MailDateTime(record.Headers().m_strDate));
             break;
         default:
-            keys.emplace_back(CellText(record, m_nSortColumn).toCaseFolded());
+            // A value that needed decoding has its text made already (the
+            // texts are up to date here); any other is plain ASCII.
+            if (const QByteArray* raw =
+                    record.HasHeaders() ? HeaderOf(record, m_nSortColumn) : nullptr)
+            {
+                if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
+                    AppendFoldedKey(*decoded, textKeys);
+                else
+                    AppendFoldedKey(*raw, textKeys);
+            }
+            keyEnds.push_back(textKeys.size());
             break;
         }
     }
-    m_order.resize(keys.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](int a, int b) {
-                         return m_bAscending ? keys[size_t(a)] < keys[size_t(b)]
-                                             : keys[size_t(b)] < keys[size_t(a)];
-                     });
+    m_ascending.resize(count);
+    std::iota(m_ascending.begin(), m_ascending.end(), 0);
+    const auto sortBy = [this](const auto& keys)
+    {
+        std::stable_sort(m_ascending.begin(), m_ascending.end(),
+                         [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        m_groupStarts.assign(m_ascending.size(), false);
+        for (size_t i = 0; i < m_ascending.size(); ++i)
+            m_groupStarts[i] =
+                i == 0 || keys[size_t(m_ascending[i - 1])] < keys[size_t(m_ascending[i])];
+    };
+    if (byText)
+    {
+        std::vector<std::string_view> texts;
+        texts.reserve(count);
+        for (size_t i = 0, start = 0; i < count; start = keyEnds[i++])
+            texts.emplace_back(textKeys.data() + start, keyEnds[i] - start);
+        sortBy(texts);
+    }
+    else
+        sortBy(numbers);
+    m_keyedStamp = Now();
+    m_nKeyedColumn = m_nSortColumn;
 }
 
 POSITION CMessageRows::At(int row) const

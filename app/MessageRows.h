@@ -3,7 +3,9 @@
 #include "mailbox/MessageList.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QFont>
 #include <QHash>
+#include <array>
 #include <vector>
 
 // The main window's list view rows: one per record of the message list,
@@ -32,12 +34,14 @@ public:
     // values decoded for reading.
     QString CellText(const CMessageInfo& record, int column) const;
 
-    // Decodes, once, every header value that needs more than a copy to be
-    // shown, for the paints, measures and sorts until the next call; the
-    // records must not change in between without one. ForgetTexts lets go
-    // of them, as when the records go.
-    void DecodeTexts();
-    void ForgetTexts() { m_decoded.clear(); }
+    // Brings what is made from the records' texts up to date: every header
+    // value that needs more than a copy to be shown is decoded, once, for
+    // the paints, measures and sorts that follow. Costs nothing when the
+    // records and their header values are the ones it was made from.
+    void UpdateTexts();
+    // The widest text of each column in the list's font, measured once per
+    // change of the records' texts or of the font.
+    const std::array<int, kColumnCount>& TextWidths(const CListCtrl& list) const;
     static int ImageOf(const CMessageInfo& record)
     {
         return record.m_bDeleted ? kImageDeleted : kImageMessage;
@@ -45,7 +49,8 @@ public:
 
     // The order of the rows: by a column (numbers by value, Sent by the
     // time it names, texts without regard to case), or list order. Resort
-    // applies the order chosen to the records as they are now.
+    // applies the order chosen to the records as they are now; it sorts
+    // again only when the order or the records' texts have changed.
     void SetSortOrder(int column, bool ascending);
     void ClearSort();
     void Resort();
@@ -58,12 +63,38 @@ public:
     quintptr Data(int row) const override;
 
 private:
+    // Which records and which of their header values something was made
+    // from.
+    struct Stamp
+    {
+        quint64 list = ~quint64(0);
+        qsizetype count = -1;
+        quint64 edits = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp Now() const;
     POSITION At(int row) const;
+    // Sorts the records by the sort column, ascending, into m_ascending.
+    void SortUp();
 
     const CMessageList& m_messages;
     // Decoded header values by the address of their raw bytes in a record.
     QHash<const QByteArray*, QString> m_decoded;
+    Stamp m_decodedStamp;
+    mutable std::array<int, kColumnCount> m_widths{};
+    mutable Stamp m_widthsStamp;
+    mutable QFont m_widthsFont;
     std::vector<int> m_order; // list index of each row; empty: list order
+    Stamp m_orderStamp;
+    // The records by the column last sorted on, ascending, and where each
+    // group of equal keys starts in that order: the other direction needs
+    // no sort.
+    std::vector<int> m_ascending;
+    std::vector<bool> m_groupStarts;
+    Stamp m_keyedStamp;
+    int m_nKeyedColumn = -1;
     int m_nSortColumn = -1;
     bool m_bAscending = true;
+    int m_nSortedColumn = -1; // the order m_order was made in
+    bool m_bSortedAscending = true;
 };

@@ -30,29 +30,53 @@ pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times)
         }
     };
     const auto sendText = [&](const char* text) { sendAll(text, std::strlen(text)); };
-    const auto readLine = [&fd]
+    // One command line into a fixed buffer (no allocation here), its verb
+    // in lower case; false when the peer has gone.
+    char line[512];
+    const auto readCommand = [&fd, &line]
     {
+        size_t used = 0;
         char c;
-        while (::recv(fd, &c, 1, 0) == 1 && c != '\n')
+        for (;;)
         {
+            if (::recv(fd, &c, 1, 0) != 1)
+                return false;
+            if (c == '\n')
+                break;
+            if (used + 1 < sizeof line)
+                line[used++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         }
+        line[used] = 0;
+        return true;
     };
+    const auto is = [&line](const char* verb) { return std::strncmp(line, verb, 4) == 0; };
     for (;;)
     {
         fd = ::accept(listener, nullptr, nullptr);
         if (fd < 0)
             ::_exit(0);
-        sendText("+OK\r\n");
-        readLine(); // user
-        sendText("+OK\r\n");
-        readLine(); // pass
-        sendText("+OK\r\n");
-        readLine(); // list
-        sendText("+OK\r\n");
-        for (int i = 0; i < times; ++i)
-            sendAll(listBody.constData(), size_t(listBody.size()));
-        sendText(".\r\n");
-        readLine(); // quit, or the end
+        sendText("+OK ready\r\n");
+        while (readCommand())
+        {
+            if (is("capa"))
+                sendText("+OK\r\nUSER\r\n.\r\n");
+            else if (is("list"))
+            {
+                sendText("+OK\r\n");
+                for (int i = 0; i < times; ++i)
+                    sendAll(listBody.constData(), size_t(listBody.size()));
+                sendText(".\r\n");
+            }
+            else if (is("quit"))
+            {
+                sendText("+OK\r\n");
+                break;
+            }
+            else if (is("user") || is("pass") || is("noop") || is("rset"))
+                sendText("+OK\r\n");
+            else
+                sendText("-ERR unknown command\r\n");
+        }
         ::close(fd);
     }
 }

@@ -5,8 +5,8 @@
 #include <sys/types.h>
 
 // A POP3 server in a child process, so that its memory is not counted with
-// the program's: it logs anyone in and answers "list" with "+OK", then
-// listBody repeated times times, then ".". The child only sends and
+// the program's: it logs anyone in (USER and PASS, which CAPA offers) and
+// answers "list" with "+OK", then listBody repeated times times, then ".". The child only sends and
 // receives: a process forked from one with threads must not allocate.
 // Stop it with StopChildServer.
 pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times = 1);

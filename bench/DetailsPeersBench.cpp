@@ -111,6 +111,7 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
     const double again = clock.nsecsElapsed() / 1e9;
     const bool filled = dlg.Messages()
                             .GetAt(dlg.Messages().GetHeadPosition())
+                            .Headers()
                             .m_strSubject.startsWith("Message number");
     dlg.OnCommand(IDC_DISCONNECT);
     return filled ? std::pair{first, again} : std::pair{-1.0, -1.0};

@@ -1,5 +1,6 @@
 // The main window's list refresh for large mailboxes, offscreen.
 #include "app/InboxDlg.h"
+#include "app/MessageRows.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
 
@@ -7,47 +8,112 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-// range(0) records with all four header values set; with range(1), every
-// other one has a sender and a subject in MIME encoded words.
-static void BM_RefreshMessageList(benchmark::State& state)
+namespace
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    CInboxDlg dlg;
-    dlg.Create();
-    const int n = static_cast<int>(state.range(0));
-    const bool encoded = state.range(1) != 0;
+// A main window holding n records with all four header values set; with
+// encoded, every other one has a sender and a subject in MIME encoded words.
+void FillWindow(CInboxDlg& dlg, int n, bool encoded)
+{
     for (int i = 1; i <= n; ++i)
     {
         CMessageInfo record(i, 1000 + (i * 7919) % 5000000);
         const QByteArray sender = QByteArray::number(i % 500);
+        CMessageHeaders& headers = record.EditHeaders();
         if (encoded && i % 2 == 0)
         {
-            record.m_strFrom =
+            headers.m_strFrom =
                 "=?utf-8?q?J=C3=BCrgen_" + sender + "?= <s" + sender + "@example.de>";
-            record.m_strSubject =
+            headers.m_strSubject =
                 "=?utf-8?b?" + ("Grüße Nummer " + QByteArray::number(i)).toBase64() + "?=";
         }
         else
         {
-            record.m_strFrom = "Sender " + sender + " <s" + sender + "@example.org>";
-            record.m_strSubject = "Subject line number " + QByteArray::number(i);
+            headers.m_strFrom = "Sender " + sender + " <s" + sender + "@example.org>";
+            headers.m_strSubject = "Subject line number " + QByteArray::number(i);
         }
-        record.m_strTo = "alice@example.org";
-        record.m_strDate = "Mon, 1 Jan 2024 10:" + QByteArray::number(10 + i % 50) + ":00 +0000";
+        headers.m_strTo = "alice@example.org";
+        headers.m_strDate = "Mon, 1 Jan 2024 10:" + QByteArray::number(10 + i % 50) + ":00 +0000";
         record.m_bDeleted = i % 17 == 0;
-        dlg.Messages().AddTail(record);
+        dlg.Messages().AddTail(std::move(record));
     }
+}
+
+struct Window
+{
+    Window(int n, bool encoded)
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        dlg.Create();
+        FillWindow(dlg, n, encoded);
+        dlg.RefreshMessageList(); // the first, after List or Details
+        QApplication::processEvents();
+    }
+    QTemporaryDir config;
+    CInboxDlg dlg;
+};
+} // namespace
+
+// The refresh that Delete and Reset end with: the texts are the ones shown.
+static void BM_RefreshMessageList(benchmark::State& state)
+{
+    Window window(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state)
     {
-        dlg.RefreshMessageList();
+        window.dlg.RefreshMessageList();
         QApplication::processEvents(); // the view lays out and paints the new rows
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RefreshMessageList)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->ArgNames({"records", "encoded"})
+    ->Unit(benchmark::kMillisecond);
+
+// The refresh after Details has filled the header values: every text is
+// decoded and measured again.
+static void BM_RefreshAfterNewTexts(benchmark::State& state)
+{
+    Window window(int(state.range(0)), state.range(1) != 0);
+    CMessageList& messages = window.dlg.Messages();
+    for (auto _ : state)
+    {
+        messages.GetAt(messages.GetHeadPosition()).EditHeaders().m_strTo = "bob@example.org";
+        window.dlg.RefreshMessageList();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RefreshAfterNewTexts)
+    ->ArgsProduct({{100000}, {0, 1}})
+    ->ArgNames({"records", "encoded"})
+    ->Unit(benchmark::kMillisecond);
+
+// A click on a column's heading: with range(2) the first on that column
+// (the list was sorted by size before it), else one that reverses the order.
+static void BM_ClickHeading(benchmark::State& state)
+{
+    Window window(int(state.range(0)), true);
+    const int column = int(state.range(1));
+    const bool first = state.range(2) != 0;
+    CListCtrl* list = window.dlg.findChild<CListCtrl*>();
+    for (auto _ : state)
+    {
+        if (first)
+        {
+            state.PauseTiming();
+            emit list->ColumnClick(CMessageRows::kSize);
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+        emit list->ColumnClick(column);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ClickHeading)
+    ->ArgsProduct({{100000},
+                   {CMessageRows::kNumber, CMessageRows::kSubject, CMessageRows::kSent},
+                   {1, 0}})
+    ->ArgNames({"records", "column", "first"})
     ->Unit(benchmark::kMillisecond);
 
 // Showing a grown transcript in the log box, with the log already holding

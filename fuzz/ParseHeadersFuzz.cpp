@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CMessageInfo record(1, 100);
     record.ParseHeaders(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    for (const QByteArray* field :
-         {&record.m_strFrom, &record.m_strTo, &record.m_strSubject, &record.m_strDate})
+    for (const QByteArray* field : {&record.Headers().m_strFrom, &record.Headers().m_strTo,
+                                    &record.Headers().m_strSubject, &record.Headers().m_strDate})
         (void)DecodeHeaderText(*field).size();
     return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMessageList messages;
     ParseList(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), messages);
     for (POSITION pos = messages.GetHeadPosition(); pos;)
-        (void)messages.GetNext(pos).m_strUnit.size();
+        (void)messages.GetNext(pos).Unit().size();
     return 0;
 }

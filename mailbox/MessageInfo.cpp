@@ -1,13 +1,86 @@
 #include "mailbox/MessageInfo.h"
 
+#include <algorithm>
+#include <iterator>
+
+// A million records should cost no more than 24 MB.
+static_assert(sizeof(CMessageInfo) <= 24);
+
+namespace
+{
+quint64 g_nHeaderEdits = 0;
+} // namespace
+
+quint64 HeaderEditCount()
+{
+    return g_nHeaderEdits;
+}
+
 CMessageInfo::CMessageInfo(int32_t number, int32_t size) : m_nNumber(number), m_nSize(size)
 {
     ScaleSize();
 }
 
+CMessageInfo::CMessageInfo(const CMessageInfo& other)
+    : m_nNumber(other.m_nNumber), m_nSize(other.m_nSize), m_nDisplaySize(other.m_nDisplaySize),
+      m_bDeleted(other.m_bDeleted), m_nUnit(other.m_nUnit),
+      m_pHeaders(other.m_pHeaders ? std::make_unique<CMessageHeaders>(*other.m_pHeaders) : nullptr)
+{
+    if (m_pHeaders)
+        ++g_nHeaderEdits; // values that texts may have been made from are in a new place
+}
+
+CMessageInfo& CMessageInfo::operator=(const CMessageInfo& other)
+{
+    if (this != &other)
+        *this = CMessageInfo(other);
+    return *this;
+}
+
+CMessageInfo& CMessageInfo::operator=(CMessageInfo&& other) noexcept
+{
+    if (m_pHeaders || other.m_pHeaders)
+        ++g_nHeaderEdits;
+    m_nNumber = other.m_nNumber;
+    m_nSize = other.m_nSize;
+    m_nDisplaySize = other.m_nDisplaySize;
+    m_bDeleted = other.m_bDeleted;
+    m_nUnit = other.m_nUnit;
+    m_pHeaders = std::move(other.m_pHeaders);
+    return *this;
+}
+
 void CMessageInfo::ScaleSize()
 {
-    m_nDisplaySize = ScaleToUnit(m_nSize, m_strUnit);
+    int unit = 0;
+    m_nDisplaySize = ScaleToUnit(m_nSize, unit);
+    m_nUnit = uint8_t(unit);
+}
+
+const QByteArray& CMessageInfo::Unit() const
+{
+    return SizeUnit(m_nUnit);
+}
+
+const CMessageHeaders& CMessageInfo::Headers() const
+{
+    static const CMessageHeaders none;
+    return m_pHeaders ? *m_pHeaders : none;
+}
+
+CMessageHeaders& CMessageInfo::EditHeaders()
+{
+    ++g_nHeaderEdits;
+    if (!m_pHeaders)
+        m_pHeaders = std::make_unique<CMessageHeaders>();
+    return *m_pHeaders;
+}
+
+const QByteArray& SizeUnit(int index)
+{
+    // Shared texts: handing one out costs no allocation.
+    static const QByteArray units[kSizeUnitCount] = {"Bytes", "KB", "MB", "GB"};
+    return units[index >= 0 && index < kSizeUnitCount ? index : 0];
 }
 
 namespace
@@ -45,10 +118,13 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         QByteArrayView name;
         bool found;
     };
-    Field fields[] = {{&m_strFrom, "from", false},
-                      {&m_strTo, "to", false},
-                      {&m_strSubject, "subject", false},
-                      {&m_strDate, "date", false}};
+    // A record whose values were never set gets them only when the block
+    // names one of them.
+    CMessageHeaders found = Headers();
+    Field fields[] = {{&found.m_strFrom, "from", false},
+                      {&found.m_strTo, "to", false},
+                      {&found.m_strSubject, "subject", false},
+                      {&found.m_strDate, "date", false}};
     const QByteArrayView all(text);
     qsizetype pos = 0;
     NextLine(all, pos); // the command
@@ -89,4 +165,6 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
             break;
         }
     }
+    if (std::any_of(std::begin(fields), std::end(fields), [](const Field& f) { return f.found; }))
+        EditHeaders() = std::move(found);
 }

@@ -2,46 +2,26 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 POSITION CMessageList::AddTail(const CMessageInfo& record)
 {
-    CMessageNode& node = m_nodes.emplace_back(CMessageNode{record, nullptr});
-    if (m_pTail)
-        m_pTail->next = &node;
-    else
-        m_pHead = &node;
-    m_pTail = &node;
-    return &node;
+    m_records.push_back(record);
+    return PositionOf(GetCount() - 1);
+}
+
+POSITION CMessageList::AddTail(CMessageInfo&& record)
+{
+    m_records.push_back(std::move(record));
+    return PositionOf(GetCount() - 1);
 }
 
 void CMessageList::RemoveAll()
 {
-    m_nodes.clear();
-    m_nodes.shrink_to_fit();
-    m_pHead = m_pTail = nullptr;
-}
-
-POSITION CMessageList::FindIndex(qsizetype index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    // The deque holds the records in list order: no walk along the links.
-    return const_cast<POSITION>(&m_nodes[static_cast<size_t>(index)]);
-}
-
-CMessageInfo& CMessageList::GetNext(POSITION& pos)
-{
-    CMessageInfo& record = pos->info;
-    pos = pos->next;
-    return record;
-}
-
-const CMessageInfo& CMessageList::GetNext(POSITION& pos) const
-{
-    const CMessageInfo& record = pos->info;
-    pos = pos->next;
-    return record;
+    m_records.clear();
+    m_records.shrink_to_fit();
+    ++m_nGeneration;
 }
 
 namespace
@@ -83,14 +63,63 @@ int32_t LeadingInteger(const char* p, const char* end)
         return INT32_MAX;
     return static_cast<int32_t>(value);
 }
-} // namespace
-
-void ParseList(const QByteArray& text, CMessageList& messages)
+// The number a line of a LIST answer begins with, for the line that
+// begins after the LF at lf: "%i" of a positive n (no sign, no leading zero,
+// at most ten digits) followed by a space. Gives the space's offset and n,
+// or -1 when the line does not begin so.
+qsizetype ListedNumber(const char* data, qsizetype size, qsizetype lf, int64_t& n)
 {
-    // Message n is read from the first line in the whole text that begins
-    // with LF, n and a space, and the parse stops at the first n without such
-    // a line. Rather than searching the text once for every n, one pass notes
-    // where each number first stands; then the records are made in order.
+    constexpr int kMaxDigits = 10;
+    qsizetype j = lf + 1;
+    if (j >= size || data[j] < '1' || data[j] > '9')
+        return -1;
+    n = 0;
+    while (j < size && IsDigit(data[j]) && j - lf <= kMaxDigits)
+        n = n * 10 + (data[j++] - '0');
+    return j < size && data[j] == ' ' ? j : -1;
+}
+
+// The usual answer: messages 1, 2, 3... each on a line of its own that ends
+// with CR LF, in order. Read in one pass along the lines, calling
+// found(n, size) for each; false, having stopped, when the text is not of
+// that kind (a number ahead of its turn, a line without its CR), which only
+// the general reading below gets right.
+template <typename Found> bool ParseListInOrder(const QByteArray& text, Found found)
+{
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    int64_t expected = 1;
+    for (const char* lf = static_cast<const char*>(std::memchr(data, '\n', size_t(size))); lf;)
+    {
+        const qsizetype at = lf - data;
+        int64_t n = 0;
+        const qsizetype space = ListedNumber(data, size, at, n);
+        qsizetype next = at + 1;
+        if (space >= 0 && n > expected)
+            return false;
+        if (space >= 0 && n == expected)
+        {
+            qsizetype end = space + 1;
+            while (end < size && data[end] != '\r' && data[end] != '\n')
+                ++end;
+            if (end >= size || data[end] != '\r' || expected > INT32_MAX)
+                return false;
+            found(int32_t(n), LeadingInteger(data + space + 1, data + end));
+            ++expected;
+            next = end;
+        }
+        lf = static_cast<const char*>(std::memchr(data + next, '\n', size_t(size - next)));
+    }
+    return true;
+}
+
+// Any answer: message n is read from the first line in the whole text that
+// begins with LF, n and a space, and the parse stops at the first n without
+// such a line.
+void ParseListAnyOrder(const QByteArray& text, CMessageList& messages)
+{
+    // Rather than searching the text once for every n, one pass notes where
+    // each number first stands; then the records are made in order.
     const char* const data = text.constData();
     const qsizetype size = text.size();
     // n can only be reached when 1 to n - 1 all have lines, so no n above the
@@ -98,7 +127,6 @@ void ParseList(const QByteArray& text, CMessageList& messages)
     const qsizetype lineCount = text.count('\n');
     std::vector<qsizetype> firstSpace(lineCount + 1, -1); // n -> its space
     std::vector<qsizetype> crs;                           // every CR, ascending
-    constexpr int kMaxDigits = 10;
     for (qsizetype i = 0; i < size; ++i)
     {
         if (data[i] == '\r')
@@ -109,13 +137,9 @@ void ParseList(const QByteArray& text, CMessageList& messages)
         if (data[i] != '\n')
             continue;
         // "%i" of a positive n: no sign, no leading zero.
-        qsizetype j = i + 1;
-        if (j >= size || data[j] < '1' || data[j] > '9')
-            continue;
         int64_t n = 0;
-        while (j < size && IsDigit(data[j]) && j - i <= kMaxDigits)
-            n = n * 10 + (data[j++] - '0');
-        if (j < size && data[j] == ' ' && n <= lineCount && firstSpace[n] < 0)
+        const qsizetype j = ListedNumber(data, size, i, n);
+        if (j >= 0 && n <= lineCount && firstSpace[n] < 0)
             firstSpace[n] = j;
     }
 
@@ -130,4 +154,20 @@ void ParseList(const QByteArray& text, CMessageList& messages)
         messages.AddTail(
             CMessageInfo(static_cast<int32_t>(n), LeadingInteger(data + space + 1, data + *cr)));
     }
+}
+} // namespace
+
+void ParseList(const QByteArray& text, CMessageList& messages)
+{
+    // Message n is read from the first line in the whole text that begins
+    // with LF, n and a space, and the parse stops at the first n without such
+    // a line. The usual answer is checked to be of the ordered kind first
+    // (a pass that only reads), then read.
+    if (ParseListInOrder(text, [](int32_t, int32_t) {}))
+    {
+        ParseListInOrder(text, [&messages](int32_t n, int32_t size)
+                         { messages.AddTail(CMessageInfo(n, size)); });
+        return;
+    }
+    ParseListAnyOrder(text, messages);
 }

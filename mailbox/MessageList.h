@@ -4,16 +4,11 @@
 
 #include <deque>
 
-struct CMessageNode;
-// A handle on one record of a CMessageList; it stays valid until the list is
-// emptied.
-using POSITION = CMessageNode*;
-
-struct CMessageNode
-{
-    CMessageInfo info;
-    POSITION next = nullptr;
-};
+// A handle on one record of a CMessageList (none is null); it stays valid
+// until the list is emptied. It holds the record's index, not its address,
+// so the list keeps no links between records.
+struct CMessagePosition;
+using POSITION = CMessagePosition*;
 
 // The ordered records of the mailbox. Records are only ever appended, and
 // the list is only ever emptied as a whole, so positions are stable.
@@ -21,25 +16,44 @@ class CMessageList
 {
 public:
     POSITION AddTail(const CMessageInfo& record);
+    POSITION AddTail(CMessageInfo&& record);
     void RemoveAll();
 
-    bool IsEmpty() const { return m_nodes.empty(); }
-    qsizetype GetCount() const { return static_cast<qsizetype>(m_nodes.size()); }
-    POSITION GetHeadPosition() const { return m_pHead; }
+    // Changes whenever the list is emptied: with GetCount, tells whether
+    // the records are still the ones something was made from.
+    quint64 Generation() const { return m_nGeneration; }
+    bool IsEmpty() const { return m_records.empty(); }
+    qsizetype GetCount() const { return static_cast<qsizetype>(m_records.size()); }
+    POSITION GetHeadPosition() const { return IsEmpty() ? nullptr : PositionOf(0); }
     // The position of the index-th record from the head; none past the end.
-    POSITION FindIndex(qsizetype index) const;
+    POSITION FindIndex(qsizetype index) const
+    {
+        return index >= 0 && index < GetCount() ? PositionOf(index) : nullptr;
+    }
     // The record at pos; pos moves on to the next position (none after the last).
-    CMessageInfo& GetNext(POSITION& pos);
-    const CMessageInfo& GetNext(POSITION& pos) const;
-    CMessageInfo& GetAt(POSITION pos) { return pos->info; }
-    const CMessageInfo& GetAt(POSITION pos) const { return pos->info; }
+    CMessageInfo& GetNext(POSITION& pos) { return m_records[Advance(pos)]; }
+    const CMessageInfo& GetNext(POSITION& pos) const { return m_records[Advance(pos)]; }
+    CMessageInfo& GetAt(POSITION pos) { return m_records[IndexOf(pos)]; }
+    const CMessageInfo& GetAt(POSITION pos) const { return m_records[IndexOf(pos)]; }
 
 private:
+    static POSITION PositionOf(qsizetype index)
+    {
+        return reinterpret_cast<POSITION>(static_cast<quintptr>(index) + 1);
+    }
+    static size_t IndexOf(POSITION pos) { return reinterpret_cast<quintptr>(pos) - 1; }
+    size_t Advance(POSITION& pos) const
+    {
+        const size_t index = IndexOf(pos);
+        pos = index + 1 < m_records.size() ? PositionOf(qsizetype(index) + 1) : nullptr;
+        return index;
+    }
+
     // A deque never moves its elements when appending, and takes its
-    // memory in blocks, so appending a record rarely allocates.
-    std::deque<CMessageNode> m_nodes;
-    POSITION m_pHead = nullptr;
-    POSITION m_pTail = nullptr;
+    // memory in blocks, so appending a record rarely allocates and never
+    // copies the others.
+    std::deque<CMessageInfo> m_records;
+    quint64 m_nGeneration = 0;
 };
 
 // Appends one record per message of a LIST exchange's transcript.

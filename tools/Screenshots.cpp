@@ -135,10 +135,10 @@ void FillMailbox(CInboxDlg& inbox)
     for (const Sample& s : kSamples)
     {
         CMessageInfo record(++n, s.size);
-        record.m_strFrom = s.from;
-        record.m_strTo = s.to;
-        record.m_strSubject = s.subject;
-        record.m_strDate = s.date;
+        record.EditHeaders().m_strFrom = s.from;
+        record.EditHeaders().m_strTo = s.to;
+        record.EditHeaders().m_strSubject = s.subject;
+        record.EditHeaders().m_strDate = s.date;
         record.m_bDeleted = n == 13;
         inbox.Messages().AddTail(record);
     }

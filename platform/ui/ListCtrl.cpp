@@ -67,17 +67,26 @@ private:
     int m_nRows = 0;
 };
 
-CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_pModel(new CListModel)
+CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_pModel(new CListModel)
 {
     m_pModel->setParent(this);
     setModel(m_pModel);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
+    // A list, not a table: no grid, no row headings, Tab leaves the view,
+    // and every row as high as a line of text with its icon.
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
+    FitRowHeight();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(0);
@@ -86,10 +95,23 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_pModel(new CListMod
     connect(header(), &QHeaderView::sectionClicked, this, &CListCtrl::ColumnClick);
 }
 
+void CListCtrl::FitRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height(), iconSize().height()) +
+                                            4);
+}
+
+void CListCtrl::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowHeight();
+}
+
 bool CListCtrl::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
-        return QTreeView::viewportEvent(event);
+        return QTableView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
     const QString text = index.isValid() ? index.data().toString() : QString();
@@ -224,14 +246,14 @@ int CListCtrl::GetStringWidth(const QString& text) const
 
 void CListCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit ItemClicked();
 }
 
 void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
         emit ItemDoubleClicked();
 }

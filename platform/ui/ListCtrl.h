@@ -2,7 +2,7 @@
 
 #include <QHash>
 #include <QIcon>
-#include <QTreeView>
+#include <QTableView>
 #include <vector>
 
 // The small icons of a list view, by index.
@@ -39,8 +39,10 @@ public:
 class CListModel;
 
 // A list view in report mode: rows of sub-item texts with an icon and a
-// number of item data each, columns whose widths the program sets.
-class CListCtrl : public QTreeView
+// number of item data each, columns whose widths the program sets. Built on
+// a table view, which keeps nothing per row but its row heights (all the
+// same), so that a million rows cost the view a few megabytes.
+class CListCtrl : public QTableView
 {
     Q_OBJECT
 
@@ -51,6 +53,8 @@ public:
     void SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     int GetColumnCount() const;
+    // The column headings.
+    QHeaderView* header() const { return horizontalHeader(); }
     QString GetColumnHeading(int column) const;
 
     // Neither is owned: the owner keeps them alive while the view uses them.
@@ -86,10 +90,13 @@ signals:
 protected:
     // A cell whose text is cut ("…") shows the whole text as its tooltip.
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void FitRowHeight();
+
     CListModel* m_pModel;
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, int> m_advances;

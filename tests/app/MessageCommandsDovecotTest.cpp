@@ -120,9 +120,9 @@ TEST_F(MessageCommandsOnDovecot, PipelinedDetailsFillsWhatOneTopAtATimeWould)
             if (session.ReadResponse(true))
                 expected.ParseHeaders(session.GetTranscript());
         }
-        EXPECT_EQ(shown.m_strFrom, expected.m_strFrom) << shown.m_nNumber;
-        EXPECT_EQ(shown.m_strSubject, expected.m_strSubject) << shown.m_nNumber;
-        EXPECT_EQ(shown.m_strDate, expected.m_strDate) << shown.m_nNumber;
+        EXPECT_EQ(shown.Headers().m_strFrom, expected.Headers().m_strFrom) << shown.m_nNumber;
+        EXPECT_EQ(shown.Headers().m_strSubject, expected.Headers().m_strSubject) << shown.m_nNumber;
+        EXPECT_EQ(shown.Headers().m_strDate, expected.Headers().m_strDate) << shown.m_nNumber;
     }
     EXPECT_EQ(m_pDlg->ListView()->GetItemText(1, 4), "") << "the deleted one was refused";
     EXPECT_EQ(m_pDlg->ListView()->GetItemText(2, 4), "Three");

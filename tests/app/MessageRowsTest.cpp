@@ -37,8 +37,8 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
     for (const auto& r : records)
     {
         CMessageInfo record(++number, r.size);
-        record.m_strSubject = r.subject;
-        record.m_strDate = r.date;
+        record.EditHeaders().m_strSubject = r.subject;
+        record.EditHeaders().m_strDate = r.date;
         messages.AddTail(record);
     }
     CMessageRows rows(messages);
@@ -48,11 +48,11 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
         bool ascending;
         const char* order;
     } cases[] = {
-        {CMessageRows::kSent, true, "3 2 4 1"},    // no date first; 08:30 +0100 is after 07:00 UTC
-        {CMessageRows::kSubject, true, "2 4 1 3"}, // decoded, case folded; ties keep list order
-        {CMessageRows::kSize, false, "1 3 2 4"},
-        {CMessageRows::kNumber, false, "4 3 2 1"},
-        {-1, true, "1 2 3 4"},
+        {CMessageRows::kSent, true, "3 2 4 1"},     // no date first; 08:30 +0100 is after 07:00 UTC
+        {CMessageRows::kSubject, true, "2 4 1 3"},  // decoded, case folded; ties keep list order
+        {CMessageRows::kSubject, false, "3 1 2 4"}, // reversed, ties still in list order
+        {CMessageRows::kSize, false, "1 3 2 4"},    // ties in list order this way too
+        {CMessageRows::kNumber, false, "4 3 2 1"},  {-1, true, "1 2 3 4"},
     };
     for (const auto& c : cases)
     {
@@ -67,6 +67,14 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
                       rows.Text(row, CMessageRows::kNumber));
         }
     }
+
+    // A changed value is sorted by and shown as it is now.
+    rows.SetSortOrder(CMessageRows::kSubject, true);
+    rows.Resort();
+    messages.GetAt(messages.FindIndex(2)).EditHeaders().m_strSubject = "=?utf-8?q?_aardvark?=";
+    rows.Resort();
+    EXPECT_EQ(RowNumbers(rows), "3 2 4 1");
+    EXPECT_EQ(rows.Text(0, CMessageRows::kSubject), " aardvark");
 }
 
 // The list's icons stand out from a light and from a dark background, and

@@ -17,9 +17,9 @@ TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
     {
         const CMessageInfo record(7, c.size);
         EXPECT_EQ(record.m_nDisplaySize, c.shown) << c.size;
-        EXPECT_EQ(record.m_strUnit, c.unit) << c.size;
+        EXPECT_EQ(record.Unit(), c.unit) << c.size;
         EXPECT_EQ(record.m_nNumber, 7);
-        EXPECT_TRUE(record.m_strFrom.isEmpty());
+        EXPECT_TRUE(record.Headers().m_strFrom.isEmpty());
         EXPECT_FALSE(record.m_bDeleted);
     }
 }
@@ -58,12 +58,13 @@ TEST(ParseHeaders, ReadsTheHeaderBlockAsTheMailStandardsDefineIt)
     for (const auto& c : cases)
     {
         CMessageInfo record(1, 10);
-        record.m_strFrom = record.m_strTo = record.m_strSubject = record.m_strDate = "old";
+        record.EditHeaders().m_strFrom = record.EditHeaders().m_strTo =
+            record.EditHeaders().m_strSubject = record.EditHeaders().m_strDate = "old";
         record.ParseHeaders(top + c.headers);
-        EXPECT_EQ(record.m_strFrom, c.from) << c.name;
-        EXPECT_EQ(record.m_strTo, c.to) << c.name;
-        EXPECT_EQ(record.m_strSubject, c.subject) << c.name;
-        EXPECT_EQ(record.m_strDate, c.date) << c.name;
+        EXPECT_EQ(record.Headers().m_strFrom, c.from) << c.name;
+        EXPECT_EQ(record.Headers().m_strTo, c.to) << c.name;
+        EXPECT_EQ(record.Headers().m_strSubject, c.subject) << c.name;
+        EXPECT_EQ(record.Headers().m_strDate, c.date) << c.name;
     }
 }
 

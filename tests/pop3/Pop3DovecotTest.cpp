@@ -107,10 +107,10 @@ TEST_F(DovecotSession, TopFillsTheHeaderFieldsAndUnstuffsTheBody)
         EXPECT_TRUE(session->ReadResponse(true));
         CMessageInfo record(c.number, 0);
         record.ParseHeaders(session->GetTranscript());
-        EXPECT_EQ(record.m_strFrom, c.from);
-        EXPECT_EQ(record.m_strTo, c.to);
-        EXPECT_EQ(record.m_strSubject, c.subject);
-        EXPECT_EQ(record.m_strDate, c.date);
+        EXPECT_EQ(record.Headers().m_strFrom, c.from);
+        EXPECT_EQ(record.Headers().m_strTo, c.to);
+        EXPECT_EQ(record.Headers().m_strSubject, c.subject);
+        EXPECT_EQ(record.Headers().m_strDate, c.date);
     }
     session->ClearTranscript();
     session->SendCommand("top 2 5");

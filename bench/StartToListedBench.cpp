@@ -1,0 +1,268 @@
+// From a process's start to a listed mailbox, beside curl and Python's
+// poplib, in one run against one server: a forked POP3 server that serves
+// a LIST of N messages at once, or with --dovecot a private Dovecot with N
+// small messages (warmed by one LIST first, so that its index is built). Each contender is a fresh
+// process, timed from its start until it has the list: Mailvane until its window's title shows the
+// mailbox total, the peers until they exit after LIST. Prints medians, the
+// ratios to the peers, and each one's peak resident size.
+//
+//   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot]
+//
+// Mailvane here is this program run again with --child: the same start as
+// the installed program (a QApplication and the main window with its
+// automatic login), offscreen, watched for its title.
+#include "app/InboxApp.h"
+#include "bench/ChildServer.h"
+#include "res/Resources.h"
+#include "settings/Settings.h"
+#include "settings/SettingsNames.h"
+#include "tests/support/DovecotFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// The system's interpreter: a python3 found first on PATH may be a wrapper
+// that costs more to start than the work measured.
+const char kPython[] = "/usr/bin/python3";
+
+QByteArray ListBody(int messages)
+{
+    QByteArray body;
+    body.reserve(qsizetype(messages) * 16);
+    for (int i = 1; i <= messages; ++i)
+        body += QByteArray::number(i) + ' ' +
+                QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) + "\r\n";
+    return body;
+}
+
+// Ends the process the moment a window's title shows a mailbox total,
+// reporting the peak resident size on the pipe the parent reads.
+class CListedWatch : public QObject
+{
+public:
+    explicit CListedWatch(int fd) : m_fd(fd) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && object->isWidgetType())
+        {
+            static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
+            if (listed.match(static_cast<QWidget*>(object)->windowTitle()).hasMatch())
+            {
+                rusage usage{};
+                ::getrusage(RUSAGE_SELF, &usage);
+                const std::string line = "listed " + std::to_string(usage.ru_maxrss) + "\n";
+                (void)!::write(m_fd, line.data(), line.size());
+                ::_exit(0);
+            }
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    int m_fd;
+};
+
+int RunChild(int argc, char** argv, int fd)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kApplication);
+    QApplication::setOrganizationName(kOrganisation);
+    CListedWatch watch(fd);
+    app.installEventFilter(&watch);
+    CInboxApp theApp;
+    theApp.InitInstance();
+    return 1; // the window closed without a listing
+}
+
+struct Run
+{
+    double seconds = -1;
+    long peakKb = 0;
+};
+
+// Runs argv as a new process; when listedFd is wanted, the run ends at the
+// process's "listed" line on that pipe, else at its exit.
+Run Spawn(const std::vector<std::string>& args, bool waitForListed)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::close(pipeFds[0]);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const std::string fd = std::to_string(pipeFds[1]);
+        ::setenv("MV_BENCH_FD", fd.c_str(), 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    Run run;
+    char buffer[64] = {};
+    ssize_t got = 0;
+    if (waitForListed)
+    {
+        got = ::read(pipeFds[0], buffer, sizeof buffer - 1);
+        run.seconds = clock.nsecsElapsed() / 1e9;
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!waitForListed)
+        run.seconds = clock.nsecsElapsed() / 1e9;
+    ::close(pipeFds[0]);
+    if (waitForListed)
+    {
+        if (got <= 0 || std::strncmp(buffer, "listed ", 7) != 0)
+            return {};
+        run.peakKb = std::atol(buffer + 7);
+    }
+    else
+    {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {};
+        run.peakKb = usage.ru_maxrss;
+    }
+    return run;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+const char kPoplib[] = R"(
+import poplib, sys
+p = poplib.POP3('127.0.0.1', int(sys.argv[1]))
+p.user('alice'); p.pass_('secret')
+resp, lines, octets = p.list()
+assert len(lines) == int(sys.argv[2]), len(lines)
+p.quit()
+)";
+
+void Compare(const std::string& self, int messages, int repeats, bool dovecot)
+{
+    uint16_t port = 0;
+    pid_t server = 0;
+    CDovecotServer realServer;
+    if (dovecot)
+    {
+        std::vector<QByteArray> mailbox;
+        for (int i = 1; i <= messages; ++i)
+            mailbox.push_back("From: a@example.org\nTo: b@example.org\nSubject: message " +
+                              QByteArray::number(i) + "\n\nHello.\n");
+        QString why;
+        if (!realServer.Start(mailbox, why, {}, "secret"))
+        {
+            std::printf("dovecot: %s\n", qPrintable(why));
+            return;
+        }
+        port = realServer.Port();
+    }
+    else
+        server = StartChildServer(port, ListBody(messages));
+    const std::string portText = std::to_string(port);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> contenders = {
+        {"mailvane", {self, "--child"}},
+        {"poplib", {kPython, "-c", kPoplib, portText, std::to_string(messages)}},
+        {"curl",
+         {"/usr/bin/curl", "-s", "-o", "/dev/null", "-u", "alice:secret",
+          "pop3://127.0.0.1:" + portText + "/"}},
+    };
+    // The settings the child reads: an automatic login to this server.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    {
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = port;
+        settings.SUser = "alice";
+        settings.Pass = "secret";
+        settings.Save = settings.Auto = 1;
+        settings.SaveSettings();
+    }
+    if (dovecot)
+        Spawn(contenders[2].second, false); // the server builds its index
+    std::vector<std::vector<double>> times(contenders.size());
+    std::vector<long> peaks(contenders.size(), 0);
+    // Interleaved, so that a busy moment of the machine falls on all alike.
+    for (int r = 0; r < repeats; ++r)
+        for (size_t c = 0; c < contenders.size(); ++c)
+        {
+            const Run run = Spawn(contenders[c].second, c == 0);
+            if (run.seconds < 0)
+            {
+                std::printf("  %s failed\n", contenders[c].first);
+                continue;
+            }
+            times[c].push_back(run.seconds);
+            peaks[c] = std::max(peaks[c], run.peakKb);
+        }
+    if (server)
+        StopChildServer(server);
+    std::printf("%d messages on %s, median of %d, start to listed:\n", messages,
+                dovecot ? "Dovecot" : "a server with the answer ready", repeats);
+    const double mine = Median(times[0]);
+    for (size_t c = 0; c < contenders.size(); ++c)
+    {
+        const double t = Median(times[c]);
+        std::printf("  %-9s %8.3f s  peak %6.1f MB", contenders[c].first, t, peaks[c] / 1024.0);
+        if (c > 0 && t > 0)
+            std::printf("   mailvane/%s = %.2f", contenders[c].first, mine / t);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const char* fd = std::getenv("MV_BENCH_FD");
+        return RunChild(argc, argv, fd ? std::atoi(fd) : 1);
+    }
+    std::vector<int> sizes;
+    int repeats = 5;
+    bool dovecot = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc)
+            repeats = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--dovecot") == 0)
+            dovecot = true;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {20000, 200000, 1000000};
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return 1;
+    for (int n : sizes)
+        Compare(self, n, repeats, dovecot);
+    return 0;
+}
