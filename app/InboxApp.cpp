@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <malloc.h>
 
 int CInboxApp::SelfCheck()
 {
@@ -27,6 +28,11 @@ void CInboxApp::OnHelp(CDialog& mainWindow)
 
 bool CInboxApp::InitInstance()
 {
+    // A large answer (the LIST of a million messages) grows its buffer many
+    // times: from 1 MB on, buffers are mapped on their own, so that growing
+    // one moves no bytes and a freed one goes back to the system instead of
+    // staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     InstallInputGate();
     CInboxDlg dlg;
     dlg.DoModal();

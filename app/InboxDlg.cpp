@@ -15,6 +15,7 @@
 #include "res/HelpIds.h"
 #include "viewer/MessageDlg.h"
 
+#include <cstring>
 #include <utility>
 
 namespace
@@ -260,8 +261,7 @@ void CInboxDlg::OpenSession()
     m_pSession = std::make_unique<CPop3Session>(
         m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
         m_settings.Pass, m_nSessionBudgetMs, security);
-    m_strLog += m_pSession->GetTranscript();
-    m_pSession->ClearTranscript();
+    m_strLog += m_pSession->TakeTranscript();
 }
 
 bool CInboxDlg::TrustRefusedCertificate()
@@ -384,10 +384,35 @@ void CInboxDlg::ScrollLogToEnd()
         m_editLog->ScrollLines(m_editLog->GetLineCount());
 }
 
+void CInboxDlg::AppendToLog(QByteArray added)
+{
+    // The box shows the log again at the next UpdateData(false), which
+    // must follow at once.
+    // The log box shares the log's bytes; once it lets go of them, the log
+    // grows in place instead of being copied whole. A large answer (a LIST
+    // of a million lines) takes the log in front of it instead, so that it
+    // is not held twice.
+    if (m_editLog)
+        m_editLog->ReleaseBytes();
+    if (added.size() > m_strLog.size())
+    {
+        // By hand: QByteArray::prepend would take a new buffer of twice
+        // the size.
+        const qsizetype logSize = m_strLog.size();
+        const qsizetype addedSize = added.size();
+        added.resize(logSize + addedSize);
+        char* data = added.data();
+        std::memmove(data + logSize, data, size_t(addedSize));
+        std::memcpy(data, m_strLog.constData(), size_t(logSize));
+        m_strLog = std::move(added);
+    }
+    else
+        m_strLog += added;
+}
+
 void CInboxDlg::FlushTranscript()
 {
-    m_strLog += m_pSession->GetTranscript();
-    m_pSession->ClearTranscript();
+    AppendToLog(m_pSession->TakeTranscript());
     UpdateData(false);
     // A session that the connection's failure closed is of no more use:
     // back to the disconnected state, so that Connect works again.

@@ -81,6 +81,9 @@ private:
     void OnDisconnect();
     void ScrollLogToEnd();
     void FlushTranscript();
+    // Appends added to m_strLog at a cost that follows added alone; the
+    // log box shows nothing until the next UpdateData(false).
+    void AppendToLog(QByteArray added);
     void OnSysCommand(int command);
     void OnSize();
     void OnDestroy();

@@ -137,6 +137,9 @@ static void BM_LogBoxGrowth(benchmark::State& state)
     const QByteArray exchange = "noop\r\n+OK\r\n";
     for (auto _ : state)
     {
+        // As the main window does it: the box lets go of the bytes, the log
+        // grows in place, the box is given the longer log.
+        box.ReleaseBytes();
         log += exchange;
         box.SetBytes(log);
         box.ScrollLines(box.GetLineCount());

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -48,8 +49,9 @@ QByteArray ListBody(int messages)
     return body;
 }
 
-// Ends the process the moment a window's title shows a mailbox total,
-// reporting the peak resident size on the pipe the parent reads.
+// Tells the parent, on its pipe, the moment a window's title shows a
+// mailbox total; then lets the window lay out and paint its rows, reports
+// the peak resident size and ends the process.
 class CListedWatch : public QObject
 {
 public:
@@ -61,13 +63,21 @@ protected:
         if (event->type() == QEvent::WindowTitleChange && object->isWidgetType())
         {
             static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
-            if (listed.match(static_cast<QWidget*>(object)->windowTitle()).hasMatch())
+            if (!m_bListed && listed.match(static_cast<QWidget*>(object)->windowTitle()).hasMatch())
             {
-                rusage usage{};
-                ::getrusage(RUSAGE_SELF, &usage);
-                const std::string line = "listed " + std::to_string(usage.ru_maxrss) + "\n";
-                (void)!::write(m_fd, line.data(), line.size());
-                ::_exit(0);
+                m_bListed = true;
+                (void)!::write(m_fd, "listed\n", 7);
+                QTimer::singleShot(0,
+                                   [this]
+                                   {
+                                       QCoreApplication::processEvents();
+                                       rusage usage{};
+                                       ::getrusage(RUSAGE_SELF, &usage);
+                                       const std::string line =
+                                           "peak " + std::to_string(usage.ru_maxrss) + "\n";
+                                       (void)!::write(m_fd, line.data(), line.size());
+                                       ::_exit(0);
+                                   });
             }
         }
         return QObject::eventFilter(object, event);
@@ -75,6 +85,7 @@ protected:
 
 private:
     int m_fd;
+    bool m_bListed = false;
 };
 
 int RunChild(int argc, char** argv, int fd)
@@ -95,8 +106,9 @@ struct Run
     long peakKb = 0;
 };
 
-// Runs argv as a new process; when listedFd is wanted, the run ends at the
-// process's "listed" line on that pipe, else at its exit.
+// Runs args as a new process, timed to its "listed" line on the pipe named
+// by MV_BENCH_FD when waitForListed, else to its exit; the peak resident
+// size is the one it reports after the listing, else the kernel's.
 Run Spawn(const std::vector<std::string>& args, bool waitForListed)
 {
     int pipeFds[2];
@@ -120,23 +132,34 @@ Run Spawn(const std::vector<std::string>& args, bool waitForListed)
     ::close(pipeFds[1]);
     Run run;
     char buffer[64] = {};
+    if (waitForListed)
+    {
+        char first[8] = {};
+        if (::read(pipeFds[0], first, 7) != 7 || std::strncmp(first, "listed\n", 7) != 0)
+            waitForListed = false, run.seconds = -2;
+        else
+            run.seconds = clock.nsecsElapsed() / 1e9;
+    }
     ssize_t got = 0;
     if (waitForListed)
     {
-        got = ::read(pipeFds[0], buffer, sizeof buffer - 1);
-        run.seconds = clock.nsecsElapsed() / 1e9;
+        for (ssize_t n; got < ssize_t(sizeof buffer) - 1 &&
+                        (n = ::read(pipeFds[0], buffer + got, sizeof buffer - 1 - got)) > 0;)
+            got += n;
     }
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
+    if (run.seconds == -2)
+        return {};
     if (!waitForListed)
         run.seconds = clock.nsecsElapsed() / 1e9;
     ::close(pipeFds[0]);
     if (waitForListed)
     {
-        if (got <= 0 || std::strncmp(buffer, "listed ", 7) != 0)
+        if (got <= 0 || std::strncmp(buffer, "peak ", 5) != 0)
             return {};
-        run.peakKb = std::atol(buffer + 7);
+        run.peakKb = std::atol(buffer + 5);
     }
     else
     {
@@ -244,6 +267,24 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         const char* fd = std::getenv("MV_BENCH_FD");
         return RunChild(argc, argv, fd ? std::atoi(fd) : 1);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--serve") == 0)
+    {
+        // For a profiler run of the child: a server of N messages until
+        // killed, and the settings for it in XDG_CONFIG_HOME.
+        uint16_t port = 0;
+        StartChildServer(port, ListBody(std::atoi(argv[2])));
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = port;
+        settings.SUser = "alice";
+        settings.Pass = "secret";
+        settings.Save = settings.Auto = 1;
+        settings.SaveSettings();
+        std::printf("serving on port %u\n", port);
+        std::fflush(stdout);
+        ::pause();
+        return 0;
     }
     std::vector<int> sizes;
     int repeats = 5;

@@ -143,11 +143,13 @@ void ParseListAnyOrder(const QByteArray& text, CMessageList& messages)
             firstSpace[n] = j;
     }
 
-    for (qsizetype n = 1; n <= lineCount && n <= INT32_MAX; ++n)
+    qsizetype count = 0;
+    while (count < lineCount && count < INT32_MAX && firstSpace[count + 1] >= 0)
+        ++count;
+    messages.Reserve(count);
+    for (qsizetype n = 1; n <= count; ++n)
     {
         const qsizetype space = firstSpace[n];
-        if (space < 0)
-            return;
         const auto cr = std::lower_bound(crs.begin(), crs.end(), space);
         if (cr == crs.end())
             return;
@@ -163,8 +165,10 @@ void ParseList(const QByteArray& text, CMessageList& messages)
     // with LF, n and a space, and the parse stops at the first n without such
     // a line. The usual answer is checked to be of the ordered kind first
     // (a pass that only reads), then read.
-    if (ParseListInOrder(text, [](int32_t, int32_t) {}))
+    qsizetype count = 0;
+    if (ParseListInOrder(text, [&count](int32_t, int32_t) { ++count; }))
     {
+        messages.Reserve(count);
         ParseListInOrder(text, [&messages](int32_t n, int32_t size)
                          { messages.AddTail(CMessageInfo(n, size)); });
         return;

@@ -2,7 +2,7 @@
 
 #include "mailbox/MessageInfo.h"
 
-#include <deque>
+#include <vector>
 
 // A handle on one record of a CMessageList (none is null); it stays valid
 // until the list is emptied. It holds the record's index, not its address,
@@ -17,6 +17,8 @@ class CMessageList
 public:
     POSITION AddTail(const CMessageInfo& record);
     POSITION AddTail(CMessageInfo&& record);
+    // Room for count more records without moving the others.
+    void Reserve(qsizetype count) { m_records.reserve(m_records.size() + size_t(count)); }
     void RemoveAll();
 
     // Changes whenever the list is emptied: with GetCount, tells whether
@@ -49,10 +51,9 @@ private:
         return index;
     }
 
-    // A deque never moves its elements when appending, and takes its
-    // memory in blocks, so appending a record rarely allocates and never
-    // copies the others.
-    std::deque<CMessageInfo> m_records;
+    // In one block, which a listing reserves at its full size first.
+    // Positions are indexes, so they stay valid when the block moves.
+    std::vector<CMessageInfo> m_records;
     quint64 m_nGeneration = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct CSecurity
 {
@@ -70,6 +71,8 @@ public:
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
     void ClearTranscript() { m_strTranscript.clear(); }
+    // The transcript, which is emptied: handed over without a copy.
+    QByteArray TakeTranscript() { return std::exchange(m_strTranscript, QByteArray()); }
 
 private:
     void Open(const QByteArray& server, uint32_t port, const QByteArray& user,

@@ -27,12 +27,27 @@ CLogBox::CLogBox(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+void CLogBox::ReleaseBytes()
+{
+    if (m_nReleasedSize >= 0)
+        return;
+    m_nReleasedSize = m_bytes.size();
+    m_releasedTail = m_bytes.sliced(m_lineStarts.back());
+    m_bytes = QByteArray();
+}
+
 void CLogBox::SetBytes(const QByteArray& text)
 {
-    const qsizetype shown = m_bytes.size();
-    const bool extends = shown > 0 && text.size() >= shown &&
-                         (text.constData() == m_bytes.constData() ||
-                          QByteArrayView(text).first(shown) == QByteArrayView(m_bytes));
+    const bool released = m_nReleasedSize >= 0;
+    const qsizetype shown = released ? m_nReleasedSize : m_bytes.size();
+    const qsizetype lastLine = m_lineStarts.back();
+    const bool extends =
+        shown > 0 && text.size() >= shown &&
+        (released ? QByteArrayView(text).sliced(lastLine, shown - lastLine) == m_releasedTail
+                  : text.constData() == m_bytes.constData() ||
+                        QByteArrayView(text).first(shown) == QByteArrayView(m_bytes));
+    m_nReleasedSize = -1;
+    m_releasedTail.clear();
     if (extends && text.size() == shown)
     {
         m_bytes = text;
@@ -93,7 +108,7 @@ void CLogBox::IndexFrom(qsizetype offset)
 
 QByteArrayView CLogBox::LineBytes(int line) const
 {
-    if (line < 0 || line >= GetLineCount())
+    if (line < 0 || line >= GetLineCount() || m_nReleasedSize >= 0)
         return {};
     const qsizetype start = m_lineStarts[size_t(line)];
     qsizetype end = line + 1 < GetLineCount() ? m_lineStarts[size_t(line) + 1] - 1 : m_bytes.size();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/LineStarts.h"
+
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <vector>
@@ -20,6 +22,11 @@ public:
     explicit CLogBox(QWidget* parent = nullptr);
 
     void SetBytes(const QByteArray& text);
+    // Lets go of the text's bytes, so that their owner can extend them in
+    // place instead of copying them all; the next SetBytes must give the
+    // extended text, and only what was added is indexed. Until then the box
+    // shows nothing new.
+    void ReleaseBytes();
     int GetLineCount() const { return static_cast<int>(m_lineStarts.size()); }
     void ScrollLines(int lines);
     // The text of one line, and of all of them joined by LF.
@@ -57,7 +64,11 @@ private:
     void Copy() const;
 
     QByteArray m_bytes;
-    std::vector<qsizetype> m_lineStarts{0};
+    // After ReleaseBytes: the size of the text let go of, and its last
+    // line, which the next text must go on from.
+    qsizetype m_nReleasedSize = -1;
+    QByteArray m_releasedTail;
+    CLineStarts m_lineStarts;
     int m_nLongestLine = 0;          // the line with the most bytes
     qsizetype m_nMeasuredBytes = -1; // its size when m_nWidestPixels was measured
     int m_nWidestPixels = 0;

@@ -27,14 +27,45 @@ TEST(LogBox, GrowingTextShowsAsTheWholeTextWould)
             grown.SetBytes(text);
             EXPECT_EQ(grown.ToPlainText(), whole.ToPlainText()) << cut;
             EXPECT_EQ(grown.GetLineCount(), whole.GetLineCount()) << cut;
+            // The same when the owner grows the bytes in place, the box
+            // having let go of them.
+            CLogBox released;
+            QByteArray owned = text.left(cut);
+            released.SetBytes(owned);
+            released.ReleaseBytes();
+            owned += text.sliced(cut);
+            released.SetBytes(owned);
+            EXPECT_EQ(released.ToPlainText(), whole.ToPlainText()) << cut;
         }
         EXPECT_EQ(whole.ToPlainText(), QString::fromLatin1(text).replace("\r\n", "\n"));
     }
-    // A text that does not extend the one shown replaces it.
-    CLogBox box;
-    box.SetBytes("first\r\nsecond\r\n");
-    box.SetBytes("other\r\n");
-    EXPECT_EQ(box.ToPlainText(), "other\n");
+    // A text that does not extend the one shown replaces it, let go of or not.
+    for (const bool release : {false, true})
+    {
+        CLogBox box;
+        box.SetBytes("first\r\nsecond\r\nthird");
+        if (release)
+            box.ReleaseBytes();
+        box.SetBytes("first\r\nsecond\r\nother\r\n");
+        EXPECT_EQ(box.ToPlainText(), "first\nsecond\nother\n") << release;
+    }
+}
+
+TEST(LineStarts, HoldOffsetsBeyondFourGigabytes)
+{
+    CLineStarts starts;
+    const qsizetype offsets[] = {10, 0xFFFFFFF0, 0x100000005, 0x100000010, 0x300000000};
+    for (const qsizetype offset : offsets)
+        starts.push_back(offset);
+    ASSERT_EQ(starts.size(), 6u);
+    EXPECT_EQ(starts[0], 0);
+    for (size_t i = 0; i < std::size(offsets); ++i)
+        EXPECT_EQ(starts[i + 1], offsets[i]) << i;
+    starts.pop_back();
+    starts.pop_back();
+    starts.push_back(0x200000001);
+    EXPECT_EQ(starts.back(), 0x200000001);
+    EXPECT_EQ(starts[3], 0x100000005);
 }
 
 TEST(LogBox, ScrollsSidewaysAsFarAsTheLongestLine)
