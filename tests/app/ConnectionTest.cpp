@@ -250,6 +250,31 @@ TEST_F(Connection, ExitSavesPlacementAndTopLinesConnectedOrNot)
     }
 }
 
+// The log is the transcript exactly, and the log box shows it, however the
+// window grows it: by an answer longer than the log so far, and by short
+// ones after.
+TEST_F(Connection, LogHoldsEveryExchangeInOrder)
+{
+    QByteArray list = "+OK 300 messages\r\n";
+    for (int i = 1; i <= 300; ++i)
+        list += QByteArray::number(i) + " " + QByteArray::number(1000 + i) + "\r\n";
+    list += ".\r\n";
+    Server server(Server::Login() + Steps{Server::Expect("list"), Server::Send(list)} +
+                  Steps{Server::Expect("stat"), Server::Send("+OK 300 345000\r\n")} +
+                  Steps{Server::Expect("stat"), Server::Send("+OK 300 345000\r\n")});
+    StoreAutomaticLogin(server);
+    Open();
+    ASSERT_TRUE(m_pDlg->IsConnected());
+    Click(IDC_STATUS);
+    Click(IDC_STATUS);
+    const QByteArray expected =
+        "+OK ready\r\nuser bob\r\n+OK\r\npass ******\r\n+OK logged in\r\nlist\r\n" + list +
+        "stat\r\n+OK 300 345000\r\nstat\r\n+OK 300 345000\r\n";
+    EXPECT_EQ(m_pDlg->Log().toStdString(), expected.toStdString());
+    EXPECT_EQ(m_pDlg->Item<CLogBox>(IDC_LOG)->ToPlainText().toStdString(),
+              QString::fromLatin1(expected).replace("\r\n", "\n").toStdString());
+}
+
 TEST_F(Connection, AutomaticConnectAtStart)
 {
     Server server(Server::Login() + ListAnswer());
