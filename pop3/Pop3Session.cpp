@@ -332,7 +332,10 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
         return;
     while (m_bOpen)
     {
-        while (next < count && unansweredBytes < kPipelineWindowBytes && more())
+        // The window is topped up once half of it has been answered: one
+        // send for many commands rather than one for each answer.
+        const bool topUp = unansweredBytes <= kPipelineWindowBytes / 2;
+        while (topUp && next < count && unansweredBytes < kPipelineWindowBytes && more())
         {
             QByteArray line = command(next++);
             m_pTransport->Queue(line + kLineEnd);
