@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 static std::vector<QByteArray> Mailbox(int n)
 {
@@ -54,8 +55,17 @@ static void BM_Details(benchmark::State& state)
         state.SkipWithError("login or listing failed");
         return;
     }
+    rusage before{};
+    ::getrusage(RUSAGE_THREAD, &before);
     for (auto _ : state)
         dlg.OnCommand(IDC_DETAILS);
+    rusage after{};
+    ::getrusage(RUSAGE_THREAD, &after);
+    const auto us = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
+    const double messages = double(n) * double(state.iterations());
+    // The program's own CPU per message, in user and in kernel mode.
+    state.counters["user_us_per_msg"] = (us(after.ru_utime) - us(before.ru_utime)) / messages;
+    state.counters["sys_us_per_msg"] = (us(after.ru_stime) - us(before.ru_stime)) / messages;
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["us_per_message"] =
         benchmark::Counter(static_cast<double>(n) * state.iterations(),

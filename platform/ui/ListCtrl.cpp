@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <optional>
 
 // The rows as Qt's views want them: the count fixed at the last
 // DeleteAllItems or ShowAllItems, the cells asked of the source when shown.
@@ -69,6 +70,7 @@ private:
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_pModel(new CListModel)
 {
+    m_asciiAdvances.fill(-1);
     m_pModel->setParent(this);
     setModel(m_pModel);
     // A list, not a table: no grid, no row headings, Tab leaves the view,
@@ -225,20 +227,38 @@ int CListCtrl::GetStringWidth(const QString& text) const
     {
         m_advanceFont = font();
         m_advances.clear();
+        m_asciiAdvances.fill(-1);
     }
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics* metrics = nullptr;
+    std::optional<QFontMetrics> made;
+    const auto advance = [&](QChar c)
+    {
+        if (!metrics)
+            metrics = &made.emplace(fontMetrics());
+        return metrics->horizontalAdvance(c);
+    };
     int width = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
     {
         const QChar c = text[i];
+        if (c.unicode() < m_asciiAdvances.size())
+        {
+            int& known = m_asciiAdvances[c.unicode()];
+            if (known < 0)
+                known = advance(c);
+            width += known;
+            continue;
+        }
         if (c.isSurrogate())
         {
             // Outside the basic plane: measure what is left as a whole.
-            return width + metrics.horizontalAdvance(text.mid(i));
+            if (!metrics)
+                metrics = &made.emplace(fontMetrics());
+            return width + metrics->horizontalAdvance(text.mid(i));
         }
         auto found = m_advances.constFind(c.unicode());
         if (found == m_advances.constEnd())
-            found = m_advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            found = m_advances.insert(c.unicode(), advance(c));
         width += *found;
     }
     return width;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QTableView>
+#include <array>
 #include <vector>
 
 // The small icons of a list view, by index.
@@ -100,4 +101,5 @@ private:
     CListModel* m_pModel;
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, int> m_advances;
+    mutable std::array<int, 128> m_asciiAdvances; // -1: not measured yet
 };
