@@ -5,7 +5,7 @@
 #include "app/InboxDlg.h"
 #include "app/InputGate.h"
 #include "bench/ChildServer.h"
-#include "settings/Settings.h"
+#include "bench/StoredLogin.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -39,15 +39,7 @@ void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int e
     const pid_t server = StartChildServer(port, body);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    {
-        CSettings settings;
-        settings.Server = "127.0.0.1";
-        settings.Port = port;
-        settings.SUser = "user";
-        settings.Pass = "secret";
-        settings.Save = settings.Auto = 1;
-        settings.SaveSettings();
-    }
+    StoreAutomaticLogin(port, "user", "secret");
     InstallInputGate();
     const long before = PeakRssKb();
     qsizetype answer = 0;

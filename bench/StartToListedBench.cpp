@@ -13,8 +13,8 @@
 // automatic login), offscreen, watched for its title.
 #include "app/InboxApp.h"
 #include "bench/ChildServer.h"
+#include "bench/StoredLogin.h"
 #include "res/Resources.h"
-#include "settings/Settings.h"
 #include "settings/SettingsNames.h"
 #include "tests/support/DovecotFixture.h"
 
@@ -217,15 +217,7 @@ void Compare(const std::string& self, int messages, int repeats, bool dovecot)
     // The settings the child reads: an automatic login to this server.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    {
-        CSettings settings;
-        settings.Server = "127.0.0.1";
-        settings.Port = port;
-        settings.SUser = "alice";
-        settings.Pass = "secret";
-        settings.Save = settings.Auto = 1;
-        settings.SaveSettings();
-    }
+    StoreAutomaticLogin(port, "alice", "secret");
     if (dovecot)
         Spawn(contenders[2].second, false); // the server builds its index
     std::vector<std::vector<double>> times(contenders.size());
@@ -274,13 +266,7 @@ int main(int argc, char** argv)
         // killed, and the settings for it in XDG_CONFIG_HOME.
         uint16_t port = 0;
         StartChildServer(port, ListBody(std::atoi(argv[2])));
-        CSettings settings;
-        settings.Server = "127.0.0.1";
-        settings.Port = port;
-        settings.SUser = "alice";
-        settings.Pass = "secret";
-        settings.Save = settings.Auto = 1;
-        settings.SaveSettings();
+        StoreAutomaticLogin(port, "alice", "secret");
         std::printf("serving on port %u\n", port);
         std::fflush(stdout);
         ::pause();
