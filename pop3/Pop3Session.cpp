@@ -240,10 +240,13 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
     {
         QByteArrayView line;
         const qsizetype room = m_nAnswerLimit - (m_strTranscript.size() - responseStart);
-        const CLineTransport::ReadResult read =
-            MonotonicMs() - start > m_nBudgetMs ? CLineTransport::ReadResult::TimedOut
-            : room < 0                          ? CLineTransport::ReadResult::TooLong
-                                                : m_pTransport->ReadLine(line, deadline, room);
+        // The clock is read only when a line has to be waited for: reading
+        // a line already received takes none of the server's time.
+        const bool overdue = !m_pTransport->HasLine() && MonotonicMs() - start > m_nBudgetMs;
+        const CLineTransport::ReadResult read = overdue ? CLineTransport::ReadResult::TimedOut
+                                                : room < 0
+                                                    ? CLineTransport::ReadResult::TooLong
+                                                    : m_pTransport->ReadLine(line, deadline, room);
         switch (read)
         {
         case CLineTransport::ReadResult::TooLong:
@@ -350,7 +353,8 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
             Shut();
             break;
         }
-        m_strTranscript += unanswered.front() + kLineEnd;
+        m_strTranscript += unanswered.front();
+        m_strTranscript += kLineEnd;
         m_nAnswerLimit = Pop3::AnswerLimit(unanswered.front());
         // Only this answer: the next ones may be in the buffer already.
         const bool positive = ReadResponse(true, false);

@@ -70,7 +70,15 @@ public:
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
-    void ClearTranscript() { m_strTranscript.clear(); }
+    // Empties the transcript; the room of a small one is kept for the next
+    // exchanges (Details empties it after each message).
+    void ClearTranscript()
+    {
+        if (m_strTranscript.capacity() > kKeptTranscriptRoom)
+            m_strTranscript.clear();
+        else
+            m_strTranscript.truncate(0);
+    }
     // The transcript, which is emptied: handed over without a copy.
     QByteArray TakeTranscript() { return std::exchange(m_strTranscript, QByteArray()); }
 
@@ -93,6 +101,7 @@ private:
     static QByteArray FailureText(const char* text, const CNetError& error);
     void LogFailure(const char* text, const CNetError& error);
 
+    static constexpr qsizetype kKeptTranscriptRoom = 64 * 1024;
     QByteArray m_strTranscript;
     bool m_bOpen = false;
     bool m_bLoggedIn = false;

@@ -61,6 +61,8 @@ public:
     // Received bytes that no ReadLine has given out yet, decrypted or not:
     // the start of a line whose end has not come.
     bool HasBufferedInput() const;
+    // Whether a whole line has been received and not yet read.
+    bool HasLine() const { return m_buffer.indexOf('\n', m_nScan) >= 0; }
     // Takes in, without waiting, whatever the connection holds now, and
     // says whether any of it is data that no read has asked for. A close
     // or a failure found on the way is no such data: the next read reports
