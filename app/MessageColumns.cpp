@@ -28,7 +28,7 @@ void InsertMessageColumns(CListCtrl& list)
         list.InsertColumn(i, kColumns[i].heading, kColumns[i].width);
 }
 
-void FitMessageColumns(CListCtrl& list, const CMessageRows& rows)
+void FitMessageColumns(CListCtrl& list, CMessageRows& rows)
 {
     const auto& widths = rows.TextWidths(list);
     list.SetColumnWidth(CMessageRows::kNumber, widths[CMessageRows::kNumber] + kNumberMargin);

@@ -10,6 +10,6 @@ class CMessageRows;
 void InsertMessageColumns(CListCtrl& list);
 // Each column as wide as its widest text plus a margin; a header column
 // with no text at all stays closed.
-void FitMessageColumns(CListCtrl& list, const CMessageRows& rows);
+void FitMessageColumns(CListCtrl& list, CMessageRows& rows);
 // Closes the header columns (From to Sent), as before the first listing.
 void HideHeaderColumns(CListCtrl& list);

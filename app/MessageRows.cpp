@@ -101,10 +101,11 @@ void CMessageRows::UpdateTexts()
 }
 
 const std::array<int, CMessageRows::kColumnCount>&
-CMessageRows::TextWidths(const CListCtrl& list) const
+CMessageRows::TextWidths(const CListCtrl& list)
 {
     if (m_widthsStamp == Now() && m_widthsFont == list.font())
         return m_widths;
+    UpdateTexts();
     // The width of a text is the sum of its characters' advances, so the
     // number columns are summed from the advances of their characters
     // without making their texts.
@@ -136,9 +137,16 @@ CMessageRows::TextWidths(const CListCtrl& list) const
                                    numberWidth(record.m_nDisplaySize) + units[record.UnitIndex()]);
         if (!record.HasHeaders())
             continue;
+        // A value that needed decoding has its text made; any other is
+        // plain ASCII, measured as it stands.
         for (int column = kFrom; column <= kSent; ++column)
-            m_widths[column] =
-                std::max(m_widths[column], list.GetStringWidth(CellText(record, column)));
+        {
+            const QByteArray* raw = HeaderOf(record, column);
+            const auto decoded = m_decoded.constFind(raw);
+            const int width = decoded != m_decoded.cend() ? list.GetStringWidth(*decoded)
+                                                          : list.GetAsciiWidth(*raw);
+            m_widths[column] = std::max(m_widths[column], width);
+        }
     }
     m_widthsStamp = Now();
     m_widthsFont = list.font();

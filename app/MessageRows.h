@@ -40,8 +40,9 @@ public:
     // records and their header values are the ones it was made from.
     void UpdateTexts();
     // The widest text of each column in the list's font, measured once per
-    // change of the records' texts or of the font.
-    const std::array<int, kColumnCount>& TextWidths(const CListCtrl& list) const;
+    // change of the records' texts or of the font (texts brought up to
+    // date first).
+    const std::array<int, kColumnCount>& TextWidths(const CListCtrl& list);
     static int ImageOf(const CMessageInfo& record)
     {
         return record.m_bDeleted ? kImageDeleted : kImageMessage;
@@ -81,9 +82,9 @@ private:
     // Decoded header values by the address of their raw bytes in a record.
     QHash<const QByteArray*, QString> m_decoded;
     Stamp m_decodedStamp;
-    mutable std::array<int, kColumnCount> m_widths{};
-    mutable Stamp m_widthsStamp;
-    mutable QFont m_widthsFont;
+    std::array<int, kColumnCount> m_widths{};
+    Stamp m_widthsStamp;
+    QFont m_widthsFont;
     std::vector<int> m_order; // list index of each row; empty: list order
     Stamp m_orderStamp;
     // The records by the column last sorted on, ascending, and where each

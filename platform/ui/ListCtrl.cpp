@@ -5,7 +5,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
-#include <optional>
 
 // The rows as Qt's views want them: the count fixed at the last
 // DeleteAllItems or ShowAllItems, the cells asked of the source when shown.
@@ -217,48 +216,58 @@ int CListCtrl::GetSelectedItem() const
     return rows.isEmpty() ? -1 : rows.front().row();
 }
 
-int CListCtrl::GetStringWidth(const QString& text) const
+void CListCtrl::ForgetAdvancesOfOtherFont() const
 {
-    // The width of a text is the sum of its characters' advances, without
-    // kerning: a column sized by it fits its text in any shaping, and the
-    // advances can be kept per character, so that measuring the texts of
-    // 100000 rows stays quick.
     if (m_advanceFont != font())
     {
         m_advanceFont = font();
         m_advances.clear();
         m_asciiAdvances.fill(-1);
     }
-    const QFontMetrics* metrics = nullptr;
-    std::optional<QFontMetrics> made;
-    const auto advance = [&](QChar c)
-    {
-        if (!metrics)
-            metrics = &made.emplace(fontMetrics());
-        return metrics->horizontalAdvance(c);
-    };
+}
+
+int CListCtrl::AsciiAdvance(char16_t c) const
+{
+    int& known = m_asciiAdvances[c];
+    if (known < 0)
+        known = fontMetrics().horizontalAdvance(QChar(c));
+    return known;
+}
+
+int CListCtrl::GetAsciiWidth(QByteArrayView ascii) const
+{
+    ForgetAdvancesOfOtherFont();
+    int width = 0;
+    for (const char c : ascii)
+        width += AsciiAdvance(char16_t(uchar(c) & 0x7F));
+    return width;
+}
+
+int CListCtrl::GetStringWidth(const QString& text) const
+{
+    // The width of a text is the sum of its characters' advances, without
+    // kerning: a column sized by it fits its text in any shaping, and the
+    // advances can be kept per character, so that measuring the texts of
+    // 100000 rows stays quick.
+    ForgetAdvancesOfOtherFont();
     int width = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
     {
         const QChar c = text[i];
         if (c.unicode() < m_asciiAdvances.size())
         {
-            int& known = m_asciiAdvances[c.unicode()];
-            if (known < 0)
-                known = advance(c);
-            width += known;
+            width += AsciiAdvance(c.unicode());
             continue;
         }
+        const QFontMetrics metrics = fontMetrics();
         if (c.isSurrogate())
         {
             // Outside the basic plane: measure what is left as a whole.
-            if (!metrics)
-                metrics = &made.emplace(fontMetrics());
-            return width + metrics->horizontalAdvance(text.mid(i));
+            return width + metrics.horizontalAdvance(text.mid(i));
         }
         auto found = m_advances.constFind(c.unicode());
         if (found == m_advances.constEnd())
-            found = m_advances.insert(c.unicode(), advance(c));
+            found = m_advances.insert(c.unicode(), metrics.horizontalAdvance(c));
         width += *found;
     }
     return width;

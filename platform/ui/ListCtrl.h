@@ -75,8 +75,10 @@ public:
     // The selected row, or -1.
     int GetSelectedItem() const;
 
-    // The pixel width of a text in the view's font.
+    // The pixel width of a text in the view's font; the same for a text of
+    // plain ASCII given as bytes, which needs no conversion.
     int GetStringWidth(const QString& text) const;
+    int GetAsciiWidth(QByteArrayView ascii) const;
 
     // Headings that can be clicked (ColumnClick), and the arrow on the
     // heading of the column the rows are sorted by; -1 shows none.
@@ -97,6 +99,10 @@ protected:
 
 private:
     void FitRowHeight();
+    // The advances kept are of the font they were measured in.
+    void ForgetAdvancesOfOtherFont() const;
+    // The advance of an ASCII character, measured once per font.
+    int AsciiAdvance(char16_t c) const;
 
     CListModel* m_pModel;
     mutable QFont m_advanceFont;
