@@ -239,7 +239,10 @@ int CListCtrl::GetAsciiWidth(QByteArrayView ascii) const
     ForgetAdvancesOfOtherFont();
     int width = 0;
     for (const char c : ascii)
-        width += AsciiAdvance(char16_t(uchar(c) & 0x7F));
+    {
+        const int known = m_asciiAdvances[uchar(c) & 0x7F];
+        width += known >= 0 ? known : AsciiAdvance(char16_t(uchar(c) & 0x7F));
+    }
     return width;
 }
 
