@@ -72,7 +72,7 @@ pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times)
                 sendText("+OK\r\n");
                 break;
             }
-            else if (is("user") || is("pass") || is("noop") || is("rset"))
+            else if (is("user") || is("pass") || is("noop") || is("rset") || is("dele"))
                 sendText("+OK\r\n");
             else
                 sendText("-ERR unknown command\r\n");

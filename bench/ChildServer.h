@@ -6,7 +6,8 @@
 
 // A POP3 server in a child process, so that its memory is not counted with
 // the program's: it logs anyone in (USER and PASS, which CAPA offers) and
-// answers "list" with "+OK", then listBody repeated times times, then ".". The child only sends and
+// answers "list" with "+OK", then listBody repeated times times, then ".";
+// "dele", "rset" and "noop" it takes with "+OK". The child only sends and
 // receives: a process forked from one with threads must not allocate.
 // Stop it with StopChildServer.
 pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times = 1);

@@ -154,7 +154,8 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         const QByteArrayView name = line.first(colon);
         for (Field& field : fields)
         {
-            if (field.found || name.compare(field.name, Qt::CaseInsensitive) != 0)
+            if (field.found || name.size() != field.name.size() ||
+                name.compare(field.name, Qt::CaseInsensitive) != 0)
                 continue;
             qsizetype start = colon + 1;
             while (start < line.size() && IsBlank(line[start]))
