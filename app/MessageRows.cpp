@@ -47,8 +47,14 @@ void AppendFoldedKey(const QByteArray& ascii, std::string& keys)
 // Plain ASCII is shown as it stands, which costs a copy and nothing more.
 bool NeedsDecoding(const QByteArray& raw)
 {
-    return raw.contains("=?") ||
-           std::any_of(raw.begin(), raw.end(), [](char c) { return uchar(c) >= 0x80; });
+    // One pass: an encoded word's "=?", or any byte beyond ASCII.
+    const char* const data = raw.constData();
+    for (qsizetype i = 0; i < raw.size(); ++i)
+    {
+        if (uchar(data[i]) >= 0x80 || (data[i] == '=' && i + 1 < raw.size() && data[i + 1] == '?'))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -100,8 +106,7 @@ void CMessageRows::UpdateTexts()
     m_decodedStamp = Now();
 }
 
-const std::array<int, CMessageRows::kColumnCount>&
-CMessageRows::TextWidths(const CListCtrl& list)
+const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(const CListCtrl& list)
 {
     if (m_widthsStamp == Now() && m_widthsFont == list.font())
         return m_widths;

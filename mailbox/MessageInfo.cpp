@@ -1,6 +1,7 @@
 #include "mailbox/MessageInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 // A million records should cost no more than 24 MB.
@@ -88,7 +89,10 @@ namespace
 // The next line of text from pos, without its line end; pos moves past it.
 QByteArrayView NextLine(QByteArrayView text, qsizetype& pos)
 {
-    const qsizetype lf = text.indexOf('\n', pos);
+    const void* found = pos < text.size()
+                            ? std::memchr(text.data() + pos, '\n', size_t(text.size() - pos))
+                            : nullptr;
+    const qsizetype lf = found ? static_cast<const char*>(found) - text.data() : -1;
     const qsizetype end = lf < 0 ? text.size() : lf;
     QByteArrayView line = text.sliced(pos, end - pos);
     if (line.endsWith('\r'))
@@ -148,13 +152,15 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
             continue;
         }
         current = nullptr;
-        const qsizetype colon = line.indexOf(':');
+        const void* found = std::memchr(line.data(), ':', size_t(line.size()));
+        const qsizetype colon = found ? static_cast<const char*>(found) - line.data() : -1;
         if (colon <= 0)
             continue;
         const QByteArrayView name = line.first(colon);
         for (Field& field : fields)
         {
             if (field.found || name.size() != field.name.size() ||
+                (name.front() | 0x20) != field.name.front() ||
                 name.compare(field.name, Qt::CaseInsensitive) != 0)
                 continue;
             qsizetype start = colon + 1;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 // The words of POP3 as this program speaks them: how a connection is
 // protected, the usual ports, and the commands, in lower case and without
@@ -78,9 +80,22 @@ inline QByteArray Quit()
     return "quit";
 }
 // The header and the first lines of the body.
+// Made in one piece: Details makes thousands.
 inline QByteArray Top(int number, uint32_t lines)
 {
-    return "top " + QByteArray::number(number) + ' ' + QByteArray::number(lines);
+    char first[16];
+    char second[16];
+    const char* firstEnd = std::to_chars(first, first + sizeof first, number).ptr;
+    const char* secondEnd = std::to_chars(second, second + sizeof second, lines).ptr;
+    const qsizetype firstSize = firstEnd - first;
+    const qsizetype secondSize = secondEnd - second;
+    QByteArray text(4 + firstSize + 1 + secondSize, Qt::Uninitialized);
+    char* out = text.data();
+    std::memcpy(out, "top ", 4);
+    std::memcpy(out + 4, first, size_t(firstSize));
+    out[4 + firstSize] = ' ';
+    std::memcpy(out + 5 + firstSize, second, size_t(secondSize));
+    return text;
 }
 
 // The most bytes the answer to a command may take, line ends included: far

@@ -7,6 +7,19 @@
 
 namespace
 {
+// Appends at the end of a buffer that grows by doubling, without the
+// general insertion QByteArray's append goes through: an answer is read
+// line by line.
+void AppendBytes(QByteArray& to, QByteArrayView bytes)
+{
+    const qsizetype at = to.size();
+    to.resize(at + bytes.size());
+    std::memcpy(to.data() + at, bytes.data(), size_t(bytes.size()));
+}
+} // namespace
+
+namespace
+{
 const QByteArray kLineEnd = "\r\n";
 const QByteArray kMaskedPass = "pass ******";
 const QByteArray kClosedByServer = "The server closed the connection";
@@ -291,9 +304,9 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
                 line = line.sliced(1);
             else if (!line.isEmpty())
                 complete = false;
-            m_strTranscript += kLineEnd;
+            AppendBytes(m_strTranscript, "\r\n");
         }
-        m_strTranscript += line;
+        AppendBytes(m_strTranscript, line);
     } while ((drainBuffered && m_pTransport->HasBufferedInput()) || !complete);
 
     m_strTranscript += kLineEnd;

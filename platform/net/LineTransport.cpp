@@ -4,6 +4,7 @@
 #include "platform/net/SocketStream.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 
 namespace
@@ -178,9 +179,13 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
 {
     for (;;)
     {
-        const qsizetype lf = m_buffer.indexOf('\n', m_nScan);
-        if (lf >= 0)
+        const void* found = m_nScan < m_buffer.size()
+                                ? std::memchr(m_buffer.constData() + m_nScan, '\n',
+                                              size_t(m_buffer.size() - m_nScan))
+                                : nullptr;
+        if (found)
         {
+            const qsizetype lf = static_cast<const char*>(found) - m_buffer.constData();
             qsizetype end = lf;
             if (end > m_nPos && m_buffer[end - 1] == '\r')
                 --end;
