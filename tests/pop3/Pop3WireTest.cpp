@@ -355,3 +355,34 @@ TEST(Pop3Session, RefusesCredentialsThatWouldSmuggleACommand)
         EXPECT_TRUE(server.Received().isEmpty());
     }
 }
+
+// What a command's answer may take, read from the command as sent: the
+// verb in any case, the lines of a TOP as its third word (an empty word
+// between two spaces counts, as split would have it).
+TEST(Pop3Commands, AnswerLimitsAndTopLines)
+{
+    using namespace Pop3;
+    const struct
+    {
+        const char* command;
+        qsizetype limit;
+    } cases[] = {
+        {"list", kListAnswerLimit},
+        {"LIST 5", kListAnswerLimit},
+        {"uidl", kListAnswerLimit},
+        {"Capa", kCapaAnswerLimit},
+        {"top 1 0", kTopHeaderAllowance},
+        {"TOP 3 10", kTopHeaderAllowance + 10 * kTopLineAllowance},
+        {"top  7 5", kTopHeaderAllowance + 7 * kTopLineAllowance},
+        {"top 1 99999999999", kTopHeaderAllowance}, // not a number it can read
+        {"top 1 4000000", kListAnswerLimit},
+        {"top", kTopHeaderAllowance},
+        {"stat", kLineAnswerLimit},
+        {"", kLineAnswerLimit},
+        {"topx 1 5", kLineAnswerLimit},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswerLimit(c.command), c.limit) << c.command;
+    EXPECT_EQ(Top(12, 0), "top 12 0");
+    EXPECT_EQ(Top(2147483647, 4294967295u), "top 2147483647 4294967295");
+}
