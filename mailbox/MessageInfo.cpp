@@ -101,6 +101,20 @@ QByteArrayView NextLine(QByteArrayView text, qsizetype& pos)
     return line;
 }
 
+// Whether a header's name is the given one, in lower-case letters, in any
+// case: a letter's case is its 0x20 bit.
+bool IsNamed(QByteArrayView name, QByteArrayView lowerCase)
+{
+    if (name.size() != lowerCase.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+    {
+        if ((name[i] | 0x20) != lowerCase[i])
+            return false;
+    }
+    return true;
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -159,9 +173,7 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         const QByteArrayView name = line.first(colon);
         for (Field& field : fields)
         {
-            if (field.found || name.size() != field.name.size() ||
-                (name.front() | 0x20) != field.name.front() ||
-                name.compare(field.name, Qt::CaseInsensitive) != 0)
+            if (field.found || !IsNamed(name, field.name))
                 continue;
             qsizetype start = colon + 1;
             while (start < line.size() && IsBlank(line[start]))

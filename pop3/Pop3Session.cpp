@@ -354,7 +354,8 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
         while (topUp && next < count && unansweredBytes < kPipelineWindowBytes && more())
         {
             QByteArray line = command(next++);
-            m_pTransport->Queue(line + kLineEnd);
+            m_pTransport->Queue(line);
+            m_pTransport->Queue(kLineEnd);
             unansweredBytes += line.size() + kLineEnd.size();
             unanswered.push_back(std::move(line));
         }

@@ -237,12 +237,21 @@ int CListCtrl::AsciiAdvance(char16_t c) const
 int CListCtrl::GetAsciiWidth(QByteArrayView ascii) const
 {
     ForgetAdvancesOfOtherFont();
+    const int* const advances = m_asciiAdvances.data();
     int width = 0;
+    bool unknown = false;
     for (const char c : ascii)
     {
-        const int known = m_asciiAdvances[uchar(c) & 0x7F];
-        width += known >= 0 ? known : AsciiAdvance(char16_t(uchar(c) & 0x7F));
+        const int known = advances[uchar(c) & 0x7F];
+        unknown |= known < 0;
+        width += known;
     }
+    if (!unknown)
+        return width;
+    // Characters not measured yet in this font: measure them, then sum.
+    width = 0;
+    for (const char c : ascii)
+        width += AsciiAdvance(char16_t(uchar(c) & 0x7F));
     return width;
 }
 
