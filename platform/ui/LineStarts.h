@@ -1,45 +1,65 @@
 #pragma once
 
 #include <QtGlobal>
-#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
-// Where each line of a text starts, in four bytes a line: the low 32 bits
-// of each offset, and the few lines at which the offsets pass another 4 GB.
+// Where each line of a text starts, in about two bytes a line: the start
+// of every 64th line in full, and each line's distance from that one; the
+// rare distance of 64 KB or more is kept aside.
 class CLineStarts
 {
 public:
     CLineStarts() { push_back(0); }
 
-    size_t size() const { return m_low.size(); }
+    size_t size() const { return m_offsets.size(); }
     qsizetype operator[](size_t line) const
     {
-        const auto high = std::upper_bound(m_wraps.begin(), m_wraps.end(), line) - m_wraps.begin();
-        return (qsizetype(high) << 32) | m_low[line];
+        const uint16_t offset = m_offsets[line];
+        return offset == kFar ? m_far.at(line) : m_bases[line / kBlock] + offset;
     }
     qsizetype back() const { return (*this)[size() - 1]; }
     // Offsets are pushed in ascending order.
     void push_back(qsizetype offset)
     {
-        const qsizetype before = m_low.empty() ? 0 : back();
-        for (qsizetype wrap = (before >> 32); wrap < (offset >> 32); ++wrap)
-            m_wraps.push_back(size());
-        m_low.push_back(uint32_t(offset));
+        const size_t line = size();
+        if (line % kBlock == 0)
+        {
+            m_bases.push_back(offset);
+            m_offsets.push_back(0);
+            return;
+        }
+        const qsizetype distance = offset - m_bases.back();
+        if (distance < kFar)
+            m_offsets.push_back(uint16_t(distance));
+        else
+        {
+            m_offsets.push_back(kFar);
+            m_far[line] = offset;
+        }
     }
     void pop_back()
     {
-        m_low.pop_back();
-        while (!m_wraps.empty() && m_wraps.back() >= size())
-            m_wraps.pop_back();
+        const size_t line = size() - 1;
+        if (m_offsets.back() == kFar)
+            m_far.erase(line);
+        m_offsets.pop_back();
+        if (line % kBlock == 0)
+            m_bases.pop_back();
     }
     void clear()
     {
-        m_low.clear();
-        m_wraps.clear();
+        m_bases.clear();
+        m_offsets.clear();
+        m_far.clear();
     }
 
 private:
-    std::vector<uint32_t> m_low;
-    std::vector<size_t> m_wraps; // a line index for each 4 GB its start is past
+    static constexpr size_t kBlock = 64;
+    static constexpr uint16_t kFar = 0xFFFF;
+
+    std::vector<qsizetype> m_bases;              // the start of lines 0, 64, 128...
+    std::vector<uint16_t> m_offsets;             // each line's distance from its block's
+    std::unordered_map<size_t, qsizetype> m_far; // lines kFar or more from theirs
 };

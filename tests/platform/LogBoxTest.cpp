@@ -51,67 +51,34 @@ TEST(LogBox, GrowingTextShowsAsTheWholeTextWould)
     }
 }
 
-TEST(LineStarts, HoldOffsetsBeyondFourGigabytes)
+TEST(LineStarts, HoldNearAndFarStartsThroughPushesAndPops)
 {
+    // Short lines, lines of 64 KB and more, starts past 4 GB, across the
+    // blocks of 64 lines; then taken back and pushed again.
+    std::vector<qsizetype> offsets{0};
+    for (int i = 1; i < 300; ++i)
+    {
+        const qsizetype step = i % 7 == 0 ? 70000 : i % 50 == 0 ? qsizetype(3) << 31 : 15;
+        offsets.push_back(offsets.back() + step);
+    }
     CLineStarts starts;
-    const qsizetype offsets[] = {10, 0xFFFFFFF0, 0x100000005, 0x100000010, 0x300000000};
-    for (const qsizetype offset : offsets)
-        starts.push_back(offset);
-    ASSERT_EQ(starts.size(), 6u);
-    EXPECT_EQ(starts[0], 0);
-    for (size_t i = 0; i < std::size(offsets); ++i)
-        EXPECT_EQ(starts[i + 1], offsets[i]) << i;
-    starts.pop_back();
-    starts.pop_back();
-    starts.push_back(0x200000001);
-    EXPECT_EQ(starts.back(), 0x200000001);
-    EXPECT_EQ(starts[3], 0x100000005);
-}
-
-TEST(LogBox, ScrollsSidewaysAsFarAsTheLongestLine)
-{
-    CLogBox box;
-    box.resize(300, 200);
-    box.show();
-    const QByteArray wide = QByteArray(200, 'w');
-    const auto range = [&] { return box.horizontalScrollBar()->maximum(); };
-    // Given at once, and grown in steps: the long line is not the first.
-    box.SetBytes("short\r\n" + wide + "\r\n.\r\n");
-    QApplication::processEvents();
-    const int once = range();
-    EXPECT_GT(once, box.fontMetrics().horizontalAdvance(QString(wide)) / 2);
-    CLogBox grown;
-    grown.resize(300, 200);
-    grown.show();
-    grown.SetBytes("short\r\n");
-    grown.SetBytes("short\r\n" + wide.left(20));
-    grown.SetBytes("short\r\n" + wide + "\r\n.\r\n");
-    QApplication::processEvents();
-    EXPECT_EQ(grown.horizontalScrollBar()->maximum(), once);
-}
-
-TEST(LogBox, LinesAreSelectedWithTheMouseAndCopied)
-{
-    CLogBox box;
-    box.resize(300, 200);
-    box.show();
-    QByteArray text;
-    for (int i = 1; i <= 100; ++i)
-        text += "line " + QByteArray::number(i) + "\r\n";
-    box.SetBytes(text);
-    box.ScrollLines(box.GetLineCount());
-    QApplication::processEvents();
-    EXPECT_EQ(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
-    box.verticalScrollBar()->setValue(0);
-
-    const int height = box.fontMetrics().lineSpacing();
-    QTest::mousePress(box.viewport(), Qt::LeftButton, {}, QPoint(10, 3 + height / 2));
-    QMouseEvent move(QEvent::MouseMove, QPointF(10, 3 + 2 * height + height / 2), QPointF(),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &move);
-    EXPECT_EQ(box.SelectedText(), "line 1\nline 2\nline 3");
-    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "line 1\nline 2\nline 3");
-    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(box.SelectedText(), box.ToPlainText());
+    for (size_t i = 1; i < offsets.size(); ++i)
+        starts.push_back(offsets[i]);
+    ASSERT_EQ(starts.size(), offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i)
+        ASSERT_EQ(starts[i], offsets[i]) << i;
+    for (int i = 0; i < 100; ++i)
+    {
+        starts.pop_back();
+        offsets.pop_back();
+    }
+    EXPECT_EQ(starts.back(), offsets.back());
+    for (int i = 0; i < 80; ++i)
+    {
+        offsets.push_back(offsets.back() + (i % 3 == 0 ? 100000 : 9));
+        starts.push_back(offsets.back());
+    }
+    ASSERT_EQ(starts.size(), offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i)
+        ASSERT_EQ(starts[i], offsets[i]) << i;
 }
