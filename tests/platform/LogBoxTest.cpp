@@ -82,3 +82,51 @@ TEST(LineStarts, HoldNearAndFarStartsThroughPushesAndPops)
     for (size_t i = 0; i < offsets.size(); ++i)
         ASSERT_EQ(starts[i], offsets[i]) << i;
 }
+
+TEST(LogBox, ScrollsSidewaysAsFarAsTheLongestLine)
+{
+    CLogBox box;
+    box.resize(300, 200);
+    box.show();
+    const QByteArray wide = QByteArray(200, 'w');
+    const auto range = [&] { return box.horizontalScrollBar()->maximum(); };
+    // Given at once, and grown in steps: the long line is not the first.
+    box.SetBytes("short\r\n" + wide + "\r\n.\r\n");
+    QApplication::processEvents();
+    const int once = range();
+    EXPECT_GT(once, box.fontMetrics().horizontalAdvance(QString(wide)) / 2);
+    CLogBox grown;
+    grown.resize(300, 200);
+    grown.show();
+    grown.SetBytes("short\r\n");
+    grown.SetBytes("short\r\n" + wide.left(20));
+    grown.SetBytes("short\r\n" + wide + "\r\n.\r\n");
+    QApplication::processEvents();
+    EXPECT_EQ(grown.horizontalScrollBar()->maximum(), once);
+}
+
+TEST(LogBox, LinesAreSelectedWithTheMouseAndCopied)
+{
+    CLogBox box;
+    box.resize(300, 200);
+    box.show();
+    QByteArray text;
+    for (int i = 1; i <= 100; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    box.SetBytes(text);
+    box.ScrollLines(box.GetLineCount());
+    QApplication::processEvents();
+    EXPECT_EQ(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+    box.verticalScrollBar()->setValue(0);
+
+    const int height = box.fontMetrics().lineSpacing();
+    QTest::mousePress(box.viewport(), Qt::LeftButton, {}, QPoint(10, 3 + height / 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 3 + 2 * height + height / 2), QPointF(),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    EXPECT_EQ(box.SelectedText(), "line 1\nline 2\nline 3");
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "line 1\nline 2\nline 3");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.SelectedText(), box.ToPlainText());
+}
