@@ -81,6 +81,16 @@ pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times)
     }
 }
 
+QByteArray ListBody(int count)
+{
+    QByteArray body;
+    body.reserve(qsizetype(count) * 16);
+    for (int i = 1; i <= count; ++i)
+        body += QByteArray::number(i) + ' ' +
+                QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) + "\r\n";
+    return body;
+}
+
 void StopChildServer(pid_t pid)
 {
     ::kill(pid, SIGTERM);

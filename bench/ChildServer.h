@@ -13,5 +13,9 @@
 pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times = 1);
 void StopChildServer(pid_t pid);
 
+// The lines of a LIST answer for messages 1 to count, each with a size
+// between 1000 bytes and about 5 MB.
+QByteArray ListBody(int count);
+
 // The largest resident size this process has had, in kilobytes.
 long PeakRssKb();

@@ -15,11 +15,8 @@
 static void BM_DeleteAndReset(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    QByteArray body;
-    for (int i = 1; i <= n; ++i)
-        body += QByteArray::number(i) + ' ' + QByteArray::number(1000 + i) + "\r\n";
     uint16_t port = 0;
-    const pid_t server = StartChildServer(port, body);
+    const pid_t server = StartChildServer(port, ListBody(n));
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     StoreAutomaticLogin(port, "user", "secret");

@@ -15,15 +15,6 @@ namespace
 {
 constexpr int kMessages = 1000000;
 
-QByteArray ListBody()
-{
-    QByteArray body;
-    for (int i = 1; i <= kMessages; ++i)
-        body += QByteArray::number(i) + ' ' +
-                QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) + "\r\n";
-    return body;
-}
-
 QByteArray OneLongLine()
 {
     return "1 " + QByteArray(10 * 1000 * 1000, '7') + "\r\n";
@@ -62,7 +53,7 @@ void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int e
 // The peak is the process's: run one at a time (--benchmark_filter).
 static void BM_ListOneMillion(benchmark::State& state)
 {
-    ListThroughTheWindow(state, ListBody(), kMessages);
+    ListThroughTheWindow(state, ListBody(kMessages), kMessages);
 }
 BENCHMARK(BM_ListOneMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
 

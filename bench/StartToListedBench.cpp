@@ -39,16 +39,6 @@ namespace
 // that costs more to start than the work measured.
 const char kPython[] = "/usr/bin/python3";
 
-QByteArray ListBody(int messages)
-{
-    QByteArray body;
-    body.reserve(qsizetype(messages) * 16);
-    for (int i = 1; i <= messages; ++i)
-        body += QByteArray::number(i) + ' ' +
-                QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) + "\r\n";
-    return body;
-}
-
 // Tells the parent, on its pipe, the moment a window's title shows a
 // mailbox total; then lets the window lay out and paint its rows, reports
 // the peak resident size and ends the process.

@@ -271,15 +271,14 @@ int CListCtrl::GetStringWidth(const QString& text) const
             width += AsciiAdvance(c.unicode());
             continue;
         }
-        const QFontMetrics metrics = fontMetrics();
         if (c.isSurrogate())
         {
             // Outside the basic plane: measure what is left as a whole.
-            return width + metrics.horizontalAdvance(text.mid(i));
+            return width + fontMetrics().horizontalAdvance(text.mid(i));
         }
         auto found = m_advances.constFind(c.unicode());
         if (found == m_advances.constEnd())
-            found = m_advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            found = m_advances.insert(c.unicode(), fontMetrics().horizontalAdvance(c));
         width += *found;
     }
     return width;
