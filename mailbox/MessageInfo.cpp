@@ -1,5 +1,7 @@
 #include "mailbox/MessageInfo.h"
 
+#include "mailbox/JunkSignals.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -139,10 +141,17 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
     // A record whose values were never set gets them only when the block
     // names one of them.
     CMessageHeaders found = Headers();
+    CJunkHeaders junk;
     Field fields[] = {{&found.m_strFrom, "from", false},
                       {&found.m_strTo, "to", false},
                       {&found.m_strSubject, "subject", false},
-                      {&found.m_strDate, "date", false}};
+                      {&found.m_strDate, "date", false},
+                      {&junk.m_strAuthenticationResults, "authentication-results", false},
+                      {&junk.m_strReceivedSpf, "received-spf", false},
+                      {&junk.m_strSpamFlag, "x-spam-flag", false},
+                      {&junk.m_strSpamStatus, "x-spam-status", false},
+                      {&junk.m_strSpamScore, "x-spam-score", false},
+                      {&junk.m_strSpamLevel, "x-spam-level", false}};
     const QByteArrayView all(text);
     qsizetype pos = 0;
     NextLine(all, pos); // the command
@@ -183,6 +192,11 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
             current = &field;
             break;
         }
+    }
+    if (!junk.IsEmpty())
+    {
+        found.m_strJunk = JunkMark(junk);
+        found.m_strVerdicts = JunkVerdicts(junk);
     }
     if (std::any_of(std::begin(fields), std::end(fields), [](const Field& f) { return f.found; }))
         EditHeaders() = std::move(found);

@@ -11,6 +11,10 @@ struct CMessageHeaders
     QByteArray m_strTo;
     QByteArray m_strSubject;
     QByteArray m_strDate;
+    // What the receiving server's checks and filters said (JunkSignals.h):
+    // the short mark, and the verdicts as written, one a line.
+    QByteArray m_strJunk;
+    QByteArray m_strVerdicts;
 };
 
 // One message of the mailbox as the server lists it. A mailbox can hold a
@@ -29,7 +33,8 @@ public:
 
     void ScaleSize();
     // text: the transcript of one "top n 1" exchange. Fills From, To,
-    // Subject and Date from its header block, bytes as sent (undecoded).
+    // Subject and Date from its header block, bytes as sent (undecoded),
+    // and the junk mark and verdicts from the headers that carry them.
     void ParseHeaders(const QByteArray& text);
     void MarkDeleted() { m_bDeleted = true; }
     void ClearDeleted() { m_bDeleted = false; }
