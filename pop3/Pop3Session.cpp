@@ -336,7 +336,8 @@ bool CPop3Session::CanPipeline()
     return m_bPipelining.value_or(false);
 }
 
-void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& command,
+void CPop3Session::Pipeline(int count, bool multiLine,
+                            const std::function<QByteArray(int)>& command,
                             const std::function<void(int, bool)>& answered,
                             const std::function<bool()>& more)
 {
@@ -371,7 +372,7 @@ void CPop3Session::Pipeline(int count, const std::function<QByteArray(int)>& com
         m_strTranscript += kLineEnd;
         m_nAnswerLimit = Pop3::AnswerLimit(unanswered.front());
         // Only this answer: the next ones may be in the buffer already.
-        const bool positive = ReadResponse(true, false);
+        const bool positive = ReadResponse(multiLine, false);
         unansweredBytes -= unanswered.front().size() + kLineEnd.size();
         unanswered.pop_front();
         answered(done++, positive);

@@ -25,6 +25,7 @@ enum class Notify
     ItemClick,    // a click in a list view
     ItemDblClick, // a double click in a list view
     ColumnClick,  // a click on a list view's heading; the handler gets the column
+    RowMenu,      // a list view row's menu was asked for; the handler gets the row
     SelChange,    // the user chose another tab of a tab control or entry of a list
     Timer,        // a window timer; the handler gets the timer's id
     SysCommand,   // an entry of the window menu; the handler gets its command

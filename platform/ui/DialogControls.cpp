@@ -155,6 +155,9 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
                     [this, id = t.id] { Dispatch(Notify::ItemDblClick, id); });
             connect(list, &CListCtrl::ColumnClick, this,
                     [this, id = t.id](int column) { Dispatch(Notify::ColumnClick, id, column); });
+            connect(list, &CListCtrl::RowMenu, this,
+                    [this, id = t.id](int row) { Dispatch(Notify::RowMenu, id, row); });
+            list->SetMultipleSelection(!(t.style & kSingleSel));
             control = list;
             break;
         }

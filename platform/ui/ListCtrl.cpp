@@ -1,10 +1,12 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <algorithm>
 
 // The rows as Qt's views want them: the count fixed at the last
 // DeleteAllItems or ShowAllItems, the cells asked of the source when shown.
@@ -28,6 +30,8 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return m_pRows->Text(index.row(), index.column());
+        if (role == Qt::ToolTipRole)
+            return m_pRows->ToolTip(index.row(), index.column());
         if (role == Qt::DecorationRole && index.column() == 0 && m_pImages)
             return m_pImages->Get(m_pRows->Image(index.row()));
         return {};
@@ -115,6 +119,11 @@ bool CListCtrl::viewportEvent(QEvent* event)
         return QTableView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
+    if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
+    {
+        QToolTip::showText(help->globalPos(), own, viewport(), visualRect(index));
+        return true;
+    }
     const QString text = index.isValid() ? index.data().toString() : QString();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -212,8 +221,56 @@ int CListCtrl::GetItemCount() const
 
 int CListCtrl::GetSelectedItem() const
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    const std::vector<int> rows = GetSelectedItems();
+    return rows.empty() ? -1 : rows.front();
+}
+
+int CListCtrl::GetCurrentItem() const
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+        return current.row();
+    return GetSelectedItem();
+}
+
+std::vector<int> CListCtrl::GetSelectedItems() const
+{
+    // By ranges: Ctrl+A on a million rows is one range, not a million
+    // indexes.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+    {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void CListCtrl::SetMultipleSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+void CListCtrl::SelectItems(const std::vector<int>& rows)
+{
+    QItemSelection selection;
+    const int columns = m_pModel->columnCount() - 1;
+    for (size_t i = 0; i < rows.size();)
+    {
+        // Runs of neighbouring rows as one range each.
+        size_t end = i + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        selection.select(m_pModel->index(rows[i], 0), m_pModel->index(rows[end - 1], columns));
+        i = end;
+    }
+    if (!rows.empty())
+        selectionModel()->setCurrentIndex(m_pModel->index(rows.front(), 0),
+                                          QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void CListCtrl::ForgetAdvancesOfOtherFont() const
@@ -289,6 +346,32 @@ void CListCtrl::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit ItemClicked();
+}
+
+void CListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    int row = -1;
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse)
+    {
+        row = indexAt(event->pos()).row();
+        // A right click on a row outside the selection selects that row
+        // alone, as file managers do; inside it, the selection stays.
+        if (row >= 0 && !selectionModel()->isRowSelected(row))
+            SelectItems({row});
+        else if (row >= 0)
+            selectionModel()->setCurrentIndex(m_pModel->index(row, 0),
+                                              QItemSelectionModel::NoUpdate);
+    }
+    else
+    {
+        row = GetCurrentItem();
+        if (row >= 0)
+            at = viewport()->mapToGlobal(visualRect(m_pModel->index(row, 0)).center());
+    }
+    m_menuPos = at;
+    if (row >= 0)
+        emit RowMenu(row);
 }
 
 void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event)

@@ -33,6 +33,8 @@ public:
     virtual ~CListRows() = default;
     virtual int RowCount() const = 0;
     virtual QString Text(int row, int column) const = 0;
+    // A cell's own tooltip; empty: a cut text shows whole as its tooltip.
+    virtual QString ToolTip(int /*row*/, int /*column*/) const { return {}; }
     virtual int Image(int row) const = 0;
     virtual quintptr Data(int row) const = 0;
 };
@@ -72,8 +74,19 @@ public:
     int GetItemImage(int row) const;
     quintptr GetItemData(int row) const;
     int GetItemCount() const;
-    // The selected row, or -1.
+    // The first selected row, or -1.
     int GetSelectedItem() const;
+    // The row the keyboard is on when it is selected, else the first
+    // selected row, or -1: the row a command on one message acts on.
+    int GetCurrentItem() const;
+    // Every selected row, in row order.
+    std::vector<int> GetSelectedItems() const;
+    // Several rows may be selected (click, Shift, Ctrl), or one at a time.
+    void SetMultipleSelection(bool on);
+    // Where the last row menu asked for opens, in screen coordinates.
+    QPoint RowMenuPosition() const { return m_menuPos; }
+    // Selects these rows alone; the first becomes the current one.
+    void SelectItems(const std::vector<int>& rows);
 
     // The pixel width of a text in the view's font; the same for a text of
     // plain ASCII given as bytes, which needs no conversion.
@@ -89,13 +102,18 @@ signals:
     void ItemClicked();
     void ItemDoubleClicked();
     void ColumnClick(int column);
+    // The user asked for a row's menu (right click, or the menu key); the
+    // row is selected by then, and RowMenuPosition says where it opens.
+    void RowMenu(int row);
 
 protected:
-    // A cell whose text is cut ("…") shows the whole text as its tooltip.
+    // A cell shows its own tooltip, or when its text is cut ("…") the
+    // whole text.
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FitRowHeight();
@@ -105,6 +123,7 @@ private:
     int AsciiAdvance(char16_t c) const;
 
     CListModel* m_pModel;
+    QPoint m_menuPos;
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, int> m_advances;
     mutable std::array<int, 128> m_asciiAdvances; // -1: not measured yet
