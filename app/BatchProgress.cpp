@@ -1,4 +1,4 @@
-#include "app/DetailsProgress.h"
+#include "app/BatchProgress.h"
 
 #include "app/InputGate.h"
 #include "platform/ui/Dialog.h"
@@ -6,25 +6,26 @@
 
 #include <utility>
 
-CDetailsProgress::CDetailsProgress(CDialog& window, int total) : m_window(window), m_nTotal(total)
+CBatchProgress::CBatchProgress(CDialog& window, QString name, int total)
+    : m_window(window), m_strName(std::move(name)), m_nTotal(total)
 {
     m_clock.start();
     SetEscapeHandler([this] { return OnEscape(); });
 }
 
-CDetailsProgress::~CDetailsProgress()
+CBatchProgress::~CBatchProgress()
 {
     SetEscapeHandler(nullptr);
 }
 
-bool CDetailsProgress::OnEscape()
+bool CBatchProgress::OnEscape()
 {
     const bool again = std::exchange(m_bStopping, true);
     ShowTitle();
     return !again && m_clock.elapsed() - m_nLastAnswerAt < kStalledMs;
 }
 
-void CDetailsProgress::Step()
+void CBatchProgress::Step()
 {
     ++m_nDone;
     const qint64 now = m_clock.elapsed();
@@ -34,11 +35,11 @@ void CDetailsProgress::Step()
     ShowTitle();
 }
 
-void CDetailsProgress::ShowTitle()
+void CBatchProgress::ShowTitle()
 {
     m_nShownAt = m_clock.elapsed();
-    m_window.SetWindowText(QString("%1 - Details: %2 of %3 (%4)")
-                               .arg(kAppName)
+    m_window.SetWindowText(QString("%1 - %2: %3 of %4 (%5)")
+                               .arg(QLatin1String(kAppName), m_strName)
                                .arg(m_nDone)
                                .arg(m_nTotal)
                                .arg(m_bStopping ? "stopping" : "Esc stops"));

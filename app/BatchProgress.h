@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 
 class CDialog;
 
-// Details' progress in the title once it has run long enough to be
-// noticed, and the first Escape as the wish to stop: no more commands go
-// out, the answers asked for are read, and the title says so at once. An
-// Escape while no answer has come for a while, or a second one, ends the
-// wait.
-class CDetailsProgress
+// The progress of a command sent for many messages (Details, Delete) in
+// the title once it has run long enough to be noticed, and the first
+// Escape as the wish to stop: no more commands go out, the answers asked
+// for are read, and the title says so at once. An Escape while no answer
+// has come for a while, or a second one, ends the wait.
+class CBatchProgress
 {
 public:
     static constexpr int kShowAfterMs = 500;
@@ -17,10 +18,11 @@ public:
     // No answer for this long: the server is stalled, not slow.
     static constexpr int kStalledMs = 1000;
 
-    CDetailsProgress(CDialog& window, int total);
-    ~CDetailsProgress();
-    CDetailsProgress(const CDetailsProgress&) = delete;
-    CDetailsProgress& operator=(const CDetailsProgress&) = delete;
+    // name: the command, as the title shows it.
+    CBatchProgress(CDialog& window, QString name, int total);
+    ~CBatchProgress();
+    CBatchProgress(const CBatchProgress&) = delete;
+    CBatchProgress& operator=(const CBatchProgress&) = delete;
 
     bool Stopping() const { return m_bStopping; }
 
@@ -33,6 +35,7 @@ private:
     void ShowTitle();
 
     CDialog& m_window;
+    const QString m_strName;
     const int m_nTotal;
     int m_nDone = 0;
     bool m_bStopping = false;

@@ -3,10 +3,13 @@
 // double click and sorting. Each runs the steps of CInboxDlg's command
 // shape: StartCommand, Exchange, its own effect, FinishCommand.
 
-#include "app/DetailsProgress.h"
+#include "app/BatchProgress.h"
 #include "app/InboxDlg.h"
+#include "platform/ui/ListCtrl.h"
 #include "pop3/Pop3Session.h"
 #include "viewer/MessageDlg.h"
+
+#include <QMenu>
 
 #include <utility>
 
@@ -41,15 +44,55 @@ void CInboxDlg::OnMessageId()
 
 void CInboxDlg::OnDelete()
 {
-    CMessageInfo* record = StartMessageCommand();
-    if (!record)
+    std::vector<CMessageInfo*> records =
+        m_bConnected ? SelectedMessages() : std::vector<CMessageInfo*>();
+    // One row goes out as it is, so that the server's word on a message
+    // marked already reaches the log; of several, only the unmarked ones.
+    if (records.size() > 1)
+        std::erase_if(records, [](const CMessageInfo* record) { return record->m_bDeleted; });
+    if (records.empty())
+    {
+        ScrollLogToEnd();
         return;
-    if (Exchange(Pop3::Dele(record->m_nNumber), false))
+    }
+    BeginCommand();
+    int marked = 0;
+    const auto dele = [&](int i) { return Pop3::Dele(records[size_t(i)]->m_nNumber); };
+    const auto mark = [&](int i, bool positive)
+    {
+        if (!positive)
+            return;
+        records[size_t(i)]->MarkDeleted();
+        ++marked;
+    };
+    const int count = static_cast<int>(records.size());
+    if (count == 1)
+        mark(0, Exchange(dele(0), false));
+    else
+    {
+        CBatchProgress progress(*this, "Delete", count);
+        const auto step = [&](int i, bool positive)
+        {
+            mark(i, positive);
+            progress.Step();
+        };
+        if (m_pSession->CanPipeline())
+            m_pSession->Pipeline(count, false, dele, step, [&] { return !progress.Stopping(); });
+        else
+        {
+            for (int i = 0; i < count && m_pSession->IsOpen() && !progress.Stopping(); ++i)
+                step(i, Exchange(dele(i), false));
+        }
+    }
+    if (marked > 0)
     {
         m_bDeletePending = true;
-        record->MarkDeleted();
-        RefreshMessageList();
+        m_nDeletesPending += marked;
     }
+    // A refused one alone leaves its row selected; the title, which showed
+    // the progress, gets its total back either way.
+    if (marked > 0 || count > 1)
+        RefreshMessageList();
     FinishCommand();
 }
 
@@ -60,6 +103,7 @@ void CInboxDlg::OnReset()
     if (Exchange(Pop3::Rset(), false))
     {
         m_bDeletePending = false;
+        m_nDeletesPending = 0;
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
             m_messages.GetNext(pos).ClearDeleted();
         RefreshMessageList();
@@ -101,7 +145,7 @@ void CInboxDlg::OnDetails()
         records.push_back(&m_messages.GetNext(pos));
     const auto top = [&](int i) { return Pop3::Top(records[i]->m_nNumber, 1); };
 
-    CDetailsProgress progress(*this, static_cast<int>(records.size()));
+    CBatchProgress progress(*this, "Details", static_cast<int>(records.size()));
     // One answer in the transcript: its headers go into the record, then
     // the exchange is dropped, unless the connection failed.
     const auto fill = [&](int i, bool positive)
@@ -117,7 +161,7 @@ void CInboxDlg::OnDetails()
         m_pSession->ClearTranscript();
     if (pipelined)
     {
-        m_pSession->Pipeline(static_cast<int>(records.size()), top, fill,
+        m_pSession->Pipeline(static_cast<int>(records.size()), true, top, fill,
                              [&] { return !progress.Stopping(); });
     }
     else
@@ -135,6 +179,23 @@ void CInboxDlg::OnDetails()
 void CInboxDlg::OnListDblClk()
 {
     OnTop();
+}
+
+void CInboxDlg::OnRowMenu(int row)
+{
+    QMenu menu(this);
+    menu.addAction("&Top", this, &CInboxDlg::OnTop);
+    menu.addAction("&Message ID", this, &CInboxDlg::OnMessageId);
+    menu.addAction("D&elete", this, &CInboxDlg::OnDelete);
+    menu.addSeparator();
+    menu.addAction("Select all from this &sender", this, [this, row] { SelectAllFromSender(row); });
+    menu.exec(m_list->RowMenuPosition());
+}
+
+void CInboxDlg::SelectAllFromSender(int row)
+{
+    m_list->SelectItems(m_rows.RowsFromSameSender(row));
+    OnListClick();
 }
 
 void CInboxDlg::OnColumnClick(int column)

@@ -1,7 +1,7 @@
 #include "app/InboxDlg.h"
 
+#include "app/BatchProgress.h"
 #include "app/ConnectDlg.h"
-#include "app/DetailsProgress.h"
 #include "app/MainLayout.h"
 #include "app/MessageColumns.h"
 #include "app/TrustQuestion.h"
@@ -15,12 +15,27 @@
 #include "res/HelpIds.h"
 #include "viewer/MessageDlg.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <cstring>
 #include <utility>
 
 namespace
 {
-const QString kDeleteQuestion = "One or more messages will be deleted. Are you sure?";
+// Disconnect's question while the server holds deletions of this session.
+QString DeleteQuestion(int count)
+{
+    if (count == 1)
+        return "One message will be deleted. Are you sure?";
+    return QString("%1 messages will be deleted. Are you sure?").arg(count);
+}
+
+// The widest text the count beside the filter box shows, near enough.
+const QString kWidestFilterCount = "888888 of 888888 shown";
 
 // The controls a login enables, and those that only make sense with a
 // message selected; while disconnected, both are disabled.
@@ -51,7 +66,9 @@ CInboxDlg::CInboxDlg(QWidget* parent)
         {Notify::ItemClick, IDC_MESSAGES, Call(&CInboxDlg::OnListClick)},
         {Notify::ItemDblClick, IDC_MESSAGES, Call(&CInboxDlg::OnListDblClk)},
         {Notify::ColumnClick, IDC_MESSAGES, Call(&CInboxDlg::OnColumnClick)},
+        {Notify::RowMenu, IDC_MESSAGES, Call(&CInboxDlg::OnRowMenu)},
         {Notify::Changed, IDC_LOG, Call(&CInboxDlg::ScrollLogToEnd)},
+        {Notify::Changed, IDC_FILTER, Call(&CInboxDlg::OnFilterChange)},
         {Notify::Destroy, kAnyId, Call(&CInboxDlg::OnDestroy)},
         {Notify::Size, kAnyId, Call(&CInboxDlg::OnSize)},
     });
@@ -92,9 +109,14 @@ bool CInboxDlg::OnInitDialog()
     m_nTopLines = static_cast<uint32_t>(m_settings.TopLen);
     DisableConnectionControls();
     m_bDeletePending = false;
+    m_nDeletesPending = 0;
     m_bExitCancelled = false;
 
     m_list->SetFullRowSelect(true);
+    auto* filter = Item<QLineEdit>(IDC_FILTER);
+    filter->setPlaceholderText("Filter From, To, Subject (Ctrl+F)");
+    filter->setClearButtonEnabled(true);
+    Item<QLabel>(IDC_FILTER_COUNT)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // In the order of the images CMessageRows names.
     m_pImageList = new CImageList;
@@ -160,11 +182,22 @@ void CInboxDlg::FinishCommand(bool flush)
 
 CMessageInfo* CInboxDlg::SelectedMessage()
 {
-    const int row = m_list->GetSelectedItem();
+    const int row = m_list->GetCurrentItem();
     if (row < 0)
         return nullptr;
     const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row));
     return pos ? &m_messages.GetAt(pos) : nullptr;
+}
+
+std::vector<CMessageInfo*> CInboxDlg::SelectedMessages()
+{
+    std::vector<CMessageInfo*> records;
+    for (const int row : m_list->GetSelectedItems())
+    {
+        if (const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row)))
+            records.push_back(&m_messages.GetAt(pos));
+    }
+    return records;
 }
 
 CMessageInfo* CInboxDlg::StartMessageCommand()
@@ -240,6 +273,7 @@ void CInboxDlg::ConnectToServer()
         for (int id : kSessionControls)
             EnableDlgItem(id, true);
         m_bDeletePending = false;
+        m_nDeletesPending = 0;
         OnList();
         if (m_bConnected)
             SetTimer(kKeepAliveTimer, m_nKeepAlivePeriodMs);
@@ -307,7 +341,8 @@ void CInboxDlg::OnTimer(int id)
 void CInboxDlg::OnDisconnect()
 {
     if (m_bConnected && m_bDeletePending &&
-        MessageBox(this, kDeleteQuestion, MbIcon::Question, MbButtons::YesNo) == IDNO)
+        MessageBox(this, DeleteQuestion(m_nDeletesPending), MbIcon::Question, MbButtons::YesNo) ==
+            IDNO)
     {
         m_bExitCancelled = true;
         return;
@@ -361,6 +396,89 @@ void CInboxDlg::OnOK()
         CDialog::OnOK();
     }
     m_bExitCancelled = false;
+}
+
+bool CInboxDlg::PreTranslateKey(QKeyEvent* event, QObject* target)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_F5)
+    {
+        OnList();
+        return true;
+    }
+    if (event->matches(QKeySequence::Find))
+    {
+        auto* filter = Item<QLineEdit>(IDC_FILTER);
+        filter->setFocus(Qt::ShortcutFocusReason);
+        filter->selectAll();
+        return true;
+    }
+    if (target == GetDlgItem(IDC_FILTER))
+        return FilterKey(event);
+    if (target != m_list)
+        return false;
+    if (modifiers == Qt::ShiftModifier && event->key() == Qt::Key_F10)
+    {
+        // The row menu, as the menu key opens it.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        QApplication::sendEvent(m_list, &menu);
+        return true;
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete)
+    {
+        OnDelete();
+        return true;
+    }
+    if (event->matches(QKeySequence::SelectAll))
+    {
+        // A choice of rows as deliberate as a click: the per-message
+        // controls follow it.
+        m_list->selectAll();
+        OnListClick();
+        return true;
+    }
+    return false;
+}
+
+bool CInboxDlg::FilterKey(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (event->key())
+    {
+    case Qt::Key_Escape:
+        // Never the window's Escape, which would end the program: a
+        // second press on an empty box does nothing.
+        Item<QLineEdit>(IDC_FILTER)->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        m_list->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CInboxDlg::OnFilterChange()
+{
+    m_rows.SetFilter(Item<QLineEdit>(IDC_FILTER)->text());
+    m_rows.Resort();
+    // The rows are others now: none is selected.
+    m_list->ShowAllItems();
+    for (int id : kMessageControls)
+        EnableDlgItem(id, false);
+    ShowFilterCount();
+}
+
+void CInboxDlg::ShowFilterCount()
+{
+    auto* count = Item<QLabel>(IDC_FILTER_COUNT);
+    if (!m_rows.IsFiltered())
+        count->clear();
+    else
+        count->setText(QString("%1 of %2 shown").arg(m_rows.RowCount()).arg(m_messages.GetCount()));
 }
 
 bool CInboxDlg::OnContextHelp(const CHelpInfo& info)
@@ -440,6 +558,7 @@ void CInboxDlg::RefreshMessageList()
     m_rows.Resort();
     m_list->ShowAllItems();
     FitMessageColumns(*m_list, m_rows);
+    ShowFilterCount();
 
     QByteArray unit;
     const int64_t shown = ScaleToUnit(total, unit);
@@ -461,8 +580,15 @@ void CInboxDlg::OnSize()
         return;
     const QRect client = GetClientRect();
     const QRect button = GetItemRect(IDC_CONNECT);
-    const MainLayout layout = ComputeMainLayout(client.width(), client.height(), button.width(),
-                                                button.height(), GetItemRect(IDC_TOPLINES).width());
+    const QRect topLines = GetItemRect(IDC_TOPLINES);
+    // The count beside the filter box has room for a large mailbox's.
+    const int countWidth =
+        GetDlgItem(IDC_FILTER_COUNT)->fontMetrics().horizontalAdvance(kWidestFilterCount);
+    const MainLayout layout =
+        ComputeMainLayout(client.width(), client.height(), button.width(), button.height(),
+                          topLines.width(), topLines.height(), countWidth);
+    MoveItem(IDC_FILTER, layout.filter);
+    MoveItem(IDC_FILTER_COUNT, layout.filterCount);
     MoveItem(IDC_MESSAGES, layout.list);
     MoveItem(IDC_LOG, layout.log);
     MoveItemTo(IDC_CONNECT, layout.connect);

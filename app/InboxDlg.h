@@ -48,6 +48,9 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
     bool OnContextHelp(const CHelpInfo& info) override;
+    // The window's own keys: Delete in the list, F5, Ctrl+A, Ctrl+F, and
+    // Escape, Enter and Down in the filter box.
+    bool PreTranslateKey(QKeyEvent* event, QObject* target) override;
 
 public:
     // Help that the framework asks for: the help file, with the command and
@@ -74,9 +77,20 @@ private:
     void OnDelete();
     void OnListClick();
     void OnListDblClk();
+    // A row's menu: Top, Message ID, Delete, and every row from the same
+    // sender.
+    void OnRowMenu(int row);
+    void SelectAllFromSender(int row);
     void OnColumnClick(int column);
     // Back to list order, the heading's arrow gone.
     void ClearSort();
+    // The filter box's text changed: the list shows the rows it lets
+    // through, and the line beside it how many.
+    void OnFilterChange();
+    void ShowFilterCount();
+    // Keys in the filter box: Escape empties it, Enter and Down go to the
+    // list.
+    bool FilterKey(QKeyEvent* event);
     void OnTimer(int id);
     void OnDisconnect();
     void ScrollLogToEnd();
@@ -98,7 +112,10 @@ private:
     // StartCommand for the commands on the selected message: gives its
     // record, or null (after scrolling the log) when there is none.
     CMessageInfo* StartMessageCommand();
+    // The record of the current row (see CListCtrl::GetCurrentItem).
     CMessageInfo* SelectedMessage();
+    // The records of every selected row, in row order.
+    std::vector<CMessageInfo*> SelectedMessages();
     // One command and its answer; true when the answer is positive.
     bool Exchange(const QByteArray& command, bool multiLine);
     // The wait cursor and the command count: a keep-alive tick that falls
@@ -123,6 +140,8 @@ private:
     std::unique_ptr<CPop3Session> m_pSession;
     bool m_bConnected = false;
     bool m_bDeletePending = false;
+    // Messages the server will delete at the end of the session.
+    int m_nDeletesPending = 0;
     bool m_bExitCancelled = false;
     CImageList* m_pImageList = nullptr;
     CSettings m_settings;

@@ -12,14 +12,18 @@ constexpr int kMinWidthButtons = 4;
 constexpr int kMinWidthExtra = 21;
 } // namespace
 
-MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW)
+MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int CountW)
 {
     MainLayout layout;
     const int H = Hc - kThreeMargins;
     const int LH = static_cast<int>(kListShare * H);
     const int GH = static_cast<int>(kLogShare * H);
     const int LW = W - CW - kThreeMargins;
-    layout.list = QRect(kMargin, kMargin, LW, LH);
+    // The filter row takes its height and a margin from the list's share.
+    const int filterRow = FH > 0 ? FH + kMargin : 0;
+    layout.filter = QRect(kMargin, kMargin, LW - CountW - kMargin, FH);
+    layout.filterCount = QRect(kMargin + LW - CountW, kMargin, CountW, FH);
+    layout.list = QRect(kMargin, kMargin + filterRow, LW, LH - filterRow);
     layout.log = QRect(kMargin, LH + 2 * kMargin, LW, GH);
 
     const int X = LW + 2 * kMargin;

@@ -9,16 +9,18 @@
 // 30 % of the height left after the margins), the buttons form a column on
 // the right, Help and Exit standing on the bottom edge. CW and BH are the
 // Connect button's width and height (BH stands for every button), EW the
-// Top lines box's width. Pure arithmetic, so it can be checked by itself.
+// Top lines box's width. Above the list, in its share, stands the filter
+// row: the filter box, FH high, and the count of rows shown, CountW wide.
+// Pure arithmetic, so it can be checked by itself.
 struct MainLayout
 {
-    QRect list, log;
+    QRect filter, filterCount, list, log;
     // Top left corners of the buttons and the Top lines box.
     QPoint connect, status, listButton, details, reset, top, topLines, messageId, deleteButton,
         disconnect, exit, help;
 };
 
-MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW);
+MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH = 0, int CountW = 0);
 
 // The smallest outer window size for a button of BW x BH pixels.
 QSize MinimumMainWindowSize(int BW, int BH);

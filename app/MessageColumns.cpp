@@ -17,8 +17,8 @@ struct Column
     const char* heading;
     int width; // before the first listing
 };
-constexpr Column kColumns[CMessageRows::kColumnCount] = {{"ID", 50}, {"Size", 60},   {"From", 0},
-                                                         {"To", 0},  {"Subject", 0}, {"Sent", 0}};
+constexpr Column kColumns[CMessageRows::kColumnCount] = {
+    {"ID", 50}, {"Size", 60}, {"From", 0}, {"To", 0}, {"Subject", 0}, {"Sent", 0}, {"Junk", 0}};
 constexpr int kFirstHeaderColumn = CMessageRows::kFrom;
 } // namespace
 

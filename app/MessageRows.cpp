@@ -24,6 +24,8 @@ const QByteArray* HeaderOf(const CMessageInfo& record, int column)
         return &record.Headers().m_strSubject;
     case CMessageRows::kSent:
         return &record.Headers().m_strDate;
+    case CMessageRows::kJunk:
+        return &record.Headers().m_strJunk;
     default:
         return nullptr;
     }
@@ -43,6 +45,19 @@ void AppendFoldedKey(const QByteArray& ascii, std::string& keys)
     for (const char c : ascii)
         keys += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
+
+// The address of a From value: within its angle brackets when it has
+// them, else the whole value; folded for comparing.
+QString SenderKey(const QString& from)
+{
+    const qsizetype open = from.lastIndexOf('<');
+    const qsizetype close = open >= 0 ? from.indexOf('>', open) : -1;
+    const QString address = close > open ? from.mid(open + 1, close - open - 1) : from;
+    return address.trimmed().toCaseFolded();
+}
+
+// The columns the filter looks in.
+constexpr int kFilteredColumns[] = {CMessageRows::kFrom, CMessageRows::kTo, CMessageRows::kSubject};
 
 // Plain ASCII is shown as it stands, which costs a copy and nothing more.
 bool NeedsDecoding(const QByteArray& raw)
@@ -96,7 +111,7 @@ void CMessageRows::UpdateTexts()
         const CMessageInfo& record = m_messages.GetNext(pos);
         if (!record.HasHeaders())
             continue;
-        for (int column = kFrom; column <= kSent; ++column)
+        for (int column = kFrom; column <= kJunk; ++column)
         {
             const QByteArray* raw = HeaderOf(record, column);
             if (NeedsDecoding(*raw))
@@ -144,7 +159,7 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
             continue;
         // A value that needed decoding has its text made; any other is
         // plain ASCII, measured as it stands.
-        for (int column = kFrom; column <= kSent; ++column)
+        for (int column = kFrom; column <= kJunk; ++column)
         {
             const QByteArray* raw = HeaderOf(record, column);
             const auto decoded = m_decoded.constFind(raw);
@@ -171,6 +186,12 @@ void CMessageRows::ClearSort()
 }
 
 void CMessageRows::Resort()
+{
+    Reorder();
+    Refilter();
+}
+
+void CMessageRows::Reorder()
 {
     if (m_nSortColumn < 0)
     {
@@ -202,6 +223,60 @@ void CMessageRows::Resort()
     m_orderStamp = Now();
     m_nSortedColumn = m_nSortColumn;
     m_bSortedAscending = m_bAscending;
+}
+
+void CMessageRows::SetFilter(const QString& text)
+{
+    m_filter = text.toCaseFolded().toStdString();
+}
+
+void CMessageRows::UpdateHaystack()
+{
+    if (m_haystackStamp == Now())
+        return;
+    UpdateTexts();
+    m_haystack.clear();
+    m_haystackEnds.clear();
+    m_haystackEnds.reserve(size_t(m_messages.GetCount()));
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& record = m_messages.GetNext(pos);
+        if (record.HasHeaders())
+        {
+            for (const int column : kFilteredColumns)
+            {
+                // A line break between the columns: what is typed matches
+                // within one of them, never across two.
+                const QByteArray* raw = HeaderOf(record, column);
+                if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
+                    AppendFoldedKey(*decoded, m_haystack);
+                else
+                    AppendFoldedKey(*raw, m_haystack);
+                m_haystack += '\n';
+            }
+        }
+        m_haystackEnds.push_back(m_haystack.size());
+    }
+    m_haystackStamp = Now();
+}
+
+void CMessageRows::Refilter()
+{
+    m_shown.clear();
+    if (m_filter.empty())
+        return;
+    UpdateHaystack();
+    const std::string_view filter(m_filter);
+    const int count = static_cast<int>(m_messages.GetCount());
+    for (int row = 0; row < count; ++row)
+    {
+        const int index = m_order.empty() ? row : m_order[size_t(row)];
+        const size_t start = index == 0 ? 0 : m_haystackEnds[size_t(index) - 1];
+        const std::string_view texts(m_haystack.data() + start,
+                                     m_haystackEnds[size_t(index)] - start);
+        if (texts.find(filter) != std::string_view::npos)
+            m_shown.push_back(index);
+    }
 }
 
 void CMessageRows::SortUp()
@@ -277,12 +352,26 @@ void CMessageRows::SortUp()
     m_nKeyedColumn = m_nSortColumn;
 }
 
+int CMessageRows::RowCount() const
+{
+    return m_filter.empty() ? static_cast<int>(m_messages.GetCount())
+                            : static_cast<int>(m_shown.size());
+}
+
 POSITION CMessageRows::At(int row) const
 {
+    const size_t count = size_t(m_messages.GetCount());
+    if (!m_filter.empty())
+    {
+        // Rows let through for other records than these show nothing.
+        if (row < 0 || size_t(row) >= m_shown.size() || m_haystackEnds.size() != count)
+            return nullptr;
+        return m_messages.FindIndex(m_shown[size_t(row)]);
+    }
     if (m_order.empty())
         return m_messages.FindIndex(row);
     // An order made for other records than these shows nothing.
-    if (row < 0 || size_t(row) >= m_order.size() || m_order.size() != size_t(m_messages.GetCount()))
+    if (row < 0 || size_t(row) >= m_order.size() || m_order.size() != count)
         return nullptr;
     return m_messages.FindIndex(m_order[size_t(row)]);
 }
@@ -291,6 +380,30 @@ QString CMessageRows::Text(int row, int column) const
 {
     const POSITION pos = At(row);
     return pos ? CellText(m_messages.GetAt(pos), column) : QString();
+}
+
+QString CMessageRows::ToolTip(int row, int column) const
+{
+    const POSITION pos = At(row);
+    if (!pos || column != kJunk)
+        return {};
+    return ToDisplay(m_messages.GetAt(pos).Headers().m_strVerdicts);
+}
+
+std::vector<int> CMessageRows::RowsFromSameSender(int row) const
+{
+    std::vector<int> rows;
+    const POSITION pos = At(row);
+    if (!pos)
+        return rows;
+    const QString sender = SenderKey(CellText(m_messages.GetAt(pos), kFrom));
+    for (int other = 0; other < RowCount(); ++other)
+    {
+        if (const POSITION at = At(other);
+            at && SenderKey(CellText(m_messages.GetAt(at), kFrom)) == sender)
+            rows.push_back(other);
+    }
+    return rows;
 }
 
 int CMessageRows::Image(int row) const

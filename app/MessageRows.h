@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <array>
+#include <string>
 #include <vector>
 
 // The main window's list view rows: one per record of the message list,
@@ -23,6 +24,7 @@ public:
         kTo,
         kSubject,
         kSent,
+        kJunk,
         kColumnCount
     };
     static constexpr int kImageMessage = 0;
@@ -50,16 +52,28 @@ public:
 
     // The order of the rows: by a column (numbers by value, Sent by the
     // time it names, texts without regard to case), or list order. Resort
-    // applies the order chosen to the records as they are now; it sorts
-    // again only when the order or the records' texts have changed.
+    // applies the order chosen and the filter to the records as they are
+    // now; it sorts again only when the order or the records' texts have
+    // changed.
     void SetSortOrder(int column, bool ascending);
     void ClearSort();
     void Resort();
     int SortColumn() const { return m_nSortColumn; }
     bool SortAscending() const { return m_bAscending; }
 
-    int RowCount() const override { return static_cast<int>(m_messages.GetCount()); }
+    // Shows only the records whose From, To or Subject, as the rows show
+    // them, contain text, without regard to case; an empty text shows all.
+    // Takes effect at the next Resort.
+    void SetFilter(const QString& text);
+    bool IsFiltered() const { return !m_filter.empty(); }
+
+    // The rows shown whose sender's address is the one of this row.
+    std::vector<int> RowsFromSameSender(int row) const;
+
+    // The rows shown: all the records, or those the filter lets through.
+    int RowCount() const override;
     QString Text(int row, int column) const override;
+    QString ToolTip(int row, int column) const override;
     int Image(int row) const override;
     quintptr Data(int row) const override;
 
@@ -75,8 +89,14 @@ private:
     };
     Stamp Now() const;
     POSITION At(int row) const;
+    // The order chosen, into m_order (empty: list order).
+    void Reorder();
     // Sorts the records by the sort column, ascending, into m_ascending.
     void SortUp();
+    // The rows the filter lets through, in the order chosen, into m_shown.
+    void Refilter();
+    // The filtered columns' folded texts of every record, one after another.
+    void UpdateHaystack();
 
     const CMessageList& m_messages;
     // Decoded header values by the address of their raw bytes in a record.
@@ -98,4 +118,13 @@ private:
     bool m_bAscending = true;
     int m_nSortedColumn = -1; // the order m_order was made in
     bool m_bSortedAscending = true;
+    // The filter's text, case-folded, as UTF-8; and the list index of each
+    // row it lets through.
+    std::string m_filter;
+    std::vector<int> m_shown;
+    // From, To and Subject of each record as the filter reads them:
+    // case-folded UTF-8, each record's ending at its m_haystackEnds.
+    std::string m_haystack;
+    std::vector<size_t> m_haystackEnds;
+    Stamp m_haystackStamp;
 };

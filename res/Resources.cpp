@@ -7,8 +7,11 @@ namespace
 using K = ControlKind;
 
 constexpr ControlTemplate kInboxControls[] = {
-    {IDC_MESSAGES, K::ListView, "", 7, 7, 283, 173,
-     kReport | kSingleSel | kShowSelAlways | kNoSortHeader | kBorder | kTabStop, "Messages"},
+    {IDC_MESSAGES, K::ListView, "", 7, 25, 283, 155,
+     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop, "Messages"},
+    // After the list, so that the list keeps the focus at start.
+    {IDC_FILTER, K::Edit, "", 7, 7, 200, 14, kAutoHScroll | kBorder | kTabStop, "Filter"},
+    {IDC_FILTER_COUNT, K::Static, "", 212, 10, 78, 8, kLeft, "Rows shown"},
     {IDC_LOG, K::Edit, "", 7, 185, 283, 55,
      kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop, "Log"},
     {IDC_CONNECT, K::PushButton, "&Connect...", 297, 7, 50, 14, kTabStop},

@@ -54,6 +54,8 @@ enum : int
     IDC_AUTO = 1038,
     IDC_DONT_SHOW = 1039,
     IDC_SECURITY = 1040,
+    IDC_FILTER = 1041,
+    IDC_FILTER_COUNT = 1042,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

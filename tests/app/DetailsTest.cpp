@@ -1,4 +1,4 @@
-#include "app/DetailsProgress.h"
+#include "app/BatchProgress.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
@@ -234,7 +234,7 @@ TEST_F(Details, OneEscapeEndsAStalledPipelineAndTheTitleSaysStopping)
     Start(3, Capabilities(true) + Steps{Server::Expect("top 1 1"), Server::Expect("top 2 1"),
                                         Server::Expect("top 3 1"), Server::Delay(3000)});
     QString titleAfterEscape;
-    QTimer::singleShot(CDetailsProgress::kStalledMs + 300,
+    QTimer::singleShot(CBatchProgress::kStalledMs + 300,
                        [&]
                        {
                            QTest::keyClick(m_pDlg->ListView(), Qt::Key_Escape);

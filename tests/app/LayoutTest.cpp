@@ -33,3 +33,17 @@ TEST(MainLayout, HeightsAreTruncatedShares)
         EXPECT_EQ(l.log.top(), c.LH + 14) << c.H;
     }
 }
+
+TEST(MainLayout, TheFilterRowTakesItsPlaceFromTheList)
+{
+    // The worked example with a filter box 20 high and a count 120 wide:
+    // the log and the buttons stay where they were.
+    const MainLayout plain = ComputeMainLayout(600, 450, 75, 23, 40);
+    const MainLayout l = ComputeMainLayout(600, 450, 75, 23, 40, 20, 120);
+    EXPECT_EQ(l.filter, QRect(7, 7, 504 - 120 - 7, 20));
+    EXPECT_EQ(l.filterCount, QRect(7 + 504 - 120, 7, 120, 20));
+    EXPECT_EQ(l.list, QRect(7, 34, 504, 300 - 27));
+    EXPECT_EQ(l.list.bottom(), plain.list.bottom());
+    EXPECT_EQ(l.log, plain.log);
+    EXPECT_EQ(l.exit, plain.exit);
+}

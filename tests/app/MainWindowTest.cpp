@@ -52,7 +52,7 @@ TEST_F(MainWindow, FirstStartWithNothingStored)
     const QStringList headings = {"ID", "Size", "From", "To", "Subject", "Sent"};
     for (int i = 0; i < headings.size(); ++i)
         EXPECT_EQ(list->GetColumnHeading(i), headings[i]);
-    EXPECT_EQ(ColumnWidths(list), (std::vector<int>{50, 60, 0, 0, 0, 0}));
+    EXPECT_EQ(ColumnWidths(list), (std::vector<int>{50, 60, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(dlg.HasTimer(CInboxDlg::kKeepAliveTimer));
 }
 
@@ -261,8 +261,11 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     dlg.resize(800, 600);
     QApplication::processEvents();
     const QRect connect = dlg.GetItemRect(IDC_CONNECT);
-    const MainLayout expected = ComputeMainLayout(800, 600, connect.width(), connect.height(),
-                                                  dlg.GetItemRect(IDC_TOPLINES).width());
+    const QRect topLines = dlg.GetItemRect(IDC_TOPLINES);
+    const MainLayout expected =
+        ComputeMainLayout(800, 600, connect.width(), connect.height(), topLines.width(),
+                          topLines.height(), dlg.GetItemRect(IDC_FILTER_COUNT).width());
+    EXPECT_EQ(dlg.GetItemRect(IDC_FILTER), expected.filter);
     EXPECT_EQ(dlg.GetItemRect(IDC_MESSAGES), expected.list);
     EXPECT_EQ(dlg.GetItemRect(IDC_LOG), expected.log);
     EXPECT_EQ(dlg.GetItemRect(IDOK).topLeft(), expected.exit);

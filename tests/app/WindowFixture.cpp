@@ -129,9 +129,9 @@ QPoint WindowTest::RowPoint(int row) const
     return QPoint(20, last.bottom() + 3 * std::max(last.height(), 10));
 }
 
-void WindowTest::ClickRow(int row)
+void WindowTest::ClickRow(int row, Qt::KeyboardModifiers modifiers)
 {
-    QTest::mouseClick(m_pDlg->ListView()->viewport(), Qt::LeftButton, {}, RowPoint(row));
+    QTest::mouseClick(m_pDlg->ListView()->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
 }
 
 void WindowTest::DoubleClickRow(int row)

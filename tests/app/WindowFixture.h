@@ -50,7 +50,7 @@ protected:
 
     // Clicks a row of the list view, or with row -1 the empty space below
     // the rows; DoubleClickRow likewise.
-    void ClickRow(int row);
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = {});
     void DoubleClickRow(int row);
     QPoint RowPoint(int row) const;
 

@@ -1,0 +1,227 @@
+// Tidying many messages at once: extended selection, Delete on several
+// rows, the filter box, the keys and the row menu.
+
+#include "platform/ui/ListCtrl.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/FakePop3Server.h"
+#include "viewer/MessageDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+using Server = CFakePop3Server;
+using Steps = std::vector<Server::Step>;
+
+namespace
+{
+// Five messages of 1000 bytes each, and their headers for Details (without
+// PIPELINING, one at a time).
+Steps LoginListAndDetails()
+{
+    const char* headers[] = {
+        "From: Ann <ann@example.org>\r\nSubject: Lunch today\r\n",
+        "From: News <news@shop.example>\r\nSubject: SALE ends tonight\r\n",
+        "From: Bob <bob@example.org>\r\nSubject: Re: lunch\r\n",
+        "From: \"Shop News\" <NEWS@shop.example>\r\nSubject: Your weekly deals\r\n",
+        "From: Carl <carl@example.org>\r\nTo: news@shop.example\r\nSubject: Unsubscribe\r\n",
+    };
+    Steps steps =
+        Server::Login() +
+        Steps{Server::Expect("list"),
+              Server::Send("+OK\r\n1 1000\r\n2 1000\r\n3 1000\r\n4 1000\r\n5 1000\r\n.\r\n"),
+              Server::Expect("capa"), Server::Send("-ERR\r\n")};
+    for (int i = 0; i < 5; ++i)
+    {
+        steps.push_back(Server::Expect("top " + QByteArray::number(i + 1) + " 1"));
+        steps.push_back(Server::Send(QByteArray("+OK\r\n") + headers[i] + "\r\n.\r\n"));
+    }
+    return steps;
+}
+
+class Selection : public WindowTest
+{
+protected:
+    void Start(const Steps& steps)
+    {
+        m_pServer = std::make_unique<Server>(LoginListAndDetails() + steps);
+        Open();
+        LogIn(m_pServer->Port());
+        ASSERT_TRUE(m_pDlg->IsConnected());
+        Click(IDC_DETAILS);
+    }
+
+    // The first column of every row shown.
+    QString Numbers() const
+    {
+        QStringList shown;
+        for (int row = 0; row < List()->GetItemCount(); ++row)
+            shown << List()->GetItemText(row, 0);
+        return shown.join(' ');
+    }
+    std::vector<int> Images() const
+    {
+        std::vector<int> images;
+        for (int row = 0; row < List()->GetItemCount(); ++row)
+            images.push_back(List()->GetItemImage(row));
+        return images;
+    }
+    CListCtrl* List() const { return m_pDlg->ListView(); }
+    QLineEdit* Filter() const { return m_pDlg->Item<QLineEdit>(IDC_FILTER); }
+    QString Count() const { return m_pDlg->Item<QLabel>(IDC_FILTER_COUNT)->text(); }
+    void Type(const QString& text) { QTest::keyClicks(Filter(), text); }
+    void ExpectScriptPlayed()
+    {
+        EXPECT_TRUE(m_pServer->WaitDone()) << m_pServer->Failure().toStdString();
+    }
+
+    std::unique_ptr<Server> m_pServer;
+};
+} // namespace
+
+TEST_F(Selection, ShiftAndCtrlClicksSelectSeveralAndDeleteMarksThemOneAtATime)
+{
+    // Without PIPELINING (the server refused CAPA), each dele waits for its
+    // answer; a refused one leaves its row unmarked.
+    Start({Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 3"),
+           Server::Quiet(100), Server::Send("-ERR no\r\n"), Server::Expect("dele 5"),
+           Server::Send("+OK\r\n"), Server::Expect("quit"), Server::Send("+OK\r\n")});
+    ClickRow(1);
+    ClickRow(2, Qt::ShiftModifier);
+    ClickRow(4, Qt::ControlModifier);
+    EXPECT_EQ(List()->GetSelectedItems(), (std::vector<int>{1, 2, 4}));
+    EXPECT_TRUE(m_pDlg->IsDlgItemEnabled(IDC_DELETE));
+    Click(IDC_DELETE);
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 0, 0, 1}));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 2 KB"); // 3000 bytes
+    EXPECT_TRUE(m_pDlg->Log().endsWith("dele 2\r\n+OK\r\ndele 3\r\n-ERR no\r\ndele 5\r\n+OK\r\n"));
+
+    // Rows marked already are left out when several are selected: nothing
+    // goes out for them.
+    ClickRow(1);
+    ClickRow(4, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_Delete);
+
+    m_nAnswer = IDNO;
+    Click(IDC_DISCONNECT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "2 messages will be deleted. Are you sure?");
+    m_nAnswer = IDYES;
+    Click(IDC_DISCONNECT);
+    ExpectScriptPlayed();
+}
+
+TEST_F(Selection, WithPipeliningTheDeletesGoOutTogether)
+{
+    // Details asked CAPA already and was refused; a new session is needed
+    // for a server that offers PIPELINING, so this one answers CAPA here.
+    m_pServer = std::make_unique<Server>(
+        Server::Login() +
+        Steps{Server::Expect("list"), Server::Send("+OK\r\n1 10\r\n2 20\r\n3 30\r\n.\r\n"),
+              Server::Expect("capa"), Server::Send("+OK\r\nPIPELINING\r\n.\r\n"),
+              Server::Expect("dele 1"), Server::Expect("dele 2"), Server::Expect("dele 3"),
+              Server::Send("+OK\r\n+OK\r\n-ERR locked\r\n")});
+    Open();
+    LogIn(m_pServer->Port());
+    QTest::keyClick(m_pDlg->ListView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_pDlg->ListView()->GetSelectedItems(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(m_pDlg->IsDlgItemEnabled(IDC_DELETE)) << "Ctrl+A is a choice of rows";
+    QTest::keyClick(m_pDlg->ListView(), Qt::Key_Delete);
+    EXPECT_TRUE(m_pServer->WaitDone()) << m_pServer->Failure().toStdString();
+    EXPECT_EQ(Images(), (std::vector<int>{1, 1, 0}));
+    EXPECT_TRUE(
+        m_pDlg->Log().endsWith("dele 1\r\n+OK\r\ndele 2\r\n+OK\r\ndele 3\r\n-ERR locked\r\n"));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 30 Bytes");
+}
+
+TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
+{
+    Start({Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 4"),
+           Server::Send("+OK\r\n")});
+    // Ctrl+F from anywhere; case does not matter; From, To and Subject.
+    QTest::keyClick(List(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(m_pDlg->focusWidget(), Filter());
+    Type("NEWS");
+    EXPECT_EQ(Numbers(), "2 4 5");
+    EXPECT_EQ(Count(), "3 of 5 shown");
+    Type("@shop");
+    EXPECT_EQ(Numbers(), "2 4 5");
+    QTest::keyClick(Filter(), Qt::Key_Backspace);
+    Filter()->setText("lunch");
+    EXPECT_EQ(Numbers(), "1 3");
+    Filter()->setText("deals");
+    EXPECT_EQ(Numbers(), "4");
+    Filter()->setText("zzz");
+    EXPECT_EQ(Numbers(), "");
+    EXPECT_EQ(Count(), "0 of 5 shown");
+    // Escape empties the box and never ends the program.
+    QTest::keyClick(Filter(), Qt::Key_Escape);
+    QTest::keyClick(Filter(), Qt::Key_Escape);
+    EXPECT_EQ(Numbers(), "1 2 3 4 5");
+    EXPECT_EQ(Count(), "");
+    EXPECT_TRUE(m_pDlg->isVisible());
+
+    Type("shop.example");
+    EXPECT_EQ(Numbers(), "2 4 5");
+    // Sorting keeps the filter.
+    List()->ColumnClick(CMessageRows::kSubject);
+    EXPECT_EQ(Numbers(), "2 5 4");
+    // Down goes to the list; Ctrl+A there selects the shown rows only, and
+    // Delete marks the selected ones. The title keeps the mailbox's total.
+    Filter()->setText("news@");
+    QTest::keyClick(Filter(), Qt::Key_Down);
+    EXPECT_EQ(m_pDlg->focusWidget(), List());
+    EXPECT_EQ(Numbers(), "2 5 4") << "the To of message 5 names the shop";
+    List()->SelectItems({0, 2});
+    QTest::keyClick(List(), Qt::Key_Delete);
+    ExpectScriptPlayed();
+    EXPECT_EQ(Images(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 2 KB"); // 3000 bytes
+    EXPECT_EQ(Count(), "3 of 5 shown") << "Delete keeps the filter";
+}
+
+TEST_F(Selection, TheRowMenuActsOnTheRowAndSelectsASendersMessages)
+{
+    Start({Server::Expect("uidl 4"), Server::Send("+OK 4 u4\r\n")});
+    const auto chooseFromMenu = [&](int row, const QString& entry)
+    {
+        bool found = false;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               if (!menu)
+                                   return;
+                               for (QAction* action : menu->actions())
+                               {
+                                   if (action->text().remove('&') == entry)
+                                   {
+                                       found = true;
+                                       action->trigger();
+                                   }
+                               }
+                               menu->close();
+                           });
+        const QPoint at = RowPoint(row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, List()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List()->viewport(), &event);
+        EXPECT_TRUE(found) << entry.toStdString();
+    };
+    // "Shop News" <NEWS@shop.example> is the same sender as news@shop.example.
+    chooseFromMenu(1, "Select all from this sender");
+    EXPECT_EQ(List()->GetSelectedItems(), (std::vector<int>{1, 3}));
+    // A right click inside the selection keeps it and acts on that row.
+    chooseFromMenu(3, "Message ID");
+    EXPECT_EQ(List()->GetSelectedItems(), (std::vector<int>{1, 3}));
+    EXPECT_TRUE(m_pDlg->Log().endsWith("uidl 4\r\n+OK 4 u4\r\n"));
+    ExpectScriptPlayed();
+}
+
+TEST_F(Selection, F5Lists)
+{
+    Start({Server::Expect("list"), Server::Send("+OK\r\n1 1000\r\n.\r\n")});
+    QTest::keyClick(List(), Qt::Key_F5);
+    ExpectScriptPlayed();
+    EXPECT_EQ(Numbers(), "1");
+}
