@@ -15,10 +15,17 @@
 
 void CInboxDlg::OnList()
 {
+    if (m_bConnected)
+        m_settings.SortColumn = -1;
+    ListMessages();
+}
+
+void CInboxDlg::ListMessages()
+{
     if (!StartCommand())
         return;
     RemoveAllMessages();
-    ClearSort();
+    ApplyStoredSort();
     Exchange(Pop3::List(), true);
     ParseList(m_pSession->GetTranscript(), m_messages);
     RefreshMessageList();
@@ -204,7 +211,36 @@ void CInboxDlg::OnColumnClick(int column)
     const bool ascending = m_rows.SortColumn() != column || !m_rows.SortAscending();
     m_rows.SetSortOrder(column, ascending);
     m_list->SetSortIndicator(column, ascending);
+    m_settings.SortColumn = column;
+    m_settings.SortAscending = ascending ? 1 : 0;
     RefreshMessageList();
+}
+
+void CInboxDlg::ApplyStoredSort()
+{
+    const int column = m_settings.SortColumn;
+    if (column < 0 || column >= CMessageRows::kColumnCount)
+    {
+        ClearSort();
+        return;
+    }
+    const bool ascending = m_settings.SortAscending != 0;
+    m_rows.SetSortOrder(column, ascending);
+    m_list->SetSortIndicator(column, ascending);
+}
+
+void CInboxDlg::OnColumnResize(int column)
+{
+    if (column >= 0 && column < CMessageRows::kColumnCount)
+        m_userWidths[size_t(column)] = m_list->GetColumnWidth(column);
+}
+
+void CInboxDlg::OnColumnFit(int column)
+{
+    if (column < 0 || column >= CMessageRows::kColumnCount)
+        return;
+    m_userWidths[size_t(column)] = -1;
+    FitMessageColumns(*m_list, m_rows, m_userWidths);
 }
 
 void CInboxDlg::ClearSort()

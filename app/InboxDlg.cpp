@@ -67,6 +67,8 @@ CInboxDlg::CInboxDlg(QWidget* parent)
         {Notify::ItemDblClick, IDC_MESSAGES, Call(&CInboxDlg::OnListDblClk)},
         {Notify::ColumnClick, IDC_MESSAGES, Call(&CInboxDlg::OnColumnClick)},
         {Notify::RowMenu, IDC_MESSAGES, Call(&CInboxDlg::OnRowMenu)},
+        {Notify::ColumnResize, IDC_MESSAGES, Call(&CInboxDlg::OnColumnResize)},
+        {Notify::ColumnFit, IDC_MESSAGES, Call(&CInboxDlg::OnColumnFit)},
         {Notify::Changed, IDC_LOG, Call(&CInboxDlg::ScrollLogToEnd)},
         {Notify::Changed, IDC_FILTER, Call(&CInboxDlg::OnFilterChange)},
         {Notify::Destroy, kAnyId, Call(&CInboxDlg::OnDestroy)},
@@ -127,6 +129,7 @@ bool CInboxDlg::OnInitDialog()
     m_list->SetSortableColumns(true);
 
     InsertMessageColumns(*m_list);
+    m_userWidths = ReadUserWidths(m_settings.ColumnWidths);
 
     UpdateData(false);
 
@@ -274,7 +277,7 @@ void CInboxDlg::ConnectToServer()
             EnableDlgItem(id, true);
         m_bDeletePending = false;
         m_nDeletesPending = 0;
-        OnList();
+        ListMessages();
         if (m_bConnected)
             SetTimer(kKeepAliveTimer, m_nKeepAlivePeriodMs);
     }
@@ -390,6 +393,7 @@ void CInboxDlg::OnOK()
         m_settings.MainWidth = outer.width();
         m_settings.MainHeight = outer.height();
         m_settings.TopLen = static_cast<int32_t>(m_nTopLines);
+        m_settings.ColumnWidths = WriteUserWidths(m_userWidths);
         // Exit goes on either way; the user learns that nothing was kept.
         if (!m_settings.SaveSettings())
             MessageBox(this, m_settings.SaveFailure(), MbIcon::Warning, MbButtons::Ok);
@@ -557,7 +561,7 @@ void CInboxDlg::RefreshMessageList()
     m_rows.UpdateTexts();
     m_rows.Resort();
     m_list->ShowAllItems();
-    FitMessageColumns(*m_list, m_rows);
+    FitMessageColumns(*m_list, m_rows, m_userWidths);
     ShowFilterCount();
 
     QByteArray unit;

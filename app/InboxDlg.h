@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MessageColumns.h"
 #include "app/MessageRows.h"
 #include "mailbox/MessageList.h"
 #include "platform/ui/Dialog.h"
@@ -68,7 +69,10 @@ private:
     // Asks whether to trust the certificate the session refused, and stores
     // the answer Yes.
     bool TrustRefusedCertificate();
+    // List: the records again, in list order.
     void OnList();
+    // The listing itself, in the order the settings keep (List's is none).
+    void ListMessages();
     void OnStatus();
     void OnDetails();
     void OnReset();
@@ -84,6 +88,12 @@ private:
     void OnColumnClick(int column);
     // Back to list order, the heading's arrow gone.
     void ClearSort();
+    // The order the user chose last, as the settings keep it.
+    void ApplyStoredSort();
+    // The user dragged a divider, or double-clicked it to have the column
+    // fitted to its texts again.
+    void OnColumnResize(int column);
+    void OnColumnFit(int column);
     // The filter box's text changed: the list shows the rows it lets
     // through, and the line beside it how many.
     void OnFilterChange();
@@ -147,6 +157,7 @@ private:
     CSettings m_settings;
     CMessageList m_messages;
     CMessageRows m_rows{m_messages};
+    UserColumnWidths m_userWidths = kNoUserWidths;
 
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;

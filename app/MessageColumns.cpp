@@ -3,6 +3,7 @@
 #include "app/MessageRows.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QList>
 #include <algorithm>
 #include <iterator>
 
@@ -20,6 +21,8 @@ struct Column
 constexpr Column kColumns[CMessageRows::kColumnCount] = {
     {"ID", 50}, {"Size", 60}, {"From", 0}, {"To", 0}, {"Subject", 0}, {"Sent", 0}, {"Junk", 0}};
 constexpr int kFirstHeaderColumn = CMessageRows::kFrom;
+// Wider than any screen: a stored width beyond it is no width a user set.
+constexpr int kMostUserWidth = 20000;
 } // namespace
 
 void InsertMessageColumns(CListCtrl& list)
@@ -28,13 +31,47 @@ void InsertMessageColumns(CListCtrl& list)
         list.InsertColumn(i, kColumns[i].heading, kColumns[i].width);
 }
 
-void FitMessageColumns(CListCtrl& list, CMessageRows& rows)
+void FitMessageColumns(CListCtrl& list, CMessageRows& rows, const UserColumnWidths& user)
 {
     const auto& widths = rows.TextWidths(list);
-    list.SetColumnWidth(CMessageRows::kNumber, widths[CMessageRows::kNumber] + kNumberMargin);
-    list.SetColumnWidth(CMessageRows::kSize, widths[CMessageRows::kSize] + kTextMargin);
+    const auto set = [&](int column, int fitted)
+    {
+        // A header column without texts stays closed whatever its width was.
+        const bool closed = column >= kFirstHeaderColumn && fitted == 0;
+        list.SetColumnWidth(column,
+                            user[size_t(column)] >= 0 && !closed ? user[size_t(column)] : fitted);
+    };
+    set(CMessageRows::kNumber, widths[CMessageRows::kNumber] + kNumberMargin);
+    set(CMessageRows::kSize, widths[CMessageRows::kSize] + kTextMargin);
     for (int column = kFirstHeaderColumn; column < int(std::size(kColumns)); ++column)
-        list.SetColumnWidth(column, widths[column] > 0 ? widths[column] + kTextMargin : 0);
+        set(column, widths[column] > 0 ? widths[column] + kTextMargin : 0);
+}
+
+UserColumnWidths ReadUserWidths(const QByteArray& stored)
+{
+    const QList<QByteArray> numbers = stored.split(',');
+    if (numbers.size() != int(std::size(kColumns)))
+        return kNoUserWidths;
+    UserColumnWidths widths = kNoUserWidths;
+    for (size_t i = 0; i < widths.size(); ++i)
+    {
+        bool ok = false;
+        const int width = numbers[qsizetype(i)].trimmed().toInt(&ok);
+        if (!ok || width < -1 || width > kMostUserWidth)
+            return kNoUserWidths;
+        widths[i] = width;
+    }
+    return widths;
+}
+
+QByteArray WriteUserWidths(const UserColumnWidths& widths)
+{
+    if (widths == kNoUserWidths)
+        return {};
+    QByteArrayList numbers;
+    for (const int width : widths)
+        numbers.append(QByteArray::number(width));
+    return numbers.join(',');
 }
 
 void HideHeaderColumns(CListCtrl& list)

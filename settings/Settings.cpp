@@ -30,6 +30,8 @@ constexpr IntegerValue kIntegers[] = {
     {"Auto", &CSettings::Auto, 0},
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
     {"Security", &CSettings::Security, 0},
+    {"SortColumn", &CSettings::SortColumn, -1},
+    {"SortAscending", &CSettings::SortAscending, 1},
 };
 
 // Trusted certificates are a group of their own, one value per server and
@@ -58,7 +60,8 @@ void CSettings::LoadSettings()
         QByteArray& field;
     };
     for (const TextValue& value :
-         {TextValue{"SUser", SUser}, TextValue{"Server", Server}, TextValue{"Pass", Pass}})
+         {TextValue{"SUser", SUser}, TextValue{"Server", Server}, TextValue{"Pass", Pass},
+          TextValue{"ColumnWidths", ColumnWidths}})
     {
         if (!key.QueryString(value.name, value.field, kTextCapacity))
             value.field.clear();
@@ -140,5 +143,6 @@ bool CSettings::SaveSettings()
         key.SetDword(value.name, this->*value.field);
     key.SetString("Server", Server);
     key.SetString("SUser", SUser);
+    key.SetString("ColumnWidths", ColumnWidths);
     return key.Close() || failed();
 }

@@ -50,6 +50,12 @@ public:
     // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
     // or with a number no mode has, is 0.
     int32_t Security = 0;
+    // The message list as the user left it: the column sorted by (-1:
+    // list order) and its direction, and the widths set by dragging, one
+    // number a column separated by commas (-1: fitted to the texts).
+    int32_t SortColumn = -1;
+    int32_t SortAscending = 1;
+    QByteArray ColumnWidths;
     QByteArray Server;
     QByteArray SUser;
     QByteArray Pass;

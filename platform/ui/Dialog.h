@@ -26,6 +26,8 @@ enum class Notify
     ItemDblClick, // a double click in a list view
     ColumnClick,  // a click on a list view's heading; the handler gets the column
     RowMenu,      // a list view row's menu was asked for; the handler gets the row
+    ColumnResize, // the user set a list view column's width; the handler gets the column
+    ColumnFit,    // the user asked for a column fitted to its texts; the handler gets it
     SelChange,    // the user chose another tab of a tab control or entry of a list
     Timer,        // a window timer; the handler gets the timer's id
     SysCommand,   // an entry of the window menu; the handler gets its command

@@ -157,6 +157,10 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
                     [this, id = t.id](int column) { Dispatch(Notify::ColumnClick, id, column); });
             connect(list, &CListCtrl::RowMenu, this,
                     [this, id = t.id](int row) { Dispatch(Notify::RowMenu, id, row); });
+            connect(list, &CListCtrl::ColumnResized, this,
+                    [this, id = t.id](int column) { Dispatch(Notify::ColumnResize, id, column); });
+            connect(list, &CListCtrl::ColumnFitAsked, this,
+                    [this, id = t.id](int column) { Dispatch(Notify::ColumnFit, id, column); });
             list->SetMultipleSelection(!(t.style & kSingleSel));
             control = list;
             break;

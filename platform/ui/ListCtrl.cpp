@@ -98,6 +98,17 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_pModel(new CListMo
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     connect(header(), &QHeaderView::sectionClicked, this, &CListCtrl::ColumnClick);
+    connect(header(), &QHeaderView::sectionResized, this,
+            [this](int column)
+            {
+                if (!m_bSettingWidth)
+                    emit ColumnResized(column);
+            });
+    // The table view would fit the column to the rows in sight; the owner
+    // fits it to all of them instead.
+    disconnect(header(), SIGNAL(sectionHandleDoubleClicked(int)), this,
+               SLOT(resizeColumnToContents(int)));
+    connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, &CListCtrl::ColumnFitAsked);
 }
 
 void CListCtrl::FitRowHeight()
@@ -149,14 +160,18 @@ void CListCtrl::SetSortIndicator(int column, bool ascending)
 
 int CListCtrl::InsertColumn(int position, const QString& heading, int width)
 {
+    m_bSettingWidth = true;
     m_pModel->AddColumn(position, heading);
+    m_bSettingWidth = false;
     SetColumnWidth(position, width);
     return position;
 }
 
 void CListCtrl::SetColumnWidth(int column, int width)
 {
+    m_bSettingWidth = true;
     header()->resizeSection(column, std::max(width, 0));
+    m_bSettingWidth = false;
 }
 
 int CListCtrl::GetColumnWidth(int column) const

@@ -102,6 +102,10 @@ signals:
     void ItemClicked();
     void ItemDoubleClicked();
     void ColumnClick(int column);
+    // The user dragged a column's divider, or double-clicked it to have
+    // the column fitted to its texts.
+    void ColumnResized(int column);
+    void ColumnFitAsked(int column);
     // The user asked for a row's menu (right click, or the menu key); the
     // row is selected by then, and RowMenuPosition says where it opens.
     void RowMenu(int row);
@@ -124,6 +128,8 @@ private:
 
     CListModel* m_pModel;
     QPoint m_menuPos;
+    // While the program sets a width: the resize is not the user's.
+    bool m_bSettingWidth = false;
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, int> m_advances;
     mutable std::array<int, 128> m_asciiAdvances; // -1: not measured yet

@@ -1,11 +1,13 @@
 // Tidying many messages at once: extended selection, Delete on several
 // rows, the filter box, the keys and the row menu.
 
+#include "app/MessageColumns.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
 #include "viewer/MessageDlg.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -224,4 +226,68 @@ TEST_F(Selection, F5Lists)
     QTest::keyClick(List(), Qt::Key_F5);
     ExpectScriptPlayed();
     EXPECT_EQ(Numbers(), "1");
+}
+
+TEST_F(Selection, TheListKeepsTheWidthsTheUserSetAndItsOrderBetweenRuns)
+{
+    Start({Server::Expect("dele 4"), Server::Send("+OK\r\n"), Server::Expect("quit"),
+           Server::Send("+OK\r\n")});
+    QHeaderView* header = List()->header();
+    const int fittedFrom = List()->GetColumnWidth(CMessageRows::kFrom);
+    // What a drag on the divider does; the program's own widths come
+    // through SetColumnWidth.
+    header->resizeSection(CMessageRows::kSubject, 333);
+    header->resizeSection(CMessageRows::kFrom, 50);
+    List()->ColumnClick(CMessageRows::kSubject);
+    List()->ColumnClick(CMessageRows::kSubject);
+    ClickRow(0); // "Your weekly deals"
+    Click(IDC_DELETE);
+    EXPECT_EQ(List()->GetColumnWidth(CMessageRows::kSubject), 333) << "through sort and delete";
+    EXPECT_EQ(List()->GetColumnWidth(CMessageRows::kFrom), 50);
+    // A double click on the divider fits the column to its texts again.
+    const int divider = header->sectionViewportPosition(CMessageRows::kFrom) +
+                        header->sectionSize(CMessageRows::kFrom) - 1;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(divider, header->height() / 2));
+    EXPECT_EQ(List()->GetColumnWidth(CMessageRows::kFrom), fittedFrom);
+
+    Click(IDOK);
+    const CSettings stored = Stored();
+    EXPECT_EQ(stored.ColumnWidths, "-1,-1,-1,-1,333,-1,-1");
+    EXPECT_EQ(stored.SortColumn, CMessageRows::kSubject);
+    EXPECT_EQ(stored.SortAscending, 0);
+    ExpectScriptPlayed();
+
+    // The next run sorts its first listing that way and keeps the width.
+    m_pServer = std::make_unique<Server>(LoginListAndDetails());
+    Open();
+    LogIn(m_pServer->Port());
+    EXPECT_TRUE(header != List()->header());
+    EXPECT_EQ(List()->header()->sortIndicatorSection(), CMessageRows::kSubject);
+    EXPECT_EQ(List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    Click(IDC_DETAILS);
+    EXPECT_EQ(Numbers(), "4 5 2 3 1");
+    EXPECT_EQ(List()->GetColumnWidth(CMessageRows::kSubject), 333);
+    ExpectScriptPlayed();
+}
+
+TEST(UserColumnWidths, StoredTextsReadAsWidthsOrAsNone)
+{
+    const struct
+    {
+        QByteArray stored;
+        UserColumnWidths widths;
+    } cases[] = {
+        {"", kNoUserWidths},
+        {"-1,-1,-1,-1,333,-1,-1", {-1, -1, -1, -1, 333, -1, -1}},
+        {" 10, 20,0,-1,5,6,7", {10, 20, 0, -1, 5, 6, 7}},
+        {"1,2,3", kNoUserWidths},              // another number of columns
+        {"1,2,3,4,5,6,x", kNoUserWidths},      // no number
+        {"1,2,3,4,5,6,-7", kNoUserWidths},     // out of reason
+        {"1,2,3,4,5,6,999999", kNoUserWidths}, // likewise
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadUserWidths(c.stored), c.widths) << c.stored.constData();
+    EXPECT_EQ(WriteUserWidths(kNoUserWidths), "");
+    EXPECT_EQ(WriteUserWidths({1, 2, 3, 4, 5, 6, -1}), "1,2,3,4,5,6,-1");
 }
