@@ -4,6 +4,8 @@
 #include "tests/support/DovecotFixture.h"
 #include "viewer/MessageDlg.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <algorithm>
 
 namespace
@@ -126,4 +128,64 @@ TEST_F(MessageCommandsOnDovecot, PipelinedDetailsFillsWhatOneTopAtATimeWould)
     }
     EXPECT_EQ(m_pDlg->ListView()->GetItemText(1, 4), "") << "the deleted one was refused";
     EXPECT_EQ(m_pDlg->ListView()->GetItemText(2, 4), "Three");
+}
+
+namespace
+{
+// Five messages from a shop, two of them flagged by the server, among three
+// others.
+std::vector<QByteArray> ShopAndOthers()
+{
+    std::vector<QByteArray> messages;
+    for (int i = 1; i <= 8; ++i)
+    {
+        const bool shop = i % 2 == 0 || i == 7;
+        QByteArray message;
+        if (i == 2)
+            message += "X-Spam-Flag: YES\n";
+        if (i == 4)
+            message += "Authentication-Results: mail.example.org; spf=fail "
+                       "smtp.mailfrom=shop.example;\n dmarc=fail header.from=shop.example\n";
+        message += shop ? "From: Shop <deals@shop.example>\n" : "From: Ann <ann@example.org>\n";
+        message += "Subject: Message " + QByteArray::number(i) + "\n\nbody " +
+                   QByteArray::number(i) + "\n";
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+class TidyingOnDovecot : public DovecotWindowTest
+{
+protected:
+    TidyingOnDovecot() : DovecotWindowTest(ShopAndOthers()) {}
+};
+} // namespace
+
+TEST_F(TidyingOnDovecot, FilterSelectAllDeleteAndDisconnectRemoveExactlyThoseMessages)
+{
+    Open();
+    LogIn(m_server.Port(), CDovecotServer::kUser, CDovecotServer::kPassword);
+    ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    Click(IDC_DETAILS);
+    CListCtrl* list = m_pDlg->ListView();
+    EXPECT_EQ(list->GetItemText(1, CMessageRows::kJunk), "Spam");
+    EXPECT_EQ(list->GetItemText(3, CMessageRows::kJunk), "SPF fail, DMARC fail");
+    EXPECT_EQ(list->GetItemText(0, CMessageRows::kJunk), "");
+
+    m_pDlg->Item<QLineEdit>(IDC_FILTER)->setText("SHOP");
+    ASSERT_EQ(list->GetItemCount(), 5);
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Delete);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(list->GetItemImage(row), 1) << row;
+    EXPECT_EQ(m_pDlg->Log().count("\r\ndele "), 5);
+    Click(IDC_DISCONNECT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "5 messages will be deleted. Are you sure?");
+
+    m_pDlg->Item<QLineEdit>(IDC_FILTER)->clear();
+    LogIn(m_server.Port(), CDovecotServer::kUser, CDovecotServer::kPassword);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    for (const QByteArray& file : m_server.MailboxFiles())
+        EXPECT_FALSE(file.contains("shop.example")) << file.toStdString();
 }
