@@ -444,6 +444,14 @@ bool CInboxDlg::PreTranslateKey(QKeyEvent* event, QObject* target)
     return false;
 }
 
+bool CInboxDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The texts are gathered before the first key rather than at it.
+    if (event->type() == QEvent::FocusIn && watched == GetDlgItem(IDC_FILTER))
+        m_rows.PrepareFilter();
+    return CDialog::eventFilter(watched, event);
+}
+
 bool CInboxDlg::FilterKey(QKeyEvent* event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier)

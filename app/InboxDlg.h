@@ -52,6 +52,8 @@ protected:
     // The window's own keys: Delete in the list, F5, Ctrl+A, Ctrl+F, and
     // Escape, Enter and Down in the filter box.
     bool PreTranslateKey(QKeyEvent* event, QObject* target) override;
+    // The filter box getting the focus: the user is about to type.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // Help that the framework asks for: the help file, with the command and

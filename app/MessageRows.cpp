@@ -5,6 +5,7 @@
 #include "platform/ui/DisplayText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -54,6 +55,121 @@ QString SenderKey(const QString& from)
     const qsizetype close = open >= 0 ? from.indexOf('>', open) : -1;
     const QString address = close > open ? from.mid(open + 1, close - open - 1) : from;
     return address.trimmed().toCaseFolded();
+}
+
+// Eight bytes at a time: the filter reads every record's texts at its
+// first key, so the common case of plain ASCII runs word by word.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x80 * kEveryByte;
+
+uint64_t LoadWord(const char* from)
+{
+    uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    return word;
+}
+
+// Eight ASCII bytes with A to Z made a to z.
+uint64_t FoldAsciiWord(uint64_t word)
+{
+    const uint64_t atLeastA = word + (0x80 - 'A') * kEveryByte;
+    const uint64_t aboveZ = word + (0x80 - 'Z' - 1) * kEveryByte;
+    const uint64_t upper = (atLeastA ^ aboveZ) & kHighBits;
+    return word | (upper >> 2);
+}
+
+// Appends a text as the filter reads it: each character case-folded on its
+// own, as UTF-8, without a folded copy of the text.
+void AppendFilterText(QStringView text, std::string& out)
+{
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    // At most three bytes a UTF-16 unit (four for a pair of two).
+    const size_t start = out.size();
+    out.resize(start + size_t(size) * 3);
+    char* to = out.data() + start;
+    for (qsizetype i = 0; i < size; ++i)
+    {
+        // Four units at a time while they are ASCII.
+        while (i + 4 <= size)
+        {
+            uint64_t units;
+            std::memcpy(&units, data + i, sizeof units);
+            if (units & 0xFF80FF80FF80FF80ull)
+                break;
+            // The low byte of each unit, packed into four bytes.
+            const uint64_t packed = (units & 0xFF) | ((units >> 8) & 0xFF00) |
+                                    ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000);
+            const uint32_t folded = uint32_t(FoldAsciiWord(packed));
+            std::memcpy(to, &folded, sizeof folded);
+            to += 4;
+            i += 4;
+        }
+        if (i >= size)
+            break;
+        char32_t c = data[i];
+        if (c < 0x80)
+        {
+            *to++ = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), data[++i]);
+        c = QChar::toCaseFolded(c);
+        if (c < 0x80)
+            *to++ = char(c);
+        else if (c < 0x800)
+        {
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            *to++ = char(0xE0 | (c >> 12));
+            *to++ = char(0x80 | ((c >> 6) & 0x3F));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            *to++ = char(0xF0 | (c >> 18));
+            *to++ = char(0x80 | ((c >> 12) & 0x3F));
+            *to++ = char(0x80 | ((c >> 6) & 0x3F));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(size_t(to - out.data()));
+}
+
+// The same for a raw value that is shown as it stands (NeedsDecoding says
+// no): plain ASCII, of which only A to Z change. False, with nothing
+// appended, for a value that needs decoding.
+bool AppendAsciiFilterText(const QByteArray& raw, std::string& out)
+{
+    const char* const data = raw.constData();
+    const size_t size = size_t(raw.size());
+    const size_t start = out.size();
+    out.resize(start + size);
+    char* const to = out.data() + start;
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        const uint64_t word = LoadWord(data + i);
+        high |= word;
+        const uint64_t folded = FoldAsciiWord(word);
+        std::memcpy(to + i, &folded, sizeof folded);
+    }
+    for (; i < size; ++i)
+    {
+        const char c = data[i];
+        high |= uchar(c);
+        to[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+    const bool encodedWord = std::memchr(data, '=', size) && raw.contains("=?");
+    if ((high & kHighBits) == 0 && !encodedWord)
+        return true;
+    out.resize(start);
+    return false;
 }
 
 // The columns the filter looks in.
@@ -227,7 +343,8 @@ void CMessageRows::Reorder()
 
 void CMessageRows::SetFilter(const QString& text)
 {
-    m_filter = text.toCaseFolded().toStdString();
+    m_filter.clear();
+    AppendFilterText(text, m_filter);
 }
 
 void CMessageRows::UpdateHaystack()
@@ -247,11 +364,14 @@ void CMessageRows::UpdateHaystack()
             {
                 // A line break between the columns: what is typed matches
                 // within one of them, never across two.
+                // Only a value that needed decoding is looked up: a lookup
+                // in a large table costs more than the value's bytes.
                 const QByteArray* raw = HeaderOf(record, column);
-                if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
-                    AppendFoldedKey(*decoded, m_haystack);
-                else
-                    AppendFoldedKey(*raw, m_haystack);
+                if (!AppendAsciiFilterText(*raw, m_haystack))
+                {
+                    if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
+                        AppendFilterText(*decoded, m_haystack);
+                }
                 m_haystack += '\n';
             }
         }

@@ -66,6 +66,10 @@ public:
     // Takes effect at the next Resort.
     void SetFilter(const QString& text);
     bool IsFiltered() const { return !m_filter.empty(); }
+    // Gathers what the filter reads from the records, which its first key
+    // after new texts would otherwise wait for (a moment at 100000 rows).
+    // Costs nothing when the texts are the ones gathered.
+    void PrepareFilter() { UpdateHaystack(); }
 
     // The rows shown whose sender's address is the one of this row.
     std::vector<int> RowsFromSameSender(int row) const;

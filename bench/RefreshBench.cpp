@@ -3,8 +3,12 @@
 #include "app/MessageRows.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
+#include "res/Resources.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -148,3 +152,61 @@ static void BM_LogBoxGrowth(benchmark::State& state)
     state.counters["log_MB"] = log.size() / 1e6;
 }
 BENCHMARK(BM_LogBoxGrowth)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The filter box at work as a word is typed into it, key by key, then
+// emptied again: what each key costs the window, the rows laid out and
+// painted. With fresh, the texts change before each word (Details has
+// just refreshed the list): with focus, the box then gets the focus, as
+// a user clicks or presses Ctrl+F before typing, and the texts are
+// gathered then (focus_ms); without, the first key gathers them.
+static void BM_FilterKeyByKey(benchmark::State& state)
+{
+    Window window(int(state.range(0)), true);
+    CMessageList& messages = window.dlg.Messages();
+    auto* filter = window.dlg.Item<QLineEdit>(IDC_FILTER);
+    const QString word = "number 4";
+    qint64 firstKeyNs = 0;
+    qint64 focusNs = 0;
+    for (auto _ : state)
+    {
+        if (state.range(1) != 0)
+        {
+            state.PauseTiming();
+            messages.GetAt(messages.GetHeadPosition()).EditHeaders().m_strTo = "bob@example.org";
+            window.dlg.RefreshMessageList(); // as Details ends
+            QApplication::processEvents();
+            state.ResumeTiming();
+            if (state.range(2) != 0)
+            {
+                QElapsedTimer clock;
+                clock.start();
+                QFocusEvent focus(QEvent::FocusIn, Qt::ShortcutFocusReason);
+                QApplication::sendEvent(filter, &focus);
+                focusNs += clock.nsecsElapsed();
+            }
+        }
+        for (qsizetype typed = 1; typed <= word.size(); ++typed)
+        {
+            QElapsedTimer clock;
+            clock.start();
+            filter->setText(word.first(typed));
+            QApplication::processEvents();
+            if (typed == 1)
+                firstKeyNs += clock.nsecsElapsed();
+        }
+        filter->clear();
+        QApplication::processEvents();
+    }
+    // A key each, the clearing included.
+    state.counters["per_key"] =
+        benchmark::Counter(double(state.iterations() * (word.size() + 1)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["first_key_ms"] = double(firstKeyNs) / 1e6 / double(state.iterations());
+    state.counters["focus_ms"] = double(focusNs) / 1e6 / double(state.iterations());
+}
+BENCHMARK(BM_FilterKeyByKey)
+    ->Args({100000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
+    ->ArgNames({"records", "fresh", "focus"})
+    ->Unit(benchmark::kMillisecond);
