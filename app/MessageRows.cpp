@@ -387,6 +387,11 @@ void CMessageRows::Refilter()
         return;
     UpdateHaystack();
     const std::string_view filter(m_filter);
+    // No value holds a line break (folded lines are joined): such a text,
+    // pasted, is in none of them, whatever the line breaks between the
+    // columns here would say.
+    if (filter.find('\n') != std::string_view::npos)
+        return;
     const int count = static_cast<int>(m_messages.GetCount());
     for (int row = 0; row < count; ++row)
     {

@@ -104,3 +104,52 @@ TEST(ListIcons, ClearOnLightAndDarkBackgroundsAtOneAndTwoTimes)
         }
     }
 }
+
+TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
+{
+    CMessageList messages;
+    const struct
+    {
+        const char *from, *to, *subject;
+    } records[] = {
+        {"=?utf-8?q?J=C3=BCrgen_M=C3=BCller?= <JUERGEN@EXAMPLE.DE>", "alice@example.org",
+         "Quarterly REPORT for the Board"},
+        {"Zoë <zoe@example.se>", "ALICE@example.org", "=?utf-8?b?R3LDvMOfZSBhdXM=?="},
+        {"news@shop.example", "bob@example.org", "Weekly DEALS: 50% off"},
+    };
+    int number = 0;
+    for (const auto& r : records)
+    {
+        CMessageInfo record(++number, 100);
+        record.EditHeaders().m_strFrom = r.from;
+        record.EditHeaders().m_strTo = r.to;
+        record.EditHeaders().m_strSubject = r.subject;
+        messages.AddTail(record);
+    }
+    messages.AddTail(CMessageInfo(++number, 100)); // no headers yet
+    CMessageRows rows(messages);
+    rows.UpdateTexts();
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"", "1 2 3 4"},
+        {"MÜLLER", "1"},                 // decoded, and folded beyond ASCII
+        {"müller <juergen@", "1"},       // across the decoded name and the address
+        {"=?utf-8", ""},                 // the encoding is not what is shown
+        {"GRÜSSE", ""},                  // one character for one: ß is not ss
+        {"grüße aus", "2"},              // in a base64 encoded word
+        {"zoË", "2"},                    // 8-bit bytes as the row shows them
+        {"quarterly report for t", "1"}, // longer than a word of eight bytes
+        {"alice@example.org", "1 2"},
+        {"org\nquarterly", ""}, // never across two columns
+        {"deals: 50%", "3"},
+    };
+    for (const auto& c : cases)
+    {
+        rows.SetFilter(QString::fromUtf8(c.typed));
+        rows.Resort();
+        EXPECT_EQ(RowNumbers(rows), c.shown) << c.typed;
+    }
+}
