@@ -7,6 +7,7 @@
 //   bench_details_peers [MESSAGES_LOOPBACK [MESSAGES_DELAYED [REPEATS]]]
 #include "app/InboxDlg.h"
 #include "app/InputGate.h"
+#include "bench/Peers.h"
 #include "settings/Settings.h"
 #include "tests/support/DovecotFixture.h"
 #include "tests/support/Loopback.h"
@@ -27,13 +28,6 @@ long PeakRssKb();
 
 namespace
 {
-const QString kTools = MV_SOURCE_DIR "/../shared/tools";
-// The system's interpreter: a python3 found first on PATH may be a wrapper
-// that costs more to start than the work measured.
-const QString kPython = "/usr/bin/python3";
-// The account the peers in the tools folder log in with.
-const char kToolPassword[] = "secret";
-
 uint16_t FreePort()
 {
     uint16_t port = 0;
@@ -41,42 +35,9 @@ uint16_t FreePort()
     return port;
 }
 
-std::vector<QByteArray> Mailbox(int n, QString& why)
-{
-    QTemporaryDir dir;
-    QProcess gen;
-    gen.start(kPython, {kTools + "/gen_maildir.py", dir.path(), QString::number(n)});
-    if (!gen.waitForFinished(120000) || gen.exitCode() != 0)
-    {
-        why = "gen_maildir.py failed";
-        return {};
-    }
-    std::vector<QByteArray> messages;
-    const QDir newDir(dir.path() + "/new");
-    QStringList names = newDir.entryList(QDir::Files);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    for (const QString& name : names)
-    {
-        QFile file(newDir.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        messages.push_back(file.readAll().replace("\r\n", "\n"));
-    }
-    return messages;
-}
-
-// Seconds a Python peer takes for its work, as it measures it itself: from
-// its first TOP to its last answer ("work=SECONDS"), so that neither the
-// interpreter's start nor the login, which vary more than the work, counts.
 double RunPeer(const QString& tool, uint16_t port, int limit)
 {
-    QProcess peer;
-    peer.start(kPython, {kTools + "/" + tool, QString::number(port), QString::number(limit)});
-    if (!peer.waitForFinished(600000) || peer.exitCode() != 0)
-        return -1;
-    const QString out = QString::fromLocal8Bit(peer.readAllStandardOutput());
-    const QRegularExpressionMatch work = QRegularExpression(R"(work=([0-9.]+))").match(out);
-    return work.hasMatch() ? work.captured(1).toDouble() : -1;
+    return RunPeer(kTools + "/" + tool, {QString::number(port), QString::number(limit)});
 }
 
 // Seconds Details takes in the main window, logged in through port: the
@@ -115,12 +76,6 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
                             .m_strSubject.startsWith("Message number");
     dlg.OnCommand(IDC_DISCONNECT);
     return filled ? std::pair{first, again} : std::pair{-1.0, -1.0};
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 void Compare(const char* title, uint16_t port, int n, int repeats)
@@ -176,7 +131,7 @@ int main(int argc, char** argv)
     InstallInputGate();
 
     QString why;
-    const std::vector<QByteArray> messages = Mailbox(loopbackCount, why);
+    const std::vector<QByteArray> messages = ToolMailbox(loopbackCount, why);
     CDovecotServer server;
     if (messages.empty() || !server.Start(messages, why, {}, kToolPassword))
     {
@@ -188,7 +143,7 @@ int main(int argc, char** argv)
     // A mailbox of its own, so that every peer reads all of it; 10 ms each
     // way: a 20 ms round trip.
     CDovecotServer distant;
-    if (!distant.Start(Mailbox(delayedCount, why), why, {}, kToolPassword))
+    if (!distant.Start(ToolMailbox(delayedCount, why), why, {}, kToolPassword))
     {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(why));
         return 1;

@@ -13,6 +13,7 @@
 // automatic login), offscreen, watched for its title.
 #include "app/InboxApp.h"
 #include "bench/ChildServer.h"
+#include "bench/Peers.h"
 #include "bench/StoredLogin.h"
 #include "res/Resources.h"
 #include "settings/SettingsNames.h"
@@ -35,10 +36,6 @@
 
 namespace
 {
-// The system's interpreter: a python3 found first on PATH may be a wrapper
-// that costs more to start than the work measured.
-const char kPython[] = "/usr/bin/python3";
-
 // Tells the parent, on its pipe, the moment a window's title shows a
 // mailbox total; then lets the window lay out and paint its rows, reports
 // the peak resident size and ends the process.
@@ -158,12 +155,6 @@ Run Spawn(const std::vector<std::string>& args, bool waitForListed)
         run.peakKb = usage.ru_maxrss;
     }
     return run;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 const char kPoplib[] = R"(
