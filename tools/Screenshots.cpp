@@ -11,13 +11,17 @@
 #include "viewer/MessageDlg.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <functional>
 
@@ -129,12 +133,25 @@ bool SaveModal(CDialog& dialog, const QString& path, const std::function<void()>
                     });
 }
 
+// What the receiving server wrote into two of the samples, by number.
+const std::pair<int, const char*> kVerdicts[] = {
+    {7, "Authentication-Results: mx.example.org; spf=fail smtp.mailfrom=bank.example;\r\n"
+        " dkim=none; dmarc=fail (p=REJECT) header.from=bank.example\r\n"},
+    {13, "X-Spam-Flag: YES\r\nX-Spam-Status: Yes, score=9.1 required=5.0\r\n"
+         "X-Spam-Level: *********\r\n"},
+};
+
 void FillMailbox(CInboxDlg& inbox)
 {
     int n = 0;
     for (const Sample& s : kSamples)
     {
         CMessageInfo record(++n, s.size);
+        for (const auto& [number, headers] : kVerdicts)
+        {
+            if (number == n)
+                record.ParseHeaders(QByteArray("top 1 1\r\n+OK\r\n") + headers + "\r\n.\r\n");
+        }
         record.EditHeaders().m_strFrom = s.from;
         record.EditHeaders().m_strTo = s.to;
         record.EditHeaders().m_strSubject = s.subject;
@@ -143,6 +160,80 @@ void FillMailbox(CInboxDlg& inbox)
         inbox.Messages().AddTail(record);
     }
     inbox.RefreshMessageList();
+}
+
+// A window with a window of its own over it (a pop-up, a menu, a tooltip)
+// in one picture.
+bool SaveWithPopup(QWidget* window, QWidget* popup, const QString& path)
+{
+    bool ok = false;
+    if (popup)
+    {
+        const QPoint at = popup->pos() - window->mapToGlobal(QPoint());
+        const QRect all = window->rect().united(QRect(at, popup->size()));
+        QPixmap picture(all.size());
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawPixmap(-all.topLeft(), window->grab());
+        painter.drawPixmap(at - all.topLeft(), popup->grab());
+        painter.end();
+        ok = picture.save(path);
+    }
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// The list filtered, with two rows selected; a row's menu; the tooltip of
+// a junk mark. The window is widened so that the Junk column shows.
+bool SaveTidying(CInboxDlg& inbox, const QString& out)
+{
+    const QSize size = inbox.size();
+    inbox.resize(1240, size.height());
+    QApplication::processEvents();
+    CListCtrl* list = inbox.ListView();
+    auto* filter = inbox.Item<QLineEdit>(IDC_FILTER);
+    filter->setText("re");
+    list->SelectItems({1, 3});
+    bool ok = Save(&inbox, out + "/main-filtered.png");
+
+    filter->clear();
+    list->SelectItems({6});
+    QApplication::processEvents();
+    QTimer::singleShot(0, &inbox,
+                       [&]
+                       {
+                           QWidget* menu = QApplication::activePopupWidget();
+                           ok &= SaveWithPopup(&inbox, menu, out + "/main-row-menu.png");
+                           if (menu)
+                               menu->close();
+                       });
+    const QPoint row = list->visualRect(list->model()->index(6, 0)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
+    QApplication::sendEvent(list->viewport(), &menu);
+
+    // Narrow enough for the offscreen screen, which places the tooltip on
+    // it, and scrolled to the Junk column.
+    list->clearSelection();
+    inbox.resize(790, size.height());
+    const QModelIndex junk = list->model()->index(12, CMessageRows::kJunk);
+    list->scrollTo(junk);
+    QApplication::processEvents();
+    const QPoint cell = list->visualRect(junk).center();
+    QHelpEvent tip(QEvent::ToolTip, cell, list->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(list->viewport(), &tip);
+    QApplication::processEvents();
+    QWidget* label = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            label = widget;
+    }
+    ok &= SaveWithPopup(&inbox, label, out + "/main-junk-tooltip.png");
+    QToolTip::hideText();
+    list->clearSelection();
+    inbox.resize(size);
+    QApplication::processEvents();
+    return ok;
 }
 
 // The viewer of a Top exchange, on its text page or, with the warning
@@ -170,21 +261,10 @@ bool SavePopup(CDialog& dialog, int control, const QString& path)
                         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
                         QCoreApplication::sendEvent(target, &f1);
                         QApplication::processEvents();
-                        bool ok = false;
-                        if (auto* popup = target->findChild<QLabel*>("HelpPopup"))
-                        {
-                            const QPoint at = popup->pos() - dialog.mapToGlobal(QPoint());
-                            const QRect all = dialog.rect().united(QRect(at, popup->size()));
-                            QPixmap picture(all.size());
-                            picture.fill(Qt::white);
-                            QPainter painter(&picture);
-                            painter.drawPixmap(-all.topLeft(), dialog.grab());
-                            painter.drawPixmap(at - all.topLeft(), popup->grab());
-                            painter.end();
-                            ok = picture.save(path);
+                        QLabel* popup = target->findChild<QLabel*>("HelpPopup");
+                        const bool ok = SaveWithPopup(&dialog, popup, path);
+                        if (popup)
                             popup->close();
-                        }
-                        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
                         return ok;
                     });
 }
@@ -206,6 +286,7 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
     bool ok = Save(&inbox, out + "/main-empty.png");
     FillMailbox(inbox);
     ok &= Save(&inbox, out + "/main-messages.png");
+    ok &= SaveTidying(inbox, out);
 
     CAboutDlg about(&inbox);
     ok &= SaveModal(about, out + "/about.png");
