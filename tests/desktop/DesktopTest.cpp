@@ -185,9 +185,10 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
         std::unique_ptr<QProcess> app = m_desktop.Launch(kMailvane);
         const QString main = m_desktop.WaitForWindow("^Mailvane - 100 Bytes$");
         ASSERT_FALSE(main.isEmpty()) << "start " << start << ": " << Titles();
-        // A double click on the first row (below the list's heading) is Top.
+        // A double click on the first row (below the filter box and the
+        // list's heading) is Top.
         m_desktop.Xdotool({"windowactivate", "--sync", main});
-        m_desktop.Xdotool({"mousemove", "--window", main, "40", "36", "click", "--repeat", "2",
+        m_desktop.Xdotool({"mousemove", "--window", main, "40", "68", "click", "--repeat", "2",
                            "--delay", "80", "1"});
         const QString viewer = m_desktop.WaitForWindow("^Mailvane - Top 5 lines of Message 1$");
         ASSERT_FALSE(viewer.isEmpty()) << "start " << start << ": no viewer; " << Titles();
