@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 namespace
 {
@@ -18,6 +19,9 @@ const QString kTlsPort = QString::number(kPop3TlsPort);
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNECT), parent)
 {
+    // Not yet: OAuth 2.0 needs its provider's set-up first.
+    if (auto* methods = qobject_cast<QStandardItemModel*>(Item<QComboBox>(IDC_AUTH)->model()))
+        methods->item(static_cast<int>(Auth::OAuth2))->setEnabled(false);
     SetDispatchTable({
         {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
         {Notify::Clicked, IDC_SAVE, Call(&CConnectDlg::OnSaveClicked)},
@@ -32,6 +36,7 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_PASSWORD, m_strPassword);
     DDX_Text(dx, IDC_PORT, m_nPort);
     DDX_CBIndex(dx, IDC_SECURITY, m_nSecurity);
+    DDX_CBIndex(dx, IDC_AUTH, m_nAuth);
     DDX_Text(dx, IDC_SERVER, m_strServer);
     DDX_Text(dx, IDC_USER, m_strUser);
     DDX_Check(dx, IDC_SAVE, m_bSave);

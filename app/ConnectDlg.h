@@ -5,8 +5,8 @@
 
 class QCheckBox;
 
-// Asks for the server, port, security, user name and password, and whether
-// to keep them and log in at start.
+// Asks for the server, port, security, the way to log in, user name and
+// password, and whether to keep them and log in at start.
 class CConnectDlg : public CDialog
 {
     Q_OBJECT
@@ -21,6 +21,8 @@ public:
     uint32_t m_nPort = 0;
     // The stored Security value: the index of the chosen mode in the list.
     int m_nSecurity = 0;
+    // The stored Auth value: the index of the chosen method in the list.
+    int m_nAuth = 0;
     QByteArray m_strServer;
     QByteArray m_strUser;
     int m_bSave = 0;

@@ -244,6 +244,7 @@ void CInboxDlg::OnConnect()
     dlg.m_strPassword = m_settings.Pass;
     dlg.m_nPort = static_cast<uint32_t>(m_settings.Port);
     dlg.m_nSecurity = m_settings.Security;
+    dlg.m_nAuth = m_settings.Auth;
     dlg.m_strServer = m_settings.Server;
     dlg.m_bSave = m_settings.Save;
     dlg.m_bAuto = m_settings.Auto;
@@ -253,6 +254,7 @@ void CInboxDlg::OnConnect()
     m_settings.Pass = dlg.m_strPassword;
     m_settings.Port = static_cast<int32_t>(dlg.m_nPort);
     m_settings.Security = std::max(dlg.m_nSecurity, 0);
+    m_settings.Auth = std::max(dlg.m_nAuth, 0);
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;
@@ -294,7 +296,8 @@ void CInboxDlg::ConnectToServer()
 void CInboxDlg::OpenSession()
 {
     const CSecurity security{SecurityFromStored(m_settings.Security),
-                             CSettings::TrustedCertificate(m_settings.Server, m_settings.Port)};
+                             CSettings::TrustedCertificate(m_settings.Server, m_settings.Port),
+                             AuthFromStored(m_settings.Auth)};
     m_pSession = std::make_unique<CPop3Session>(
         m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
         m_settings.Pass, m_nSessionBudgetMs, security);

@@ -59,3 +59,14 @@ bool CCryptKey::Encrypt(QByteArray& data) const
     arcfour_crypt(&ctx, static_cast<size_t>(data.size()), bytes, bytes);
     return true;
 }
+
+QByteArray Md5Hex(QByteArrayView data)
+{
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, static_cast<size_t>(data.size()),
+               reinterpret_cast<const uint8_t*>(data.data()));
+    QByteArray digest(MD5_DIGEST_SIZE, Qt::Uninitialized);
+    md5_digest(&ctx, MD5_DIGEST_SIZE, reinterpret_cast<uint8_t*>(digest.data()));
+    return digest.toHex();
+}

@@ -47,3 +47,6 @@ private:
     friend class CCryptContext;
     QByteArray m_key;
 };
+
+// The MD5 digest of data in lower-case hex, as APOP sends it.
+QByteArray Md5Hex(QByteArrayView data);

@@ -24,6 +24,23 @@ constexpr Security SecurityFromStored(int32_t value)
     return value < 0 || value > kLastSecurity ? Security::None : static_cast<Security>(value);
 }
 
+// How a session logs in. The numbers are the stored values.
+enum class Auth : int32_t
+{
+    Automatic = 0,   // the strongest the server offers (CAPA, the greeting)
+    UserPass = 1,    // USER and PASS: the password as it stands
+    ScramSha256 = 2, // SASL SCRAM-SHA-256: a proof of the password
+    Apop = 3,        // APOP: MD5 over the greeting's timestamp and the password
+    OAuth2 = 4       // a token from the provider instead of the password
+};
+inline constexpr int32_t kLastAuth = static_cast<int32_t>(Auth::OAuth2);
+
+// A stored number as a method; anything unknown is Automatic.
+constexpr Auth AuthFromStored(int32_t value)
+{
+    return value < 0 || value > kLastAuth ? Auth::Automatic : static_cast<Auth>(value);
+}
+
 inline constexpr uint32_t kPop3Port = 110;
 inline constexpr uint32_t kPop3TlsPort = 995;
 
@@ -42,6 +59,21 @@ inline QByteArray User(const QByteArray& name)
 inline QByteArray Pass(const QByteArray& password)
 {
     return "pass " + password;
+}
+// SASL (RFC 5034): the mechanism, and its first response when it has one
+// ("=" stands for an empty one).
+inline QByteArray AuthSasl(const QByteArray& mechanism, const QByteArray& initial)
+{
+    return "auth " + mechanism + (initial.isNull() ? QByteArray() : ' ' + initial);
+}
+// The client's cancel of a SASL exchange.
+inline QByteArray SaslCancel()
+{
+    return "*";
+}
+inline QByteArray Apop(const QByteArray& name, const QByteArray& digest)
+{
+    return "apop " + name + ' ' + digest;
 }
 inline QByteArray Stls()
 {

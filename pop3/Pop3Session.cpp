@@ -1,5 +1,7 @@
 #include "pop3/Pop3Session.h"
 
+#include "platform/Crypto.h"
+#include "platform/SaslClient.h"
 #include "platform/net/LineTransport.h"
 
 #include <QList>
@@ -102,18 +104,207 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
     // has succeeded and the certificate has been accepted.
     if (security.mode == Security::Tls && !Secure(server, port, security.trusted))
         return;
-    int positive = 0;
-    positive += ReadResponse(false);
+    const qsizetype greetingStart = m_strTranscript.size();
+    const bool greeted = ReadResponse(false);
+    const QByteArray greeting = StatusLineFrom(greetingStart);
     if (security.mode == Security::Stls)
     {
         if (!AskForTls() || !Secure(server, port, security.trusted))
             return;
     }
+    const bool accepted = LogIn(user, password, security.auth, greeting);
+    m_bLoggedIn = greeted && accepted && m_bOpen;
+}
+
+namespace
+{
+// The timestamp of an APOP greeting, "<...@...>" (RFC 1939), or nothing.
+QByteArray ApopTimestamp(const QByteArray& greeting)
+{
+    const qsizetype open = greeting.lastIndexOf('<');
+    const qsizetype close = open < 0 ? -1 : greeting.indexOf('>', open);
+    if (close < 0)
+        return {};
+    const QByteArray stamp = greeting.mid(open, close - open + 1);
+    return stamp.contains('@') ? stamp : QByteArray();
+}
+
+// The mechanisms of a CAPA answer's "SASL" line, in upper case.
+QList<QByteArray> SaslMechanisms(const QList<QByteArray>& capabilities)
+{
+    for (const QByteArray& line : capabilities)
+    {
+        QList<QByteArray> words = line.simplified().toUpper().split(' ');
+        if (words.value(0) == "SASL")
+        {
+            words.removeFirst();
+            return words;
+        }
+    }
+    return {};
+}
+
+constexpr char kScramSha256[] = "SCRAM-SHA-256";
+constexpr char kScramSha1[] = "SCRAM-SHA-1";
+// A SASL exchange that goes on longer than this is no SCRAM.
+constexpr int kMostSaslRounds = 8;
+// RFC 5034: an AUTH command with its initial response fits 255 octets.
+constexpr qsizetype kMostAuthLine = 255;
+} // namespace
+
+bool CPop3Session::GiveUp(const QByteArray& why)
+{
+    LogLine(why);
+    Shut();
+    return false;
+}
+
+bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
+                         const QByteArray& greeting)
+{
+    const QByteArray timestamp = ApopTimestamp(greeting);
+    QByteArray mechanism;
+    Auth method = auth;
+    if (auth == Auth::Automatic || auth == Auth::ScramSha256)
+    {
+        const std::optional<QList<QByteArray>> capabilities = Capabilities();
+        if (!m_bOpen)
+            return false;
+        const QList<QByteArray> offered =
+            capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
+        const auto usable = [&offered](const char* name)
+        { return offered.contains(name) && CSaslClient::Supports(name); };
+        if (auth == Auth::ScramSha256)
+        {
+            if (!usable(kScramSha256))
+                return GiveUp("The server does not offer SCRAM-SHA-256; the password is not "
+                              "sent and the connection is closed");
+            mechanism = kScramSha256;
+        }
+        else
+        {
+            // A server that does not know CAPA offers nothing but USER and
+            // PASS.
+            if (usable(kScramSha256))
+                mechanism = kScramSha256;
+            else if (usable(kScramSha1))
+                mechanism = kScramSha1;
+            method = !mechanism.isEmpty()   ? Auth::ScramSha256
+                     : !timestamp.isEmpty() ? Auth::Apop
+                                            : Auth::UserPass;
+            LogLine("Logging in with " + (!mechanism.isEmpty()   ? mechanism
+                                          : method == Auth::Apop ? QByteArray("APOP")
+                                                                 : QByteArray("USER/PASS")));
+        }
+    }
+    switch (method)
+    {
+    case Auth::ScramSha256:
+        return LogInWithSasl(mechanism, user, password);
+    case Auth::Apop:
+        if (timestamp.isEmpty())
+            return GiveUp("The server does not offer APOP (its greeting has no timestamp); the "
+                          "password is not sent and the connection is closed");
+        SendCommand(Pop3::Apop(user, Md5Hex(timestamp + password)), Pop3::Apop(user, "******"));
+        return ReadResponse(false);
+    case Auth::OAuth2:
+        return GiveUp("OAuth 2.0 logins are not available in this version; nothing is sent and "
+                      "the connection is closed");
+    case Auth::Automatic:
+    case Auth::UserPass:
+        break;
+    }
     SendCommand(Pop3::User(user));
-    positive += ReadResponse(false);
+    const bool userAccepted = ReadResponse(false);
     SendCommand(Pop3::Pass(password));
-    positive += ReadResponse(false);
-    m_bLoggedIn = positive == 3 && m_bOpen;
+    return ReadResponse(false) && userAccepted;
+}
+
+bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& user,
+                                 const QByteArray& password)
+{
+    CSaslClient sasl;
+    if (!sasl.Start(mechanism, user, password))
+        return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
+                      "; the connection is closed");
+    QByteArray response;
+    CSaslClient::Step step = sasl.Next({}, response);
+    if (step == CSaslClient::Step::Failed)
+        return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
+                      "; the connection is closed");
+    // The first response goes with the command when it fits; else it
+    // answers the server's first, empty, challenge.
+    const QByteArray initial = response.isEmpty() ? QByteArray("=") : response;
+    QByteArray pending;
+    if (Pop3::AuthSasl(mechanism, initial).size() <= kMostAuthLine)
+        SendCommand(Pop3::AuthSasl(mechanism, initial), Pop3::AuthSasl(mechanism, "******"));
+    else
+    {
+        SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
+        pending = response;
+    }
+    // SCRAM's server proves in its last challenge that it knows the
+    // password too; a server that accepts without that proof is not the
+    // one that has the password.
+    bool serverProved = step == CSaslClient::Step::Done;
+    for (int round = 0; round < kMostSaslRounds; ++round)
+    {
+        const qsizetype at = m_strTranscript.size();
+        ReadResponse(false, false);
+        if (!m_bOpen)
+            return false;
+        const QByteArray line = StatusLineFrom(at);
+        if (line.startsWith("+OK"))
+        {
+            if (serverProved)
+                return true;
+            return GiveUp("The server accepted the login without proving that it knows the "
+                          "password; the connection is closed");
+        }
+        if (!line.startsWith('+'))
+            return false; // refused: the answer is in the transcript
+        if (!pending.isNull())
+        {
+            SendCommand(pending, "******");
+            pending = QByteArray();
+            continue;
+        }
+        step = sasl.Next(line.mid(1).trimmed(), response);
+        if (step == CSaslClient::Step::Failed)
+        {
+            SendCommand(Pop3::SaslCancel());
+            ReadResponse(false, false);
+            return GiveUp("The login with " + mechanism + " was cancelled: " + sasl.Error() +
+                          "; the connection is closed");
+        }
+        serverProved = step == CSaslClient::Step::Done;
+        SendCommand(response, response.isEmpty() ? QByteArray() : QByteArray("******"));
+    }
+    return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
+}
+
+std::optional<QList<QByteArray>> CPop3Session::Capabilities()
+{
+    const qsizetype start = m_strTranscript.size();
+    SendCommand(Pop3::Capa());
+    if (!ReadResponse(true, false))
+        return std::nullopt;
+    // The capability lines come after the command and status lines, and
+    // before the end line.
+    QList<QByteArray> lines = m_strTranscript.mid(start).split('\n');
+    lines = lines.mid(2);
+    while (!lines.isEmpty() && (lines.back().trimmed().isEmpty() || lines.back().trimmed() == "."))
+        lines.removeLast();
+    for (QByteArray& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+QByteArray CPop3Session::StatusLineFrom(qsizetype from) const
+{
+    // From the start of the answer (after the command's line) to its CR LF.
+    const qsizetype end = m_strTranscript.indexOf(kLineEnd, from);
+    return m_strTranscript.mid(from, end < 0 ? -1 : end - from);
 }
 
 bool CPop3Session::AskForTls()
@@ -122,7 +313,10 @@ bool CPop3Session::AskForTls()
     if (!ReadResponse(false, false))
     {
         if (m_bOpen)
+        {
+            m_bRefusedStls = true;
             LogLine("The server refused STLS; nothing more is sent and the connection is closed");
+        }
         Shut();
         return false;
     }
@@ -190,13 +384,15 @@ bool CPop3Session::InStep()
 
 void CPop3Session::SendCommand(const QByteArray& command)
 {
+    SendCommand(command, command.toLower().startsWith("pass") ? kMaskedPass : command);
+}
+
+void CPop3Session::SendCommand(const QByteArray& command, const QByteArray& shown)
+{
     // Whatever came since the last answer would be read as this command's.
     if (!InStep())
         return;
-    if (command.toLower().startsWith("pass"))
-        m_strTranscript += kMaskedPass;
-    else
-        m_strTranscript += command;
+    m_strTranscript += shown;
     m_strTranscript += kLineEnd;
     m_nAnswerLimit = Pop3::AnswerLimit(command);
 
@@ -317,18 +513,11 @@ bool CPop3Session::CanPipeline()
 {
     if (!m_bPipelining && m_bOpen)
     {
-        const qsizetype start = m_strTranscript.size();
-        SendCommand(Pop3::Capa());
         bool listed = false;
-        if (ReadResponse(true, false))
+        if (const std::optional<QList<QByteArray>> lines = Capabilities())
         {
-            // The capability lines come after the command and status lines.
-            const QList<QByteArray> lines = m_strTranscript.mid(start).split('\n');
-            for (qsizetype i = 2; i < lines.size(); ++i)
-            {
-                const QByteArray word = lines[i].trimmed().split(' ').value(0).toUpper();
-                listed = listed || word == "PIPELINING";
-            }
+            for (const QByteArray& line : *lines)
+                listed = listed || line.split(' ').value(0).toUpper() == "PIPELINING";
         }
         if (m_bOpen)
             m_bPipelining = listed;

@@ -4,6 +4,7 @@
 #include "pop3/Pop3Protocol.h"
 
 #include <QByteArray>
+#include <QList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@ struct CSecurity
     // The SHA-256 fingerprint of a certificate the user chose to trust for
     // this server and port, though the trust store does not vouch for it.
     QByteArray trusted;
+    // How the password is proved. A session asked for nothing else logs in
+    // with USER and PASS.
+    Auth auth = Auth::UserPass;
 };
 
 // One client connection to a POP3 server. Constructing it connects and logs
@@ -66,6 +70,9 @@ public:
     const CPeerCertificate& RefusedCertificate() const { return m_refused; }
     // Whether that certificate took the place of one the user trusted.
     bool TrustedCertificateChanged() const { return m_bTrustChanged; }
+    // Whether the login stopped because the server refused STLS: nothing
+    // of the login was sent.
+    bool RefusedStls() const { return m_bRefusedStls; }
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
@@ -88,6 +95,23 @@ private:
     bool Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted);
     // STLS and its answer; false has closed the session.
     bool AskForTls();
+    // The login after the greeting (and TLS) by the method asked for, or
+    // for Automatic the strongest the server offers; false when it failed
+    // (the transcript says why).
+    bool LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
+               const QByteArray& greeting);
+    bool LogInWithSasl(const QByteArray& mechanism, const QByteArray& user,
+                       const QByteArray& password);
+    // The server's CAPA lines (without the status line and the end), or
+    // nothing when it does not know CAPA.
+    std::optional<QList<QByteArray>> Capabilities();
+    // A line of the program's own, then the session closes: the login
+    // cannot go on without sending what it must not.
+    bool GiveUp(const QByteArray& why);
+    // The command as the transcript shows it: shown in place of a secret.
+    void SendCommand(const QByteArray& command, const QByteArray& shown);
+    // The status line of the answer read last, which starts at from.
+    QByteArray StatusLineFrom(qsizetype from) const;
     // drainBuffered: whether lines that came with the response are read as
     // part of it.
     bool ReadResponse(bool multiLine, bool drainBuffered);
@@ -107,6 +131,7 @@ private:
     std::optional<bool> m_bPipelining;
     CPeerCertificate m_refused;
     bool m_bTrustChanged = false;
+    bool m_bRefusedStls = false;
     std::unique_ptr<CLineTransport> m_pTransport;
     // How large the answer being read may grow: the greeting's, then the
     // last command's.

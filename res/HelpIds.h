@@ -52,13 +52,10 @@ inline constexpr HelpIdRow kAboutHelpIds[] = {
 };
 
 inline constexpr HelpIdRow kConnectHelpIds[] = {
-    HelpRow(IDD_CONNECT, IDC_PASSWORD),
-    HelpRow(IDD_CONNECT, IDC_PORT),
-    HelpRow(IDD_CONNECT, IDC_SERVER),
-    HelpRow(IDD_CONNECT, IDC_USER),
-    HelpRow(IDD_CONNECT, IDC_HELP_CONNECT),
-    HelpRow(IDD_CONNECT, IDC_SECURITY),
-    {0, 0},
+    HelpRow(IDD_CONNECT, IDC_PASSWORD),     HelpRow(IDD_CONNECT, IDC_PORT),
+    HelpRow(IDD_CONNECT, IDC_SERVER),       HelpRow(IDD_CONNECT, IDC_USER),
+    HelpRow(IDD_CONNECT, IDC_HELP_CONNECT), HelpRow(IDD_CONNECT, IDC_SECURITY),
+    HelpRow(IDD_CONNECT, IDC_AUTH),         {0, 0},
 };
 
 // The Text page's box is the viewer's: its topic carries the viewer's number.

@@ -29,21 +29,24 @@ constexpr ControlTemplate kInboxControls[] = {
 };
 
 constexpr ControlTemplate kConnectControls[] = {
-    {IDC_STATIC, K::Static, "Server:", 18, 9, 24, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Port:", 26, 27, 16, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Security:", 12, 44, 30, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Username:", 7, 62, 35, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Password:", 8, 78, 34, 8, kLeft | kGroup},
-    {IDC_SERVER, K::Edit, "", 45, 7, 104, 14, kBorder | kAutoHScroll | kTabStop},
-    {IDC_PORT, K::Edit, "", 45, 24, 104, 14, kBorder | kAutoHScroll | kTabStop},
-    {IDC_SECURITY, K::DropList, "None\nSTARTTLS (STLS)\nSSL/TLS", 45, 41, 104, 14, kTabStop},
-    {IDC_USER, K::Edit, "", 45, 58, 104, 14, kBorder | kAutoHScroll | kTabStop},
-    {IDC_PASSWORD, K::Edit, "", 45, 75, 104, 14, kBorder | kAutoHScroll | kPassword | kTabStop},
-    {IDC_SAVE, K::CheckBox, "&Save login information", 45, 93, 85, 10, kTabStop},
-    {IDC_AUTO, K::CheckBox, "&Login automatically", 45, 107, 76, 10, kTabStop},
-    {IDOK, K::DefPushButton, "OK", 158, 7, 50, 14, kTabStop},
-    {IDCANCEL, K::PushButton, "Cancel", 158, 24, 50, 14, kTabStop},
-    {IDC_HELP_CONNECT, K::PushButton, "&Help", 158, 103, 50, 14, kTabStop},
+    {IDC_STATIC, K::Static, "Server:", 32, 9, 24, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Port:", 40, 27, 16, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Security:", 26, 44, 30, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Authentication:", 7, 61, 49, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Username:", 21, 79, 35, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, "Password:", 22, 95, 34, 8, kLeft | kGroup},
+    {IDC_SERVER, K::Edit, "", 59, 7, 112, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_PORT, K::Edit, "", 59, 24, 112, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_SECURITY, K::DropList, "None\nSTARTTLS (STLS)\nSSL/TLS", 59, 41, 112, 14, kTabStop},
+    {IDC_AUTH, K::DropList, "Automatic\nPassword (USER/PASS)\nSCRAM-SHA-256\nAPOP\nOAuth 2.0", 59,
+     58, 112, 14, kTabStop},
+    {IDC_USER, K::Edit, "", 59, 75, 112, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_PASSWORD, K::Edit, "", 59, 92, 112, 14, kBorder | kAutoHScroll | kPassword | kTabStop},
+    {IDC_SAVE, K::CheckBox, "&Save login information", 59, 110, 85, 10, kTabStop},
+    {IDC_AUTO, K::CheckBox, "&Login automatically", 59, 124, 76, 10, kTabStop},
+    {IDOK, K::DefPushButton, "OK", 180, 7, 50, 14, kTabStop},
+    {IDCANCEL, K::PushButton, "Cancel", 180, 24, 50, 14, kTabStop},
+    {IDC_HELP_CONNECT, K::PushButton, "&Help", 180, 120, 50, 14, kTabStop},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -83,7 +86,7 @@ constexpr ControlTemplate kHtmlWarnControls[] = {
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
-    {IDD_CONNECT, "Connect", 8, 215, 124, kCaption | kModalFrame, kConnectControls},
+    {IDD_CONNECT, "Connect", 8, 237, 141, kCaption | kModalFrame, kConnectControls},
     {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},

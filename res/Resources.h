@@ -55,6 +55,7 @@ enum : int
     IDC_DONT_SHOW = 1039,
     IDC_SECURITY = 1040,
     IDC_FILTER = 1041,
+    IDC_AUTH = 1043,
     IDC_FILTER_COUNT = 1042,
 
     // The window menu's About entry.

@@ -30,6 +30,7 @@ constexpr IntegerValue kIntegers[] = {
     {"Auto", &CSettings::Auto, 0},
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
     {"Security", &CSettings::Security, 0},
+    {"Auth", &CSettings::Auth, 0},
     {"SortColumn", &CSettings::SortColumn, -1},
     {"SortAscending", &CSettings::SortAscending, 1},
 };
@@ -54,6 +55,7 @@ void CSettings::LoadSettings()
             this->*value.field = value.fallback;
     }
     Security = static_cast<int32_t>(SecurityFromStored(Security));
+    Auth = static_cast<int32_t>(AuthFromStored(Auth));
     struct TextValue
     {
         const char* name;

@@ -50,6 +50,9 @@ public:
     // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
     // or with a number no mode has, is 0.
     int32_t Security = 0;
+    // An Auth method's number (pop3/Pop3Protocol.h); a file without it, or
+    // with a number no method has, is 0 (Automatic).
+    int32_t Auth = 0;
     // The message list as the user left it: the column sorted by (-1:
     // list order) and its direction, and the widths set by dragging, one
     // number a column separated by commas (-1: fitted to the texts).

@@ -41,6 +41,7 @@ protected:
                 s.Port = server.Port();
                 s.SUser = "bob";
                 s.Pass = "pw";
+                s.Auth = static_cast<int32_t>(Auth::UserPass);
             });
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -105,11 +106,12 @@ void WindowTest::ClickOk(CDialog& dlg)
     QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
 }
 
-void WindowTest::LogIn(uint16_t port, const QString& user, const QString& password)
+void WindowTest::LogIn(uint16_t port, const QString& user, const QString& password, Auth auth)
 {
     Connect(
         [&](CConnectDlg& dlg)
         {
+            dlg.Item<QComboBox>(IDC_AUTH)->setCurrentIndex(static_cast<int>(auth));
             Fill(dlg, IDC_SERVER, "127.0.0.1");
             Fill(dlg, IDC_PORT, QString::number(port));
             Fill(dlg, IDC_USER, user);

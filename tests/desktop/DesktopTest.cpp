@@ -179,6 +179,7 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
             settings.Port = server.Port();
             settings.SUser = "bob";
             settings.Pass = "pw";
+            settings.Auth = static_cast<int32_t>(Auth::UserPass);
             ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
         }
         // Logged in and listed at start: the title gives the total.

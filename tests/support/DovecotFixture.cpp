@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
 #include <arpa/inet.h>
@@ -52,6 +53,14 @@ bool CDovecotServer::Available()
 {
     return QFile::exists("/usr/sbin/dovecot") ||
            !QStandardPaths::findExecutable("dovecot").isEmpty();
+}
+
+void CDovecotServer::SetAuth(const QString& mechanisms, const QString& passwordScheme)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DOVECOT_AUTH_MECHANISMS", mechanisms);
+    environment.insert("DOVECOT_PASSWORD_SCHEME", passwordScheme);
+    m_process.setProcessEnvironment(environment);
 }
 
 bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why,

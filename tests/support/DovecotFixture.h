@@ -20,6 +20,12 @@ public:
     CDovecotServer() = default;
     ~CDovecotServer();
 
+    // Before Start: the SASL mechanisms the server offers (Dovecot's names,
+    // "plain" unless set; "apop" adds a timestamp to its greeting) and the
+    // form it keeps the password in ("PLAIN" unless set, or for example
+    // "SCRAM-SHA-256", as `doveadm pw` makes it).
+    void SetAuth(const QString& mechanisms, const QString& passwordScheme = "PLAIN");
+
     // Starts with these messages (LF line ends, as files in a maildir) in
     // the mailbox; false with why when it does not come up. Given the name
     // of a test certificate, the server also offers STLS on Port() and TLS

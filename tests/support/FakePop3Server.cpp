@@ -211,6 +211,16 @@ void CFakePop3Server::Run()
             break;
         switch (step.kind)
         {
+        case Step::Kind::Any:
+        {
+            QByteArray line;
+            if (!ReadLine(line))
+            {
+                fail("expected a line, got nothing");
+                open = false;
+            }
+            break;
+        }
         case Step::Kind::Expect:
         {
             QByteArray line;

@@ -31,7 +31,8 @@ public:
             Close,
             Reset,
             StartTls,
-            Quiet
+            Quiet,
+            Any
         };
         Kind kind;
         QByteArray text;
@@ -39,6 +40,9 @@ public:
     };
 
     static Step Expect(const QByteArray& line) { return {Step::Kind::Expect, line}; }
+    // A line the script cannot know (a nonce in it): any is taken, and
+    // Received() has it.
+    static Step ExpectAny() { return {Step::Kind::Any, {}}; }
     static Step Send(const QByteArray& bytes) { return {Step::Kind::Send, bytes}; }
     static Step Delay(int ms) { return {Step::Kind::Delay, {}, ms}; }
     // Waits ms and fails if the client sent anything meanwhile.

@@ -1,0 +1,77 @@
+#include "platform/SaslClient.h"
+
+#include <gsasl.h>
+
+struct CSaslClient::State
+{
+    Gsasl* context = nullptr;
+    Gsasl_session* session = nullptr;
+
+    ~State()
+    {
+        if (session)
+            gsasl_finish(session);
+        if (context)
+            gsasl_done(context);
+    }
+};
+
+CSaslClient::CSaslClient() = default;
+CSaslClient::~CSaslClient() = default;
+
+bool CSaslClient::Supports(const QByteArray& mechanism)
+{
+    Gsasl* context = nullptr;
+    if (gsasl_init(&context) != GSASL_OK)
+        return false;
+    const bool supported = gsasl_client_support_p(context, mechanism.constData()) != 0;
+    gsasl_done(context);
+    return supported;
+}
+
+bool CSaslClient::Start(const QByteArray& mechanism, const QByteArray& user,
+                        const QByteArray& password)
+{
+    m_pState = std::make_unique<State>();
+    int rc = gsasl_init(&m_pState->context);
+    if (rc == GSASL_OK)
+        rc = gsasl_client_start(m_pState->context, mechanism.constData(), &m_pState->session);
+    if (rc == GSASL_OK)
+        rc = gsasl_property_set(m_pState->session, GSASL_AUTHID, user.constData());
+    if (rc == GSASL_OK)
+        rc = gsasl_property_set(m_pState->session, GSASL_PASSWORD, password.constData());
+    if (rc != GSASL_OK)
+    {
+        m_strError = gsasl_strerror(rc);
+        m_pState.reset();
+        return false;
+    }
+    return true;
+}
+
+CSaslClient::Step CSaslClient::Next(const QByteArray& challenge, QByteArray& response)
+{
+    response.clear();
+    if (!m_pState)
+    {
+        m_strError = "the exchange was not started";
+        return Step::Failed;
+    }
+    char* out = nullptr;
+    const int rc = gsasl_step64(m_pState->session, challenge.constData(), &out);
+    if (out)
+    {
+        response = out;
+        gsasl_free(out);
+    }
+    switch (rc)
+    {
+    case GSASL_OK:
+        return Step::Done;
+    case GSASL_NEEDS_MORE:
+        return Step::More;
+    default:
+        m_strError = gsasl_strerror(rc);
+        return Step::Failed;
+    }
+}

@@ -1,0 +1,172 @@
+// The ways of logging in against a scripted server: what Automatic chooses,
+// that a method asked for is never swapped for a weaker one, and that no
+// secret reaches the transcript.
+#include "pop3/Pop3Session.h"
+#include "tests/support/FakePop3Server.h"
+
+#include <gtest/gtest.h>
+
+using Server = CFakePop3Server;
+using Steps = std::vector<Server::Step>;
+
+namespace
+{
+const QByteArray kUserPass = "user bob\r\n+OK\r\npass ******\r\n+OK in\r\n";
+
+Steps UserPassSteps()
+{
+    return {Server::Expect("user bob"), Server::Send("+OK\r\n"), Server::Expect("pass pw"),
+            Server::Send("+OK in\r\n")};
+}
+
+CSecurity Using(Auth auth)
+{
+    CSecurity security;
+    security.auth = auth;
+    return security;
+}
+} // namespace
+
+TEST(Pop3Login, AutomaticTakesTheStrongestOfferedAndUserPassWhenNothingElse)
+{
+    // RFC 1939's own example of APOP: this timestamp and the password
+    // "tanstaaf" give this digest.
+    const QByteArray apopGreeting = "+OK POP3 server ready <1896.697170952@dbc.mtview.ca.us>\r\n";
+    const struct
+    {
+        const char* name;
+        Steps script;
+        QByteArray password;
+        QByteArray transcript;
+    } cases[] = {
+        {"CAPA unknown: USER/PASS as ever",
+         Steps{Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+               Server::Send("-ERR what?\r\n")} +
+             UserPassSteps(),
+         "pw", "+OK ready\r\ncapa\r\n-ERR what?\r\nLogging in with USER/PASS\r\n" + kUserPass},
+        {"CAPA without SASL",
+         Steps{Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+               Server::Send("+OK\r\nTOP\r\nUIDL\r\n.\r\n")} +
+             UserPassSteps(),
+         "pw",
+         "+OK ready\r\ncapa\r\n+OK\r\nTOP\r\nUIDL\r\n.\r\nLogging in with USER/PASS\r\n" +
+             kUserPass},
+        {"SASL with nothing Mailvane proves a password with",
+         Steps{Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+               Server::Send("+OK\r\nSASL PLAIN LOGIN\r\n.\r\n")} +
+             UserPassSteps(),
+         "pw",
+         "+OK ready\r\ncapa\r\n+OK\r\nSASL PLAIN LOGIN\r\n.\r\nLogging in with USER/PASS\r\n" +
+             kUserPass},
+        {"a timestamp in the greeting: APOP",
+         {Server::Send(apopGreeting), Server::Expect("capa"), Server::Send("+OK\r\nUSER\r\n.\r\n"),
+          Server::Expect("apop bob c4c9334bac560ecc979e58001b3e22fb"), Server::Send("+OK in\r\n")},
+         "tanstaaf",
+         apopGreeting + "capa\r\n+OK\r\nUSER\r\n.\r\nLogging in with APOP\r\napop bob ******\r\n"
+                        "+OK in\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        Server server(c.script);
+        CPop3Session session("127.0.0.1", server.Port(), "bob", c.password,
+                             CPop3Session::kDefaultBudgetMs, Using(Auth::Automatic));
+        EXPECT_TRUE(session.IsLoggedIn()) << c.name;
+        EXPECT_EQ(session.GetTranscript(), c.transcript) << c.name;
+        EXPECT_TRUE(server.WaitDone()) << c.name << ": " << server.Failure().toStdString();
+    }
+}
+
+TEST(Pop3Login, AMethodAskedForIsUsedOrNothingIsSent)
+{
+    const struct
+    {
+        const char* name;
+        Auth auth;
+        Steps script;
+        QByteArrayList received;
+        QByteArray lastLine;
+    } cases[] = {
+        {"SCRAM, not offered",
+         Auth::ScramSha256,
+         {Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+          Server::Send("+OK\r\nSASL PLAIN\r\nUSER\r\n.\r\n")},
+         {"capa"},
+         "The server does not offer SCRAM-SHA-256; the password is not sent and the connection "
+         "is closed"},
+        {"SCRAM, CAPA unknown",
+         Auth::ScramSha256,
+         {Server::Send("+OK ready\r\n"), Server::Expect("capa"), Server::Send("-ERR\r\n")},
+         {"capa"},
+         "The server does not offer SCRAM-SHA-256; the password is not sent and the connection "
+         "is closed"},
+        {"APOP without a timestamp",
+         Auth::Apop,
+         {Server::Send("+OK ready\r\n")},
+         {},
+         "The server does not offer APOP (its greeting has no timestamp); the password is not "
+         "sent and the connection is closed"},
+        {"OAuth 2.0, not built yet",
+         Auth::OAuth2,
+         {Server::Send("+OK ready\r\n")},
+         {},
+         "OAuth 2.0 logins are not available in this version; nothing is sent and the "
+         "connection is closed"},
+    };
+    for (const auto& c : cases)
+    {
+        Server server(c.script);
+        CPop3Session session("127.0.0.1", server.Port(), "bob", "pw",
+                             CPop3Session::kDefaultBudgetMs, Using(c.auth));
+        EXPECT_FALSE(session.IsLoggedIn()) << c.name;
+        EXPECT_FALSE(session.IsOpen()) << c.name;
+        EXPECT_TRUE(session.GetTranscript().endsWith(c.lastLine + "\r\n"))
+            << c.name << ": " << session.GetTranscript().toStdString();
+        EXPECT_TRUE(server.WaitDone()) << c.name << ": " << server.Failure().toStdString();
+        // The server's side stays open a moment: nothing more came.
+        EXPECT_EQ(server.Received(), c.received) << c.name;
+    }
+}
+
+TEST(Pop3Login, ScramAsksTheServerForItsProofAndCancelsWhatIsNoScram)
+{
+    const Steps offer = {Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+                         Server::Send("+OK\r\nSASL SCRAM-SHA-256 PLAIN\r\n.\r\n")};
+    const struct
+    {
+        const char* name;
+        Steps answer;
+        QByteArray lastLine;
+    } cases[] = {
+        // Accepted at once: whoever that is did not check the password.
+        {"accepted without a proof",
+         {Server::Send("+OK welcome\r\n")},
+         "The server accepted the login without proving that it knows the password; the "
+         "connection is closed"},
+        // A challenge that is no SCRAM server-first message: cancelled.
+        {"a challenge that is no SCRAM",
+         {Server::Send("+ bm9uc2Vuc2U=\r\n"), Server::Expect("*"),
+          Server::Send("-ERR cancelled\r\n")},
+         "The login with SCRAM-SHA-256 was cancelled"},
+        {"refused", {Server::Send("-ERR [AUTH] no\r\n")}, "-ERR [AUTH] no"},
+    };
+    for (const auto& c : cases)
+    {
+        Server server(offer + Steps{Server::ExpectAny()} + c.answer);
+        CPop3Session session("127.0.0.1", server.Port(), "bob", "pw",
+                             CPop3Session::kDefaultBudgetMs, Using(Auth::ScramSha256));
+        EXPECT_FALSE(session.IsLoggedIn()) << c.name;
+        EXPECT_TRUE(server.WaitDone()) << c.name << ": " << server.Failure().toStdString();
+        // The first message names the user and a nonce: "n,,n=bob,r=...".
+        const QByteArray sent = server.Received().value(1);
+        ASSERT_TRUE(sent.startsWith("auth SCRAM-SHA-256 ")) << c.name;
+        EXPECT_TRUE(QByteArray::fromBase64(sent.mid(19)).startsWith("n,,n=bob,r=")) << c.name;
+        // The transcript shows neither that message nor the password.
+        const QByteArray transcript = session.GetTranscript();
+        EXPECT_TRUE(transcript.contains("capa\r\n+OK\r\nSASL SCRAM-SHA-256 PLAIN\r\n.\r\n"
+                                        "auth SCRAM-SHA-256 ******\r\n"))
+            << c.name << ": " << transcript.toStdString();
+        EXPECT_FALSE(transcript.contains(sent.mid(19))) << c.name;
+        EXPECT_TRUE(transcript.contains(c.lastLine)) << c.name << ": " << transcript.toStdString();
+        EXPECT_FALSE(transcript.contains("pw")) << c.name;
+    }
+}
