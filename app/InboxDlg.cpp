@@ -34,6 +34,9 @@ QString DeleteQuestion(int count)
     return QString("%1 messages will be deleted. Are you sure?").arg(count);
 }
 
+const QString kUnprotectedQuestion =
+    "This server offers no encryption. Send your password unprotected?";
+
 // The widest text the count beside the filter box shows, near enough.
 const QString kWidestFilterCount = "888888 of 888888 shown";
 
@@ -268,6 +271,8 @@ void CInboxDlg::ConnectToServer()
     OpenSession();
     if (!m_pSession->IsLoggedIn() && TrustRefusedCertificate())
         OpenSession();
+    if (!m_pSession->IsLoggedIn() && SendUnprotected())
+        OpenSession();
     if (m_settings.Save == 0)
         m_settings.Pass.clear();
 
@@ -318,6 +323,23 @@ bool CInboxDlg::TrustRefusedCertificate()
     if (MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
         return false;
     CSettings::TrustCertificate(m_settings.Server, m_settings.Port, peer.fingerprint);
+    return true;
+}
+
+bool CInboxDlg::SendUnprotected()
+{
+    if (!m_pSession->RefusedStls())
+        return false;
+    // The log shows the refusal while the question is open.
+    UpdateData(false);
+    ScrollLogToEnd();
+    const QString text = QString("%1:%2\n\n%3")
+                             .arg(ToDisplay(m_settings.Server))
+                             .arg(m_settings.Port)
+                             .arg(kUnprotectedQuestion);
+    if (MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
+        return false;
+    m_settings.Security = static_cast<int32_t>(Security::None);
     return true;
 }
 

@@ -71,6 +71,9 @@ private:
     // Asks whether to trust the certificate the session refused, and stores
     // the answer Yes.
     bool TrustRefusedCertificate();
+    // Asks whether to log in without encryption from a server that refused
+    // STLS, and on Yes chooses no encryption for it.
+    bool SendUnprotected();
     // List: the records again, in list order.
     void OnList();
     // The listing itself, in the order the settings keep (List's is none).

@@ -44,6 +44,7 @@ static void BM_Details(benchmark::State& state)
         settings.SUser = CDovecotServer::kUser;
         settings.Pass = CDovecotServer::kPassword;
         settings.Save = settings.Auto = 1;
+        settings.Security = static_cast<int32_t>(Security::None);
         settings.SaveSettings();
     }
     InstallInputGate();

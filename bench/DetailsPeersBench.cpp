@@ -51,6 +51,7 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
         settings.SUser = CDovecotServer::kUser;
         settings.Pass = kToolPassword;
         settings.Save = settings.Auto = 1;
+        settings.Security = static_cast<int32_t>(Security::None);
         settings.SaveSettings();
     }
     CInboxDlg dlg;

@@ -16,5 +16,6 @@ inline void StoreAutomaticLogin(uint16_t port, const QByteArray& user, const QBy
     settings.SUser = user;
     settings.Pass = password;
     settings.Save = settings.Auto = 1;
+    settings.Security = static_cast<int32_t>(Security::None); // the servers here speak no TLS
     settings.SaveSettings();
 }

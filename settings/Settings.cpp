@@ -47,7 +47,12 @@ void CSettings::LoadSettings()
 {
     CRegistryKey key(kOrganisation, kApplication);
     if (!key.OpenForRead())
+    {
+        // A first start: the password goes out only through TLS unless the
+        // user chooses otherwise (a file without the value reads as None).
+        Security = static_cast<int32_t>(Security::Stls);
         return;
+    }
 
     for (const IntegerValue& value : kIntegers)
     {

@@ -48,7 +48,8 @@ public:
     int32_t Auto = 0;
     int32_t SupressHtmlWarning = 0;
     // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
-    // or with a number no mode has, is 0.
+    // or with a number no mode has, is 0; with no file at all (a first
+    // start) it is STARTTLS.
     int32_t Security = 0;
     // An Auth method's number (pop3/Pop3Protocol.h); a file without it, or
     // with a number no method has, is 0 (Automatic).

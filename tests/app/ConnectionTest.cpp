@@ -42,6 +42,7 @@ protected:
                 s.SUser = "bob";
                 s.Pass = "pw";
                 s.Auth = static_cast<int32_t>(Auth::UserPass);
+                s.Security = static_cast<int32_t>(Security::None);
             });
     }
 };

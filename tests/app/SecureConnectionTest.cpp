@@ -1,5 +1,7 @@
+#include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/DovecotFixture.h"
+#include "tests/support/FakePop3Server.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QCheckBox>
@@ -67,6 +69,8 @@ protected:
 
 TEST_F(WindowTest, SecurityChoiceIsKeptAndMovesTheUsualPort)
 {
+    // Settings from a run that chose no encryption.
+    Store([](CSettings& s) { s.Security = 0; });
     Open();
     Connect(
         [&](CConnectDlg& dlg)
@@ -143,4 +147,69 @@ TEST_F(UntrustedServer, ACertificateOtherThanTheTrustedOneIsRefusedWithAWarning)
     EXPECT_TRUE(m_boxes[0].text.startsWith("WARNING: the certificate of localhost:"));
     EXPECT_TRUE(m_pDlg->Log().contains("it is not the one you trusted for this server"));
     EXPECT_EQ(Trusted(), before);
+}
+
+TEST_F(WindowTest, AFirstStartUsesStartTlsAndAsksBeforeSendingThePasswordUnprotected)
+{
+    using Server = CFakePop3Server;
+    using Steps = std::vector<Server::Step>;
+    const Steps refusesStls = {Server::Send("+OK ready\r\n"), Server::Expect("stls"),
+                               Server::Send("-ERR no TLS here\r\n")};
+    const QString question = "127.0.0.1:%1\n\nThis server offers no encryption. Send your "
+                             "password unprotected?";
+    // No: nothing of the login goes out.
+    {
+        Server server(refusesStls);
+        Open();
+        m_nAnswer = IDNO;
+        Connect(
+            [&](CConnectDlg& dlg)
+            {
+                EXPECT_EQ(dlg.Item<QComboBox>(IDC_SECURITY)->currentText(), "STARTTLS (STLS)");
+                EXPECT_EQ(PortText(dlg), "110");
+                Fill(dlg, IDC_SERVER, "127.0.0.1");
+                Fill(dlg, IDC_PORT, QString::number(server.Port()));
+                Fill(dlg, IDC_USER, "bob");
+                Fill(dlg, IDC_PASSWORD, "pw");
+                dlg.Item<QComboBox>(IDC_AUTH)->setCurrentIndex(int(Auth::UserPass));
+                ClickOk(dlg);
+            });
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, question.arg(server.Port()));
+        EXPECT_FALSE(m_pDlg->IsConnected());
+        EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+        EXPECT_EQ(server.Received(), QByteArrayList{"stls"});
+        EXPECT_EQ(m_pDlg->Settings().Security, kStls);
+    }
+}
+
+// A Dovecot without TLS answers STLS with -ERR, and takes a second
+// connection after the question.
+class ServerWithoutTls : public DovecotWindowTest
+{
+protected:
+    ServerWithoutTls() : DovecotWindowTest({"Subject: hello\n\nbody\n"}) {}
+};
+
+TEST_F(ServerWithoutTls, YesToTheQuestionLogsInUnprotectedAndKeepsThatChoice)
+{
+    Open();
+    m_nAnswer = IDYES;
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            Fill(dlg, IDC_PORT, QString::number(m_server.Port()));
+            Fill(dlg, IDC_USER, CDovecotServer::kUser);
+            Fill(dlg, IDC_PASSWORD, CDovecotServer::kPassword);
+            dlg.Item<QCheckBox>(IDC_SAVE)->click();
+            ClickOk(dlg);
+        });
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.endsWith("This server offers no encryption. Send your password "
+                                         "unprotected?"));
+    EXPECT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 1);
+    Click(IDOK);
+    EXPECT_EQ(Stored().Security, 0);
 }

@@ -106,12 +106,14 @@ void WindowTest::ClickOk(CDialog& dlg)
     QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
 }
 
-void WindowTest::LogIn(uint16_t port, const QString& user, const QString& password, Auth auth)
+void WindowTest::LogIn(uint16_t port, const QString& user, const QString& password, Auth auth,
+                       Security security)
 {
     Connect(
         [&](CConnectDlg& dlg)
         {
             dlg.Item<QComboBox>(IDC_AUTH)->setCurrentIndex(static_cast<int>(auth));
+            dlg.Item<QComboBox>(IDC_SECURITY)->setCurrentIndex(static_cast<int>(security));
             Fill(dlg, IDC_SERVER, "127.0.0.1");
             Fill(dlg, IDC_PORT, QString::number(port));
             Fill(dlg, IDC_USER, user);

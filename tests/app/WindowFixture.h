@@ -45,10 +45,10 @@ protected:
     void Connect(const std::function<void(CConnectDlg&)>& fill);
     static void Fill(CConnectDlg& dlg, int id, const QString& text);
     static void ClickOk(CDialog& dlg);
-    // Logs in through the Connect dialog to a server on 127.0.0.1, with
-    // USER and PASS unless another way is asked for.
+    // Logs in through the Connect dialog to a server on 127.0.0.1, in the
+    // clear with USER and PASS unless other ways are asked for.
     void LogIn(uint16_t port, const QString& user = "bob", const QString& password = "pw",
-               Auth auth = Auth::UserPass);
+               Auth auth = Auth::UserPass, Security security = Security::None);
 
     // Clicks a row of the list view, or with row -1 the empty space below
     // the rows; DoubleClickRow likewise.

@@ -180,6 +180,7 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
             settings.SUser = "bob";
             settings.Pass = "pw";
             settings.Auth = static_cast<int32_t>(Auth::UserPass);
+            settings.Security = static_cast<int32_t>(Security::None);
             ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
         }
         // Logged in and listed at start: the title gives the total.

@@ -306,6 +306,22 @@ TEST_F(SettingsStore, SecurityIsStoredAndAnythingElseReadsAsNone)
     EXPECT_EQ(CSettings().Security, 2);
 }
 
+TEST_F(SettingsStore, AFirstStartMeansStartTlsAndAuthReadsAsStored)
+{
+    const CSettings first;
+    EXPECT_EQ(first.Security, 1) << "STARTTLS";
+    EXPECT_EQ(first.Port, 110);
+    EXPECT_EQ(first.Auth, 0) << "Automatic";
+    int written = 0;
+    for (const auto& [stored, read] : {std::pair{"1", 1}, {"3", 3}, {"4", 4}, {"5", 0}, {"x", 0}})
+    {
+        WriteConf(QByteArray("[General]\nAuth=") + stored + "\nPad=" + QByteArray(++written, 'x') +
+                  "\n");
+        EXPECT_EQ(CSettings().Auth, read) << stored;
+        EXPECT_EQ(CSettings().Security, 0) << "a file without Security";
+    }
+}
+
 TEST_F(SettingsStore, TrustedCertificatesAreKeptPerServerAndPort)
 {
     EXPECT_EQ(CSettings::TrustedCertificate("mail.example.org", 995), "");
