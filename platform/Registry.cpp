@@ -177,6 +177,12 @@ void CRegistryKey::SetDword(const char* name, int32_t value)
         m_pSettings->setValue(name, value);
 }
 
+void CRegistryKey::DeleteValue(const char* name)
+{
+    if (m_pSettings && m_bWritable)
+        m_pSettings->remove(QString::fromLatin1(name));
+}
+
 void CRegistryKey::SetString(const char* name, const QByteArray& value)
 {
     if (!m_pSettings || !m_bWritable)

@@ -39,6 +39,8 @@ public:
     bool QueryString(const char* name, QByteArray& value, qsizetype limit) const;
     void SetDword(const char* name, int32_t value);
     void SetString(const char* name, const QByteArray& value);
+    // The value is no longer stored (nothing happens when it was not).
+    void DeleteValue(const char* name);
 
 private:
     QString m_strPath;

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "settings/KeyPhrase.h"
+#include "settings/Keyring.h"
 #include "settings/PasswordProtection.h"
 #include "settings/SettingsNames.h"
 
@@ -94,6 +95,11 @@ void CSettings::LoadSettings()
                         "more. Please enter it again in Connect.")
                     .arg(KeyPhrasePath());
     }
+    // A password kept in the desktop's keyring; one still in the file (an
+    // older run's) moves there at the next save.
+    if (Pass.isEmpty() && Save != 0 && !Server.isEmpty() && Keyring::Available() &&
+        Keyring::Read(Server, SUser, Pass))
+        m_inKeyring = {Server, SUser, Pass};
     key.Close();
 }
 
@@ -119,6 +125,10 @@ bool CSettings::SaveSettings()
 {
     if (Save == 0)
     {
+        // Nothing kept: not in the keyring either.
+        if (!Server.isEmpty() && Keyring::Available())
+            Keyring::Remove(Server, SUser);
+        m_inKeyring = {};
         Server.clear();
         SUser.clear();
         Pass.clear();
@@ -136,6 +146,17 @@ bool CSettings::SaveSettings()
         return failed();
 
     QByteArray stored = Pass;
+    // In the keyring when one runs, and then not in the file at all; it is
+    // written there only when it changed.
+    const KeyringEntry entry{Server, SUser, stored};
+    if (!stored.isEmpty() &&
+        (entry == m_inKeyring || (Keyring::Available() && Keyring::Write(Server, SUser, stored))))
+    {
+        m_inKeyring = entry;
+        stored.clear();
+    }
+    else
+        m_inKeyring = {};
     if (!stored.isEmpty())
     {
         QByteArray phrase;
@@ -145,7 +166,10 @@ bool CSettings::SaveSettings()
             Auto = 0;
         }
     }
-    key.SetString("Pass", stored);
+    if (m_inKeyring.password.isEmpty())
+        key.SetString("Pass", stored);
+    else
+        key.DeleteValue("Pass");
     for (const IntegerValue& value : kIntegers)
         key.SetDword(value.name, this->*value.field);
     key.SetString("Server", Server);

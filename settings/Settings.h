@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Everything the program remembers between runs. Field names are the names
-// of the stored values. Pass is always the plain password in memory.
+// of the stored values. Pass is always the plain password in memory; it is
+// kept in the desktop's keyring when one runs, else protected in the file.
 class CSettings
 {
 public:
@@ -65,6 +66,14 @@ public:
     QByteArray Pass;
 
 private:
+    // What the desktop's keyring holds, when it holds the password: the
+    // file then keeps none.
+    struct KeyringEntry
+    {
+        QByteArray server, user, password;
+        bool operator==(const KeyringEntry&) const = default;
+    };
+    KeyringEntry m_inKeyring;
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };

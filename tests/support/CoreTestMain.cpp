@@ -1,3 +1,4 @@
+#include "tests/support/PrivateKeyring.h"
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +6,7 @@
 // program has: child processes and settings rely on it.
 int main(int argc, char** argv)
 {
+    KeepTestsFromTheDesktopKeyring();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

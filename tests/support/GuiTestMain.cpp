@@ -1,4 +1,5 @@
 #include "res/Resources.h"
+#include "tests/support/PrivateKeyring.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 // Window tests run on the offscreen platform: no display is needed.
 int main(int argc, char** argv)
 {
+    KeepTestsFromTheDesktopKeyring();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
