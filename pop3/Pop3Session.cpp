@@ -112,7 +112,7 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
         if (!AskForTls() || !Secure(server, port, security.trusted))
             return;
     }
-    const bool accepted = LogIn(user, password, security.auth, greeting);
+    const bool accepted = LogIn(user, password, security.auth, security.accessToken, greeting);
     m_bLoggedIn = greeted && accepted && m_bOpen;
 }
 
@@ -160,7 +160,7 @@ bool CPop3Session::GiveUp(const QByteArray& why)
 }
 
 bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
-                         const QByteArray& greeting)
+                         const QByteArray& accessToken, const QByteArray& greeting)
 {
     const QByteArray timestamp = ApopTimestamp(greeting);
     QByteArray mechanism;
@@ -208,8 +208,10 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Aut
         SendCommand(Pop3::Apop(user, Md5Hex(timestamp + password)), Pop3::Apop(user, "******"));
         return ReadResponse(false);
     case Auth::OAuth2:
-        return GiveUp("OAuth 2.0 logins are not available in this version; nothing is sent and "
-                      "the connection is closed");
+        if (accessToken.isEmpty())
+            return GiveUp("There is no OAuth 2.0 access token to log in with; nothing is sent and "
+                          "the connection is closed");
+        return LogInWithToken(user, accessToken);
     case Auth::Automatic:
     case Auth::UserPass:
         break;
@@ -279,6 +281,87 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& 
         }
         serverProved = step == CSaslClient::Step::Done;
         SendCommand(response, response.isEmpty() ? QByteArray() : QByteArray("******"));
+    }
+    return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
+}
+
+namespace
+{
+constexpr char kOAuthBearer[] = "OAUTHBEARER";
+constexpr char kXOAuth2[] = "XOAUTH2";
+
+// A user name inside the GS2 header of OAUTHBEARER (RFC 5801): "=" and ","
+// written as codes.
+QByteArray SaslName(const QByteArray& user)
+{
+    QByteArray name = user;
+    return name.replace("=", "=3D").replace(",", "=2C");
+}
+
+// The client's one message of OAUTHBEARER (RFC 7628) or XOAUTH2, in base64.
+QByteArray BearerMessage(const QByteArray& mechanism, const QByteArray& user,
+                         const QByteArray& token)
+{
+    const QByteArray bearer = "auth=Bearer " + token + "\x01\x01";
+    if (mechanism == kOAuthBearer)
+        return ("n,a=" + SaslName(user) + ",\x01" + bearer).toBase64();
+    return ("user=" + user + "\x01" + bearer).toBase64();
+}
+} // namespace
+
+bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& token)
+{
+    const std::optional<QList<QByteArray>> capabilities = Capabilities();
+    if (!m_bOpen)
+        return false;
+    const QList<QByteArray> offered =
+        capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
+    // The standard form first.
+    const QByteArray mechanism = offered.contains(kOAuthBearer) ? QByteArray(kOAuthBearer)
+                                 : offered.contains(kXOAuth2)   ? QByteArray(kXOAuth2)
+                                                                : QByteArray();
+    if (mechanism.isEmpty())
+        return GiveUp("The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token "
+                      "is not sent and the connection is closed");
+    LogLine("Logging in with " + mechanism);
+    const QByteArray message = BearerMessage(mechanism, user, token);
+    // A token is long: the message goes with the command only when the
+    // line stays within 255 octets, else it answers the first challenge.
+    bool sent = false;
+    if (Pop3::AuthSasl(mechanism, message).size() <= kMostAuthLine)
+    {
+        SendCommand(Pop3::AuthSasl(mechanism, message), Pop3::AuthSasl(mechanism, "******"));
+        sent = true;
+    }
+    else
+        SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
+    for (int round = 0; round < kMostSaslRounds; ++round)
+    {
+        const qsizetype at = m_strTranscript.size();
+        ReadResponse(false, false);
+        if (!m_bOpen)
+            return false;
+        const QByteArray line = StatusLineFrom(at);
+        if (line.startsWith("+OK"))
+            return true;
+        if (!line.startsWith('+'))
+        {
+            // Refused: the token may have expired.
+            m_bTokenRefused = true;
+            return false;
+        }
+        if (!sent)
+        {
+            SendCommand(message, "******");
+            sent = true;
+            continue;
+        }
+        // The server's word on the token (JSON, in base64); the client
+        // answers it with a dummy message, and the refusal follows.
+        const QByteArray why = QByteArray::fromBase64(line.mid(1).trimmed());
+        if (!why.isEmpty())
+            LogLine("The server refused the token: " + why);
+        SendCommand(mechanism == kOAuthBearer ? QByteArray("AQ==") : QByteArray());
     }
     return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
 }

@@ -20,6 +20,9 @@ struct CSecurity
     // How the password is proved. A session asked for nothing else logs in
     // with USER and PASS.
     Auth auth = Auth::UserPass;
+    // For OAuth2: the access token the provider gave, sent in place of the
+    // password.
+    QByteArray accessToken = {};
 };
 
 // One client connection to a POP3 server. Constructing it connects and logs
@@ -73,6 +76,9 @@ public:
     // Whether the login stopped because the server refused STLS: nothing
     // of the login was sent.
     bool RefusedStls() const { return m_bRefusedStls; }
+    // Whether an OAuth 2.0 login failed because the server refused the
+    // access token (which a fresh one may mend).
+    bool RefusedToken() const { return m_bTokenRefused; }
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
@@ -99,9 +105,11 @@ private:
     // for Automatic the strongest the server offers; false when it failed
     // (the transcript says why).
     bool LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
-               const QByteArray& greeting);
+               const QByteArray& accessToken, const QByteArray& greeting);
     bool LogInWithSasl(const QByteArray& mechanism, const QByteArray& user,
                        const QByteArray& password);
+    // OAUTHBEARER, else XOAUTH2, with an OAuth 2.0 access token.
+    bool LogInWithToken(const QByteArray& user, const QByteArray& token);
     // The server's CAPA lines (without the status line and the end), or
     // nothing when it does not know CAPA.
     std::optional<QList<QByteArray>> Capabilities();
@@ -132,6 +140,7 @@ private:
     CPeerCertificate m_refused;
     bool m_bTrustChanged = false;
     bool m_bRefusedStls = false;
+    bool m_bTokenRefused = false;
     std::unique_ptr<CLineTransport> m_pTransport;
     // How large the answer being read may grow: the greeting's, then the
     // last command's.

@@ -105,18 +105,28 @@ TEST(Pop3Login, AMethodAskedForIsUsedOrNothingIsSent)
          {},
          "The server does not offer APOP (its greeting has no timestamp); the password is not "
          "sent and the connection is closed"},
-        {"OAuth 2.0, not built yet",
+        {"OAuth 2.0 without a token",
          Auth::OAuth2,
          {Server::Send("+OK ready\r\n")},
          {},
-         "OAuth 2.0 logins are not available in this version; nothing is sent and the "
+         "There is no OAuth 2.0 access token to log in with; nothing is sent and the "
          "connection is closed"},
+        {"OAuth 2.0, not offered",
+         Auth::OAuth2,
+         {Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+          Server::Send("+OK\r\nSASL PLAIN SCRAM-SHA-256\r\n.\r\n")},
+         {"capa"},
+         "The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token is not sent "
+         "and the connection is closed"},
     };
     for (const auto& c : cases)
     {
         Server server(c.script);
+        CSecurity security = Using(c.auth);
+        if (c.auth == Auth::OAuth2 && std::string(c.name).find("without") == std::string::npos)
+            security.accessToken = "ya29.token";
         CPop3Session session("127.0.0.1", server.Port(), "bob", "pw",
-                             CPop3Session::kDefaultBudgetMs, Using(c.auth));
+                             CPop3Session::kDefaultBudgetMs, security);
         EXPECT_FALSE(session.IsLoggedIn()) << c.name;
         EXPECT_FALSE(session.IsOpen()) << c.name;
         EXPECT_TRUE(session.GetTranscript().endsWith(c.lastLine + "\r\n"))
@@ -168,5 +178,79 @@ TEST(Pop3Login, ScramAsksTheServerForItsProofAndCancelsWhatIsNoScram)
         EXPECT_FALSE(transcript.contains(sent.mid(19))) << c.name;
         EXPECT_TRUE(transcript.contains(c.lastLine)) << c.name << ": " << transcript.toStdString();
         EXPECT_FALSE(transcript.contains("pw")) << c.name;
+    }
+}
+
+TEST(Pop3Login, AnAccessTokenGoesOutByOAuthBearerOrXOAuth2AndIsNeverShown)
+{
+    const QByteArray token = "ya29.a0AfH6SMB-short";
+    const QByteArray longToken(1200, 't'); // as real providers issue them
+    const auto message = [](const QByteArray& start, const QByteArray& bearer)
+    {
+        return (start +
+                "\x01"
+                "auth=Bearer " +
+                bearer + "\x01\x01")
+            .toBase64();
+    };
+    const QByteArray bearer = message("n,a=bob@example.org,", token);
+    const QByteArray xoauth2 = message("user=bob@example.org", token);
+    const QByteArray longBearer = message("n,a=bob@example.org,", longToken);
+    const QByteArray error = R"({"status":"invalid_token","scope":"mail"})";
+    const struct
+    {
+        const char* name;
+        QByteArray sasl, tokenSent;
+        Steps exchange;
+        bool loggedIn, refused;
+        QByteArray shown;
+    } cases[] = {
+        {"OAUTHBEARER first",
+         "SASL XOAUTH2 OAUTHBEARER",
+         token,
+         {Server::Expect("auth OAUTHBEARER " + bearer), Server::Send("+OK welcome\r\n")},
+         true,
+         false,
+         "Logging in with OAUTHBEARER\r\nauth OAUTHBEARER ******\r\n+OK welcome\r\n"},
+        {"XOAUTH2 when that is all",
+         "SASL PLAIN XOAUTH2",
+         token,
+         {Server::Expect("auth XOAUTH2 " + xoauth2), Server::Send("+OK\r\n")},
+         true,
+         false,
+         "Logging in with XOAUTH2\r\nauth XOAUTH2 ******\r\n+OK\r\n"},
+        {"a long token answers the first challenge",
+         "SASL OAUTHBEARER",
+         longToken,
+         {Server::Expect("auth OAUTHBEARER"), Server::Send("+ \r\n"), Server::Expect(longBearer),
+          Server::Send("+OK\r\n")},
+         true,
+         false,
+         "auth OAUTHBEARER\r\n+ \r\n******\r\n+OK\r\n"},
+        {"refused with the server's reason",
+         "SASL OAUTHBEARER",
+         token,
+         {Server::Expect("auth OAUTHBEARER " + bearer),
+          Server::Send("+ " + error.toBase64() + "\r\n"), Server::Expect("AQ=="),
+          Server::Send("-ERR [AUTH] expired\r\n")},
+         false,
+         true,
+         "The server refused the token: " + error + "\r\nAQ==\r\n-ERR [AUTH] expired\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        Server server(Steps{Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+                            Server::Send("+OK\r\n" + c.sasl + "\r\n.\r\n")} +
+                      c.exchange);
+        CSecurity security = Using(Auth::OAuth2);
+        security.accessToken = c.tokenSent;
+        CPop3Session session("127.0.0.1", server.Port(), "bob@example.org", "unused",
+                             CPop3Session::kDefaultBudgetMs, security);
+        EXPECT_EQ(session.IsLoggedIn(), c.loggedIn) << c.name;
+        EXPECT_EQ(session.RefusedToken(), c.refused) << c.name;
+        EXPECT_TRUE(server.WaitDone()) << c.name << ": " << server.Failure().toStdString();
+        const QByteArray transcript = session.GetTranscript();
+        EXPECT_TRUE(transcript.contains(c.shown)) << c.name << ": " << transcript.toStdString();
+        EXPECT_FALSE(transcript.contains(c.tokenSent)) << c.name;
     }
 }
