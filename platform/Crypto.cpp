@@ -2,6 +2,9 @@
 
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>
+#include <nettle/sha2.h>
+
+#include <QRandomGenerator>
 
 struct CCryptHash::State
 {
@@ -69,4 +72,29 @@ QByteArray Md5Hex(QByteArrayView data)
     QByteArray digest(MD5_DIGEST_SIZE, Qt::Uninitialized);
     md5_digest(&ctx, MD5_DIGEST_SIZE, reinterpret_cast<uint8_t*>(digest.data()));
     return digest.toHex();
+}
+
+QByteArray MakePkceVerifier()
+{
+    // RFC 7636 4.1: 43 to 128 characters of [A-Z] / [a-z] / [0-9] / "-" /
+    // "." / "_" / "~".
+    static constexpr char kUnreserved[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+    constexpr int kLength = 64;
+    QByteArray verifier(kLength, Qt::Uninitialized);
+    QRandomGenerator* random = QRandomGenerator::system();
+    for (char& c : verifier)
+        c = kUnreserved[random->bounded(int(sizeof kUnreserved - 1))];
+    return verifier;
+}
+
+QByteArray PkceChallenge(QByteArrayView verifier)
+{
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, static_cast<size_t>(verifier.size()),
+                  reinterpret_cast<const uint8_t*>(verifier.data()));
+    QByteArray digest(SHA256_DIGEST_SIZE, Qt::Uninitialized);
+    sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t*>(digest.data()));
+    return digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }

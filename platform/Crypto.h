@@ -50,3 +50,9 @@ private:
 
 // The MD5 digest of data in lower-case hex, as APOP sends it.
 QByteArray Md5Hex(QByteArrayView data);
+
+// PKCE (RFC 7636): a fresh code verifier of 64 unreserved characters from
+// the system's random source, and its S256 challenge, the unpadded
+// base64url of its SHA-256.
+QByteArray MakePkceVerifier();
+QByteArray PkceChallenge(QByteArrayView verifier);

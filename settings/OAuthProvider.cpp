@@ -1,0 +1,82 @@
+#include "settings/OAuthProvider.h"
+
+#include "platform/Registry.h"
+#include "settings/Settings.h"
+#include "settings/SettingsNames.h"
+
+namespace
+{
+struct BuiltIn
+{
+    const char* server;
+    const char* authorizationUrl;
+    const char* tokenUrl;
+    const char* scope;
+    bool needsSecret;
+};
+
+// The providers' own documented endpoints and the scopes that reach POP3.
+constexpr BuiltIn kBuiltIn[] = {
+    {"pop.gmail.com", "https://accounts.google.com/o/oauth2/v2/auth",
+     "https://oauth2.googleapis.com/token", "https://mail.google.com/", true},
+    {"outlook.office365.com", "https://login.microsoftonline.com/common/oauth2/v2.0/authorize",
+     "https://login.microsoftonline.com/common/oauth2/v2.0/token",
+     "https://outlook.office.com/POP.AccessAsUser.All offline_access", false},
+};
+
+QByteArray ReadValue(const CRegistryKey& key, const char* name)
+{
+    QByteArray value;
+    const QByteArray path = QByteArray("OAuth2/") + name;
+    if (!key.QueryString(path.constData(), value, CSettings::kTextCapacity * 4))
+        value.clear();
+    return value.trimmed();
+}
+} // namespace
+
+bool LoadOAuthProvider(const QByteArray& server, COAuthProvider& provider, QString& problem)
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    const bool stored = key.OpenForRead();
+    const auto value = [&](const char* name)
+    { return stored ? ReadValue(key, name) : QByteArray(); };
+    const BuiltIn* known = nullptr;
+    for (const BuiltIn& entry : kBuiltIn)
+    {
+        if (server.compare(entry.server, Qt::CaseInsensitive) == 0)
+            known = &entry;
+    }
+    provider = {};
+    provider.clientId = value("ClientId");
+    provider.clientSecret = value("ClientSecret");
+    if (known)
+    {
+        provider.authorizationUrl = known->authorizationUrl;
+        provider.tokenUrl = known->tokenUrl;
+        provider.scope = known->scope;
+    }
+    else
+    {
+        provider.authorizationUrl = value("AuthorizationUrl");
+        provider.tokenUrl = value("TokenUrl");
+        provider.scope = value("Scope");
+    }
+    const std::pair<const char*, bool> needed[] = {
+        {"AuthorizationUrl", provider.authorizationUrl.isEmpty()},
+        {"TokenUrl", provider.tokenUrl.isEmpty()},
+        {"Scope", provider.scope.isEmpty()},
+        {"ClientId", provider.clientId.isEmpty()},
+        {"ClientSecret", known && known->needsSecret && provider.clientSecret.isEmpty()},
+    };
+    for (const auto& [name, missing] : needed)
+    {
+        if (!missing)
+            continue;
+        problem = QString("OAuth 2.0 for %1 needs a value the settings file does not have: %2 "
+                          "in its [OAuth2] section (%3). The README says where to get it.")
+                      .arg(QString::fromUtf8(server), QString::fromLatin1(name), key.FilePath());
+        return false;
+    }
+    problem.clear();
+    return true;
+}
