@@ -57,8 +57,8 @@ QString SenderKey(const QString& from)
     return address.trimmed().toCaseFolded();
 }
 
-// Eight bytes at a time: the filter reads every record's texts at its
-// first key, so the common case of plain ASCII runs word by word.
+// Eight bytes at a time: the filter and the decoding ask of every record's
+// texts, so the common case of plain ASCII runs word by word.
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x80 * kEveryByte;
 
@@ -140,52 +140,43 @@ void AppendFilterText(QStringView text, std::string& out)
     out.resize(size_t(to - out.data()));
 }
 
-// The same for a raw value that is shown as it stands (NeedsDecoding says
-// no): plain ASCII, of which only A to Z change. False, with nothing
-// appended, for a value that needs decoding.
-bool AppendAsciiFilterText(const QByteArray& raw, std::string& out)
+// The same for plain ASCII as it stands (NeedsDecoding says no): only A to
+// Z change.
+void AppendAsciiFilterText(const QByteArray& ascii, std::string& out)
 {
-    const char* const data = raw.constData();
-    const size_t size = size_t(raw.size());
+    const char* const data = ascii.constData();
+    const size_t size = size_t(ascii.size());
     const size_t start = out.size();
     out.resize(start + size);
     char* const to = out.data() + start;
-    uint64_t high = 0;
     size_t i = 0;
     for (; i + 8 <= size; i += 8)
     {
-        const uint64_t word = LoadWord(data + i);
-        high |= word;
-        const uint64_t folded = FoldAsciiWord(word);
+        const uint64_t folded = FoldAsciiWord(LoadWord(data + i));
         std::memcpy(to + i, &folded, sizeof folded);
     }
     for (; i < size; ++i)
-    {
-        const char c = data[i];
-        high |= uchar(c);
-        to[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-    }
-    const bool encodedWord = std::memchr(data, '=', size) && raw.contains("=?");
-    if ((high & kHighBits) == 0 && !encodedWord)
-        return true;
-    out.resize(start);
-    return false;
+        to[i] = data[i] >= 'A' && data[i] <= 'Z' ? char(data[i] + ('a' - 'A')) : data[i];
 }
 
 // The columns the filter looks in.
 constexpr int kFilteredColumns[] = {CMessageRows::kFrom, CMessageRows::kTo, CMessageRows::kSubject};
 
-// Plain ASCII is shown as it stands, which costs a copy and nothing more.
+// Plain ASCII is shown as it stands, which costs a copy and nothing more;
+// anything else is decoded. Read word by word: every refresh with new texts
+// and the filter's first key ask it of every value.
 bool NeedsDecoding(const QByteArray& raw)
 {
-    // One pass: an encoded word's "=?", or any byte beyond ASCII.
+    // An encoded word's "=?", or any byte beyond ASCII.
     const char* const data = raw.constData();
-    for (qsizetype i = 0; i < raw.size(); ++i)
-    {
-        if (uchar(data[i]) >= 0x80 || (data[i] == '=' && i + 1 < raw.size() && data[i + 1] == '?'))
-            return true;
-    }
-    return false;
+    const size_t size = size_t(raw.size());
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        high |= LoadWord(data + i);
+    for (; i < size; ++i)
+        high |= uchar(data[i]);
+    return (high & kHighBits) != 0 || (std::memchr(data, '=', size) && raw.contains("=?"));
 }
 } // namespace
 
@@ -367,11 +358,10 @@ void CMessageRows::UpdateHaystack()
                 // Only a value that needed decoding is looked up: a lookup
                 // in a large table costs more than the value's bytes.
                 const QByteArray* raw = HeaderOf(record, column);
-                if (!AppendAsciiFilterText(*raw, m_haystack))
-                {
-                    if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
-                        AppendFilterText(*decoded, m_haystack);
-                }
+                if (!NeedsDecoding(*raw))
+                    AppendAsciiFilterText(*raw, m_haystack);
+                else if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
+                    AppendFilterText(*decoded, m_haystack);
                 m_haystack += '\n';
             }
         }

@@ -167,11 +167,9 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Aut
     Auth method = auth;
     if (auth == Auth::Automatic || auth == Auth::ScramSha256)
     {
-        const std::optional<QList<QByteArray>> capabilities = Capabilities();
+        const QList<QByteArray> offered = OfferedMechanisms();
         if (!m_bOpen)
             return false;
-        const QList<QByteArray> offered =
-            capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
         const auto usable = [&offered](const char* name)
         { return offered.contains(name) && CSaslClient::Supports(name); };
         if (auth == Auth::ScramSha256)
@@ -234,28 +232,17 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& 
     if (step == CSaslClient::Step::Failed)
         return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
                       "; the connection is closed");
-    // The first response goes with the command when it fits; else it
-    // answers the server's first, empty, challenge.
-    const QByteArray initial = response.isEmpty() ? QByteArray("=") : response;
-    QByteArray pending;
-    if (Pop3::AuthSasl(mechanism, initial).size() <= kMostAuthLine)
-        SendCommand(Pop3::AuthSasl(mechanism, initial), Pop3::AuthSasl(mechanism, "******"));
-    else
-    {
-        SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
-        pending = response;
-    }
+    bool sent = StartAuth(mechanism, response.isEmpty() ? QByteArray("=") : response);
     // SCRAM's server proves in its last challenge that it knows the
     // password too; a server that accepts without that proof is not the
     // one that has the password.
     bool serverProved = step == CSaslClient::Step::Done;
     for (int round = 0; round < kMostSaslRounds; ++round)
     {
-        const qsizetype at = m_strTranscript.size();
-        ReadResponse(false, false);
-        if (!m_bOpen)
+        const std::optional<QByteArray> answer = NextSaslLine();
+        if (!answer)
             return false;
-        const QByteArray line = StatusLineFrom(at);
+        const QByteArray& line = *answer;
         if (line.startsWith("+OK"))
         {
             if (serverProved)
@@ -265,10 +252,10 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& 
         }
         if (!line.startsWith('+'))
             return false; // refused: the answer is in the transcript
-        if (!pending.isNull())
+        if (!sent)
         {
-            SendCommand(pending, "******");
-            pending = QByteArray();
+            SendCommand(response, "******");
+            sent = true;
             continue;
         }
         step = sasl.Next(line.mid(1).trimmed(), response);
@@ -311,11 +298,9 @@ QByteArray BearerMessage(const QByteArray& mechanism, const QByteArray& user,
 
 bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& token)
 {
-    const std::optional<QList<QByteArray>> capabilities = Capabilities();
+    const QList<QByteArray> offered = OfferedMechanisms();
     if (!m_bOpen)
         return false;
-    const QList<QByteArray> offered =
-        capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
     // The standard form first.
     const QByteArray mechanism = offered.contains(kOAuthBearer) ? QByteArray(kOAuthBearer)
                                  : offered.contains(kXOAuth2)   ? QByteArray(kXOAuth2)
@@ -325,23 +310,14 @@ bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& toke
                       "is not sent and the connection is closed");
     LogLine("Logging in with " + mechanism);
     const QByteArray message = BearerMessage(mechanism, user, token);
-    // A token is long: the message goes with the command only when the
-    // line stays within 255 octets, else it answers the first challenge.
-    bool sent = false;
-    if (Pop3::AuthSasl(mechanism, message).size() <= kMostAuthLine)
-    {
-        SendCommand(Pop3::AuthSasl(mechanism, message), Pop3::AuthSasl(mechanism, "******"));
-        sent = true;
-    }
-    else
-        SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
+    // A token is long: it often answers the first challenge.
+    bool sent = StartAuth(mechanism, message);
     for (int round = 0; round < kMostSaslRounds; ++round)
     {
-        const qsizetype at = m_strTranscript.size();
-        ReadResponse(false, false);
-        if (!m_bOpen)
+        const std::optional<QByteArray> answer = NextSaslLine();
+        if (!answer)
             return false;
-        const QByteArray line = StatusLineFrom(at);
+        const QByteArray& line = *answer;
         if (line.startsWith("+OK"))
             return true;
         if (!line.startsWith('+'))
@@ -364,6 +340,33 @@ bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& toke
         SendCommand(mechanism == kOAuthBearer ? QByteArray("AQ==") : QByteArray());
     }
     return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
+}
+
+bool CPop3Session::StartAuth(const QByteArray& mechanism, const QByteArray& first)
+{
+    if (Pop3::AuthSasl(mechanism, first).size() <= kMostAuthLine)
+    {
+        SendCommand(Pop3::AuthSasl(mechanism, first), Pop3::AuthSasl(mechanism, "******"));
+        return true;
+    }
+    SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
+    return false;
+}
+
+std::optional<QByteArray> CPop3Session::NextSaslLine()
+{
+    // One line each: a challenge never brings more with it.
+    const qsizetype at = m_strTranscript.size();
+    ReadResponse(false, false);
+    if (!m_bOpen)
+        return std::nullopt;
+    return StatusLineFrom(at);
+}
+
+QList<QByteArray> CPop3Session::OfferedMechanisms()
+{
+    const std::optional<QList<QByteArray>> capabilities = Capabilities();
+    return capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
 }
 
 std::optional<QList<QByteArray>> CPop3Session::Capabilities()

@@ -113,6 +113,16 @@ private:
     // The server's CAPA lines (without the status line and the end), or
     // nothing when it does not know CAPA.
     std::optional<QList<QByteArray>> Capabilities();
+    // The mechanisms of the CAPA answer's SASL line, in upper case; none
+    // when the server does not know CAPA.
+    QList<QByteArray> OfferedMechanisms();
+    // AUTH with its first message when the line fits 255 octets (RFC
+    // 5034), masked in the transcript; else the command alone, and the
+    // message answers the first challenge. Gives whether the message went.
+    bool StartAuth(const QByteArray& mechanism, const QByteArray& first);
+    // The next line of a SASL exchange (a challenge, +OK or -ERR), or
+    // nothing once the connection is gone.
+    std::optional<QByteArray> NextSaslLine();
     // A line of the program's own, then the session closes: the login
     // cannot go on without sending what it must not.
     bool GiveUp(const QByteArray& why);

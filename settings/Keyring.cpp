@@ -27,10 +27,14 @@ bool Run(QKeychain::Job& job)
     // plain file of its own.
     job.setInsecureFallback(false);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, [&finished] { finished = true; });
+    QObject::connect(&job, &QKeychain::Job::finished, &loop,
+                     [&]
+                     {
+                         finished = true;
+                         loop.quit();
+                     });
+    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     job.start();
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
