@@ -389,6 +389,8 @@ void CInboxDlg::RemoveAllMessages()
     m_list->DeleteAllItems();
     m_messages.RemoveAll();
     m_rows.UpdateTexts(); // lets go of the old records' texts
+    m_rows.Resort();
+    ShowFilterCount();
 }
 
 void CInboxDlg::DropSession()

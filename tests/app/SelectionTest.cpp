@@ -140,7 +140,7 @@ TEST_F(Selection, WithPipeliningTheDeletesGoOutTogether)
 TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
 {
     Start({Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 4"),
-           Server::Send("+OK\r\n")});
+           Server::Send("+OK\r\n"), Server::Expect("quit"), Server::Send("+OK\r\n")});
     // Ctrl+F from anywhere; case does not matter; From, To and Subject.
     QTest::keyClick(List(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(m_pDlg->focusWidget(), Filter());
@@ -177,10 +177,13 @@ TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
     EXPECT_EQ(Numbers(), "2 5 4") << "the To of message 5 names the shop";
     List()->SelectItems({0, 2});
     QTest::keyClick(List(), Qt::Key_Delete);
-    ExpectScriptPlayed();
     EXPECT_EQ(Images(), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 2 KB"); // 3000 bytes
     EXPECT_EQ(Count(), "3 of 5 shown") << "Delete keeps the filter";
+    // Disconnected, no row is left: the count says so rather than the last.
+    Click(IDC_DISCONNECT);
+    EXPECT_EQ(Count(), "0 of 0 shown");
+    ExpectScriptPlayed();
 }
 
 TEST_F(Selection, TheRowMenuActsOnTheRowAndSelectsASendersMessages)
