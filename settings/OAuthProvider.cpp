@@ -13,15 +13,16 @@ struct BuiltIn
     const char* tokenUrl;
     const char* scope;
     bool needsSecret;
+    bool offlineAccessByParameter;
 };
 
 // The providers' own documented endpoints and the scopes that reach POP3.
 constexpr BuiltIn kBuiltIn[] = {
     {"pop.gmail.com", "https://accounts.google.com/o/oauth2/v2/auth",
-     "https://oauth2.googleapis.com/token", "https://mail.google.com/", true},
+     "https://oauth2.googleapis.com/token", "https://mail.google.com/", true, true},
     {"outlook.office365.com", "https://login.microsoftonline.com/common/oauth2/v2.0/authorize",
      "https://login.microsoftonline.com/common/oauth2/v2.0/token",
-     "https://outlook.office.com/POP.AccessAsUser.All offline_access", false},
+     "https://outlook.office.com/POP.AccessAsUser.All offline_access", false, false},
 };
 
 QByteArray ReadValue(const CRegistryKey& key, const char* name)
@@ -54,6 +55,8 @@ bool LoadOAuthProvider(const QByteArray& server, COAuthProvider& provider, QStri
         provider.authorizationUrl = known->authorizationUrl;
         provider.tokenUrl = known->tokenUrl;
         provider.scope = known->scope;
+        if (known->offlineAccessByParameter)
+            provider.authorizationExtras = {{"access_type", "offline"}, {"prompt", "consent"}};
     }
     else
     {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Where an OAuth 2.0 login gets its tokens, and as whom Mailvane asks.
 struct COAuthProvider
@@ -10,8 +12,12 @@ struct COAuthProvider
     QByteArray tokenUrl;
     QByteArray scope;
     // Registered by whoever distributes Mailvane; never built in.
-    QByteArray clientId;
-    QByteArray clientSecret;
+    QByteArray clientId = {};
+    QByteArray clientSecret = {};
+    // Parameters of the authorization request that this provider wants
+    // beyond the standard ones (Google gives a refresh token only when
+    // asked for "offline" access).
+    QList<std::pair<QByteArray, QByteArray>> authorizationExtras = {};
 };
 
 // The provider for a POP3 server. Google (pop.gmail.com) and Microsoft

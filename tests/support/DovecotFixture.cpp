@@ -63,6 +63,14 @@ void CDovecotServer::SetAuth(const QString& mechanisms, const QString& passwordS
     m_process.setProcessEnvironment(environment);
 }
 
+void CDovecotServer::SetOAuth2(const QString& mechanisms, const QByteArray& introspectionUrl)
+{
+    SetAuth(mechanisms);
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert("DOVECOT_OAUTH2_INTROSPECTION", QString::fromUtf8(introspectionUrl));
+    m_process.setProcessEnvironment(environment);
+}
+
 bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why,
                            const QString& certificate, const QString& password)
 {

@@ -25,6 +25,10 @@ public:
     // form it keeps the password in ("PLAIN" unless set, or for example
     // "SCRAM-SHA-256", as `doveadm pw` makes it).
     void SetAuth(const QString& mechanisms, const QString& passwordScheme = "PLAIN");
+    // Before Start: the server takes OAuth 2.0 access tokens by these
+    // mechanisms ("xoauth2", "oauthbearer" or both) and asks the provider at
+    // introspectionUrl whether a token is active, and whose it is.
+    void SetOAuth2(const QString& mechanisms, const QByteArray& introspectionUrl);
 
     // Starts with these messages (LF line ends, as files in a maildir) in
     // the mailbox; false with why when it does not come up. Given the name

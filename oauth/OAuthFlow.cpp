@@ -1,0 +1,307 @@
+#include "oauth/OAuthFlow.h"
+
+#include "platform/Crypto.h"
+#include "platform/net/Wait.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
+#include <memory>
+
+namespace
+{
+// A token this close to its end is renewed before it is used.
+constexpr int kStateBytes = 24;
+constexpr qsizetype kLongestQuotedText = 300;
+
+enum class WaitEnd
+{
+    Done,
+    TimedOut,
+    Cancelled
+};
+
+// Lets Qt's networking run until done() holds or the deadline passes. The
+// loop turns at least once a slice; between the turns the transport's idle
+// hook runs, which keeps the windows painted and hears Escape.
+WaitEnd WaitUntil(QEventLoop& loop, const std::function<bool()>& done, int64_t deadline)
+{
+    CWaiter waiter;
+    QTimer slice;
+    slice.setSingleShot(true);
+    QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
+    while (!done())
+    {
+        const int64_t remaining = deadline - MonotonicMs();
+        if (remaining <= 0)
+            return WaitEnd::TimedOut;
+        slice.start(static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!done() && !waiter.IdleIfDue(true))
+            return WaitEnd::Cancelled;
+    }
+    return WaitEnd::Done;
+}
+
+QByteArray FormEncode(const QList<std::pair<QByteArray, QByteArray>>& fields)
+{
+    QByteArray text;
+    for (const auto& [name, value] : fields)
+    {
+        if (!text.isEmpty())
+            text += '&';
+        text += QUrl::toPercentEncoding(QString::fromUtf8(name)) + '=' +
+                QUrl::toPercentEncoding(QString::fromUtf8(value));
+    }
+    return text;
+}
+
+// A text from a provider, fit for one line of the log: no line breaks that
+// could pass for lines of Mailvane's own, and not without end.
+QString Quoted(QString text)
+{
+    for (QChar& c : text)
+    {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    if (text.size() > kLongestQuotedText)
+        text = text.left(kLongestQuotedText) + u'…';
+    return text.simplified();
+}
+
+QString Host(const QByteArray& url)
+{
+    return QUrl(QString::fromUtf8(url)).host();
+}
+} // namespace
+
+bool COAuthTokens::FreshFor(int64_t marginMs) const
+{
+    return !accessToken.isEmpty() && (expiresAtMs == 0 || expiresAtMs - MonotonicMs() > marginMs);
+}
+
+COAuthFlow::COAuthFlow(const COAuthProvider& provider, const QByteArray& user)
+    : m_provider(provider), m_user(user)
+{
+}
+
+bool COAuthFlow::SafeEndpoint(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == "https")
+        return true;
+    return url.scheme() == "http" && QHostAddress(url.host()).isLoopback();
+}
+
+QByteArray COAuthFlow::TakeTranscript()
+{
+    return std::exchange(m_transcript, {});
+}
+
+void COAuthFlow::Note(const QString& line)
+{
+    m_transcript += line.toUtf8() + "\r\n";
+}
+
+bool COAuthFlow::Fail(const QString& problem)
+{
+    m_strProblem = problem;
+    Note(problem);
+    return false;
+}
+
+bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
+{
+    m_strProblem.clear();
+    m_bCancelled = false;
+    for (const QByteArray& endpoint : {m_provider.authorizationUrl, m_provider.tokenUrl})
+    {
+        if (!SafeEndpoint(QUrl(QString::fromUtf8(endpoint))))
+            return Fail(QString("Mailvane signs in only over HTTPS (or on this machine), and %1 "
+                                "is not such an address.")
+                            .arg(Quoted(QString::fromUtf8(endpoint))));
+    }
+
+    // RFC 8252 7.3: the loopback address itself, on a port of our choosing;
+    // nothing on another interface can answer in the browser's place.
+    QOAuthHttpServerReplyHandler listener(QHostAddress::LocalHost, 0);
+    if (!listener.isListening())
+        return Fail("Mailvane could not listen on this machine's loopback address for the "
+                    "browser's answer.");
+    listener.setCallbackText("Mailvane has your sign-in. You may close this page and return to "
+                             "Mailvane.");
+    const QByteArray redirect = listener.callback().toUtf8();
+    const QByteArray verifier = MakePkceVerifier();
+    const QByteArray state = []
+    {
+        QByteArray bytes(kStateBytes, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                              kStateBytes / sizeof(quint32));
+        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    }();
+
+    QList<std::pair<QByteArray, QByteArray>> query = {
+        {"response_type", "code"},
+        {"client_id", m_provider.clientId},
+        {"redirect_uri", redirect},
+        {"scope", m_provider.scope},
+        {"state", state},
+        {"code_challenge", PkceChallenge(verifier)},
+        {"code_challenge_method", "S256"},
+        {"login_hint", m_user},
+    };
+    for (const auto& extra : m_provider.authorizationExtras)
+        query.append(extra);
+    QUrl url(QString::fromUtf8(m_provider.authorizationUrl));
+    const QByteArray given = url.query(QUrl::FullyEncoded).toUtf8();
+    url.setQuery(QString::fromLatin1((given.isEmpty() ? given : given + '&') + FormEncode(query)),
+                 QUrl::StrictMode);
+
+    QEventLoop loop;
+    QVariantMap answer;
+    bool answered = false;
+    QObject::connect(&listener, &QOAuthHttpServerReplyHandler::callbackReceived, &loop,
+                     [&](const QVariantMap& values)
+                     {
+                         // A browser also asks for the page's icon; only the
+                         // redirect carries a state, a code or an error.
+                         if (answered || (!values.contains("state") && !values.contains("code") &&
+                                          !values.contains("error")))
+                             return;
+                         answer = values;
+                         answered = true;
+                         loop.quit();
+                     });
+
+    Note(
+        QString("Signing in at %1 in your browser. Press Escape to stop waiting.").arg(url.host()));
+    if (!openBrowser(url))
+        Note(QString("Mailvane could not open a browser. Open this address in one yourself: %1")
+                 .arg(url.toString(QUrl::FullyEncoded)));
+    switch (WaitUntil(
+        loop, [&] { return answered; }, MonotonicMs() + kBrowserWaitMs))
+    {
+    case WaitEnd::Done:
+        break;
+    case WaitEnd::Cancelled:
+        m_bCancelled = true;
+        return Fail("Stopped waiting for the sign-in in the browser.");
+    case WaitEnd::TimedOut:
+        return Fail(QString("The browser did not come back within %1 minutes.")
+                        .arg(kBrowserWaitMs / 60000));
+    }
+    listener.close();
+
+    // RFC 6749 10.12: an answer to a request this flow never made (another
+    // tab's, or a forged one) is not taken.
+    if (answer.value("state").toString().toUtf8() != state)
+        return Fail("The browser came back with an answer that does not belong to this sign-in "
+                    "(its state differs), so Mailvane refused it.");
+    if (answer.contains("error"))
+        return Fail(QString("%1 refused the sign-in: %2 (%3).")
+                        .arg(url.host(), Quoted(answer.value("error").toString()),
+                             Quoted(answer.value("error_description").toString())));
+    const QByteArray code = answer.value("code").toString().toUtf8();
+    if (code.isEmpty())
+        return Fail("The browser came back without an authorization code.");
+
+    QList<std::pair<QByteArray, QByteArray>> form = {
+        {"grant_type", "authorization_code"}, {"code", code},
+        {"redirect_uri", redirect},           {"client_id", m_provider.clientId},
+        {"code_verifier", verifier},
+    };
+    if (!m_provider.clientSecret.isEmpty())
+        form.append({"client_secret", m_provider.clientSecret});
+    return RequestTokens(form, Grant::AuthorizationCode, tokens);
+}
+
+bool COAuthFlow::Refresh(COAuthTokens& tokens)
+{
+    m_strProblem.clear();
+    m_bCancelled = false;
+    if (tokens.refreshToken.isEmpty())
+        return Fail("There is no refresh token to renew the access token with.");
+    if (!SafeEndpoint(QUrl(QString::fromUtf8(m_provider.tokenUrl))))
+        return Fail(QString("Mailvane signs in only over HTTPS (or on this machine), and %1 "
+                            "is not such an address.")
+                        .arg(Quoted(QString::fromUtf8(m_provider.tokenUrl))));
+    Note(QString("Renewing the access token at %1.").arg(Host(m_provider.tokenUrl)));
+    QList<std::pair<QByteArray, QByteArray>> form = {
+        {"grant_type", "refresh_token"},
+        {"refresh_token", tokens.refreshToken},
+        {"client_id", m_provider.clientId},
+    };
+    if (!m_provider.clientSecret.isEmpty())
+        form.append({"client_secret", m_provider.clientSecret});
+    return RequestTokens(form, Grant::RefreshToken, tokens);
+}
+
+bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& form, Grant grant,
+                               COAuthTokens& tokens)
+{
+    const QString host = Host(m_provider.tokenUrl);
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromUtf8(m_provider.tokenUrl)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setRawHeader("Accept", "application/json");
+    request.setTransferTimeout(kTokenRequestMs);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, FormEncode(form)));
+
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer's own timeout ends it first; this is the last resort.
+    const WaitEnd end = WaitUntil(
+        loop, [&] { return reply->isFinished(); }, MonotonicMs() + kTokenRequestMs + 5000);
+    if (end != WaitEnd::Done)
+    {
+        reply->abort();
+        m_bCancelled = end == WaitEnd::Cancelled;
+        return Fail(m_bCancelled ? QString("Stopped waiting for %1.").arg(host)
+                                 : QString("%1 did not answer the token request.").arg(host));
+    }
+
+    // RFC 6749 5.2: a refusal comes as JSON with "error", usually with status 400.
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    if (answer.contains("error"))
+    {
+        QString text = Quoted(answer.value("error").toString());
+        const QString description = Quoted(answer.value("error_description").toString());
+        if (!description.isEmpty())
+            text += QString(" (%1)").arg(description);
+        return Fail(
+            QString("%1 refused the %2: %3.")
+                .arg(host,
+                     grant == Grant::AuthorizationCode ? "authorization code" : "refresh token",
+                     text));
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        return Fail(
+            QString("The token request to %1 failed: %2.").arg(host, Quoted(reply->errorString())));
+    const QByteArray access = answer.value("access_token").toString().toUtf8();
+    if (access.isEmpty())
+        return Fail(QString("%1 answered without an access token.").arg(host));
+
+    tokens.accessToken = access;
+    const QByteArray refresh = answer.value("refresh_token").toString().toUtf8();
+    if (!refresh.isEmpty())
+        tokens.refreshToken = refresh;
+    const qint64 lifetimeS = answer.value("expires_in").toVariant().toLongLong();
+    tokens.expiresAtMs = lifetimeS > 0 ? MonotonicMs() + lifetimeS * 1000 : 0;
+    if (lifetimeS > 0)
+        Note(QString("%1 gave an access token, good for %2.")
+                 .arg(host, lifetimeS >= 120 ? QString("%1 minutes").arg(lifetimeS / 60)
+                                             : QString("%1 seconds").arg(lifetimeS)));
+    else
+        Note(QString("%1 gave an access token.").arg(host));
+    return true;
+}

@@ -1,0 +1,163 @@
+#include "oauth/OAuthFlow.h"
+
+#include "platform/net/Wait.h"
+#include "tests/support/OAuthTestProvider.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace
+{
+class OAuthFlow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        ASSERT_TRUE(m_provider.Start(why)) << why.toStdString();
+        m_settings = {m_provider.Url("/authorize"), m_provider.Url("/token"), "pop",
+                      COAuthTestProvider::kClientId};
+    }
+    void TearDown() override { CWaiter::SetIdleHook({}); }
+
+    static bool OpenBrowser(const QUrl& url)
+    {
+        return QProcess::startDetached(COAuthTestProvider::BrowserPath(),
+                                       {url.toString(QUrl::FullyEncoded)});
+    }
+    bool Authorize(COAuthFlow& flow, COAuthTokens& tokens)
+    {
+        const bool ok = flow.Authorize(&OpenBrowser, tokens);
+        m_transcript += flow.TakeTranscript();
+        return ok;
+    }
+    // Nothing the provider gave may reach the log.
+    void ExpectNoSecretIn(const COAuthTokens& tokens) const
+    {
+        for (const QByteArray& secret : {tokens.accessToken, tokens.refreshToken})
+        {
+            EXPECT_TRUE(secret.isEmpty() || !m_transcript.contains(secret))
+                << m_transcript.toStdString();
+        }
+    }
+
+    COAuthTestProvider m_provider;
+    COAuthProvider m_settings;
+    QByteArray m_transcript;
+};
+
+TEST_F(OAuthFlow, SignsInInTheBrowserWithPkceAndALoopbackRedirectThenRefreshes)
+{
+    COAuthFlow flow(m_settings, "alice@example.com");
+    COAuthTokens tokens;
+    ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();
+    EXPECT_FALSE(tokens.accessToken.isEmpty());
+    EXPECT_FALSE(tokens.refreshToken.isEmpty());
+    EXPECT_TRUE(tokens.FreshFor(60000));
+
+    ASSERT_EQ(m_provider.BrowserOpens().size(), 1);
+    const QString opened = m_provider.BrowserOpens()[0];
+    EXPECT_TRUE(opened.contains("login_hint=alice%40example.com")) << opened.toStdString();
+    // The provider checked the client, S256 and the verifier against the
+    // challenge before it gave the token.
+    const QStringList events = m_provider.Events();
+    ASSERT_GE(events.size(), 3);
+    EXPECT_TRUE(events[0].startsWith("authorize method=S256 redirect=http://127.0.0.1:"))
+        << events[0].toStdString();
+    EXPECT_EQ(events.mid(1), QStringList({"token grant=authorization_code", "issued by code"}));
+
+    const COAuthTokens first = tokens;
+    ASSERT_TRUE(flow.Refresh(tokens)) << flow.Problem().toStdString();
+    m_transcript += flow.TakeTranscript();
+    EXPECT_NE(tokens.accessToken, first.accessToken);
+    EXPECT_EQ(tokens.refreshToken, first.refreshToken);
+    EXPECT_EQ(m_provider.Events().mid(3),
+              QStringList({"token grant=refresh_token", "issued by refresh"}));
+    EXPECT_TRUE(m_transcript.contains("127.0.0.1 gave an access token, good for 60 minutes."))
+        << m_transcript.toStdString();
+    ExpectNoSecretIn(first);
+    ExpectNoSecretIn(tokens);
+}
+
+TEST_F(OAuthFlow, RefusalsReachTheTranscriptInWords)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"tamper_state": true})",
+         "The browser came back with an answer that does not belong to this sign-in (its state "
+         "differs), so Mailvane refused it."},
+        {R"({"token_error": "invalid_client"})",
+         "127.0.0.1 refused the authorization code: invalid_client (The client id is not "
+         "registered here.)."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        m_provider.SetMode(c.mode);
+        COAuthFlow flow(m_settings, "alice");
+        COAuthTokens tokens;
+        EXPECT_FALSE(Authorize(flow, tokens));
+        EXPECT_EQ(flow.Problem().toStdString(), c.problem);
+        EXPECT_TRUE(m_transcript.contains(c.problem));
+        EXPECT_TRUE(tokens.accessToken.isEmpty());
+    }
+    // A wrong state never reaches the token endpoint.
+    EXPECT_EQ(m_provider.Events().filter("token grant").size(), 1);
+
+    m_provider.SetMode(R"({"refresh_error": "invalid_grant"})");
+    COAuthFlow flow(m_settings, "alice");
+    COAuthTokens tokens{"", "rt-old", 0};
+    EXPECT_FALSE(flow.Refresh(tokens));
+    EXPECT_EQ(flow.Problem().toStdString(),
+              "127.0.0.1 refused the refresh token: invalid_grant (The refresh token was "
+              "revoked.).");
+}
+
+TEST_F(OAuthFlow, EscapeEndsTheWaitForTheBrowser)
+{
+    m_provider.SetBrowserIdle(true);
+    const int64_t start = MonotonicMs();
+    CWaiter::SetIdleHook([&] { return MonotonicMs() - start < 300; });
+    COAuthFlow flow(m_settings, "alice");
+    COAuthTokens tokens;
+    EXPECT_FALSE(Authorize(flow, tokens));
+    EXPECT_TRUE(flow.Cancelled());
+    EXPECT_EQ(flow.Problem(), "Stopped waiting for the sign-in in the browser.");
+    EXPECT_LT(MonotonicMs() - start, 5000);
+    EXPECT_EQ(m_provider.BrowserOpens().size(), 1);
+}
+
+TEST(OAuthEndpoints, CodesAndTokensTravelOnlyOverHttpsOrOnThisMachine)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://oauth2.googleapis.com/token", true},
+        {"http://127.0.0.1:8080/token", true},
+        {"http://[::1]:8080/token", true},
+        {"http://login.example.com/token", false},
+        {"http://localhost.example.com/token", false},
+        {"ftp://127.0.0.1/token", false},
+        {"token", false},
+    };
+    for (const auto& [url, safe] : cases)
+        EXPECT_EQ(COAuthFlow::SafeEndpoint(QUrl(url)), safe) << url;
+
+    COAuthFlow flow(
+        {"http://login.example.com/authorize", "https://login.example.com/token", "pop", "id"},
+        "alice");
+    COAuthTokens tokens;
+    bool opened = false;
+    EXPECT_FALSE(flow.Authorize(
+        [&](const QUrl&)
+        {
+            opened = true;
+            return true;
+        },
+        tokens));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(flow.Problem().contains("http://login.example.com/authorize"));
+}
+} // namespace
