@@ -14,9 +14,10 @@ namespace
 constexpr int kKeyringWaitMs = 30000;
 constexpr char kSecretService[] = "org.freedesktop.secrets";
 
-QString EntryName(const QByteArray& server, const QByteArray& user)
+QString EntryName(const QByteArray& server, const QByteArray& user, Keyring::Entry entry)
 {
-    return QString::fromUtf8(user + '@' + server);
+    const QString name = QString::fromUtf8(user + '@' + server);
+    return entry == Keyring::Entry::Password ? name : "OAuth 2.0 refresh token for " + name;
 }
 
 // Runs a job to its end, or until the keyring has taken too long.
@@ -49,27 +50,29 @@ bool Keyring::Available()
            bus.interface()->isServiceRegistered(kSecretService).value();
 }
 
-bool Keyring::Read(const QByteArray& server, const QByteArray& user, QByteArray& password)
+bool Keyring::Read(const QByteArray& server, const QByteArray& user, QByteArray& secret,
+                   Entry entry)
 {
     QKeychain::ReadPasswordJob job(kApplication);
-    job.setKey(EntryName(server, user));
+    job.setKey(EntryName(server, user, entry));
     if (!Run(job))
         return false;
-    password = job.binaryData();
+    secret = job.binaryData();
     return true;
 }
 
-bool Keyring::Write(const QByteArray& server, const QByteArray& user, const QByteArray& password)
+bool Keyring::Write(const QByteArray& server, const QByteArray& user, const QByteArray& secret,
+                    Entry entry)
 {
     QKeychain::WritePasswordJob job(kApplication);
-    job.setKey(EntryName(server, user));
-    job.setBinaryData(password);
+    job.setKey(EntryName(server, user, entry));
+    job.setBinaryData(secret);
     return Run(job);
 }
 
-bool Keyring::Remove(const QByteArray& server, const QByteArray& user)
+bool Keyring::Remove(const QByteArray& server, const QByteArray& user, Entry entry)
 {
     QKeychain::DeletePasswordJob job(kApplication);
-    job.setKey(EntryName(server, user));
+    job.setKey(EntryName(server, user, entry));
     return Run(job) || job.error() == QKeychain::EntryNotFound;
 }

@@ -8,12 +8,22 @@
 // saves its settings, never while a command waits for the server.
 namespace Keyring
 {
+// What an entry keeps: a user's password, or the refresh token of an
+// OAuth 2.0 login.
+enum class Entry
+{
+    Password,
+    RefreshToken
+};
+
 // Whether a Secret Service answers on the session bus now.
 bool Available();
 // The entry of user at server, labelled so in the keyring. False when there
 // is none or the keyring did not answer.
-bool Read(const QByteArray& server, const QByteArray& user, QByteArray& password);
-bool Write(const QByteArray& server, const QByteArray& user, const QByteArray& password);
+bool Read(const QByteArray& server, const QByteArray& user, QByteArray& secret,
+          Entry entry = Entry::Password);
+bool Write(const QByteArray& server, const QByteArray& user, const QByteArray& secret,
+           Entry entry = Entry::Password);
 // True also when there was nothing to remove.
-bool Remove(const QByteArray& server, const QByteArray& user);
+bool Remove(const QByteArray& server, const QByteArray& user, Entry entry = Entry::Password);
 } // namespace Keyring

@@ -36,6 +36,21 @@ constexpr IntegerValue kIntegers[] = {
     {"SortAscending", &CSettings::SortAscending, 1},
 };
 
+// The secrets: in the desktop's keyring when one runs, else protected in
+// the file, never in the clear.
+struct SecretValue
+{
+    const char* name;
+    QByteArray CSettings::*field;
+    Keyring::Entry entry;
+    qsizetype capacity;
+};
+constexpr SecretValue kSecrets[] = {
+    {"Pass", &CSettings::Pass, Keyring::Entry::Password, CSettings::kTextCapacity},
+    {"RefreshToken", &CSettings::RefreshToken, Keyring::Entry::RefreshToken,
+     CSettings::kSecretCapacity},
+};
+
 // Trusted certificates are a group of their own, one value per server and
 // port.
 QByteArray TrustName(const QByteArray& server, int32_t port)
@@ -67,39 +82,49 @@ void CSettings::LoadSettings()
         const char* name;
         QByteArray& field;
     };
-    for (const TextValue& value :
-         {TextValue{"SUser", SUser}, TextValue{"Server", Server}, TextValue{"Pass", Pass},
-          TextValue{"ColumnWidths", ColumnWidths}})
+    for (const TextValue& value : {TextValue{"SUser", SUser}, TextValue{"Server", Server},
+                                   TextValue{"ColumnWidths", ColumnWidths}})
     {
         if (!key.QueryString(value.name, value.field, kTextCapacity))
             value.field.clear();
     }
 
-    if (!Pass.isEmpty())
+    QByteArray phrase;
+    bool phraseRead = false;
+    bool phraseFresh = false;
+    for (size_t i = 0; i < std::size(kSecrets); ++i)
     {
-        // A phrase made just now did not protect this password: it is lost.
-        QByteArray phrase;
-        bool fresh = false;
-        bool replacedLink = false;
-        if (!LoadKeyPhrase(phrase, &fresh, &replacedLink) || fresh ||
-            !UnprotectPassword(phrase, Pass, kTextCapacity))
+        const SecretValue& secret = kSecrets[i];
+        QByteArray& value = this->*secret.field;
+        if (!key.QueryString(secret.name, value, secret.capacity))
+            value.clear();
+        if (!value.isEmpty())
         {
-            Pass.clear();
-            Auto = 0;
+            if (!phraseRead)
+            {
+                bool replacedLink = false;
+                phraseRead = LoadKeyPhrase(phrase, &phraseFresh, &replacedLink);
+                if (replacedLink)
+                    m_strLoadNotice = QString("The file %1 that protects your saved password was "
+                                              "a link to another file. Mailvane does not follow "
+                                              "such links, so it made a new key file in its "
+                                              "place, and your saved password cannot be read "
+                                              "any more. Please enter it again in Connect.")
+                                          .arg(KeyPhrasePath());
+            }
+            // A phrase made just now did not protect this secret: it is lost.
+            if (!phraseRead || phraseFresh || !UnprotectPassword(phrase, value, secret.capacity))
+            {
+                value.clear();
+                Auto = 0;
+            }
         }
-        if (replacedLink)
-            m_strLoadNotice =
-                QString("The file %1 that protects your saved password was a link to "
-                        "another file. Mailvane does not follow such links, so it made a new "
-                        "key file in its place, and your saved password cannot be read any "
-                        "more. Please enter it again in Connect.")
-                    .arg(KeyPhrasePath());
+        // A secret kept in the desktop's keyring; one still in the file (an
+        // older run's) moves there at the next save.
+        if (value.isEmpty() && Save != 0 && !Server.isEmpty() && Keyring::Available() &&
+            Keyring::Read(Server, SUser, value, secret.entry))
+            m_inKeyring[i] = {Server, SUser, value};
     }
-    // A password kept in the desktop's keyring; one still in the file (an
-    // older run's) moves there at the next save.
-    if (Pass.isEmpty() && Save != 0 && !Server.isEmpty() && Keyring::Available() &&
-        Keyring::Read(Server, SUser, Pass))
-        m_inKeyring = {Server, SUser, Pass};
     key.Close();
 }
 
@@ -127,11 +152,16 @@ bool CSettings::SaveSettings()
     {
         // Nothing kept: not in the keyring either.
         if (!Server.isEmpty() && Keyring::Available())
-            Keyring::Remove(Server, SUser);
-        m_inKeyring = {};
+        {
+            for (const SecretValue& secret : kSecrets)
+                Keyring::Remove(Server, SUser, secret.entry);
+        }
+        for (KeyringEntry& entry : m_inKeyring)
+            entry = {};
         Server.clear();
         SUser.clear();
         Pass.clear();
+        RefreshToken.clear();
     }
 
     CRegistryKey key(kOrganisation, kApplication);
@@ -145,35 +175,44 @@ bool CSettings::SaveSettings()
     if (!key.CreateForWrite())
         return failed();
 
-    QByteArray stored = Pass;
-    // In the keyring when one runs, and then not in the file at all; it is
-    // written there only when it changed.
-    const KeyringEntry entry{Server, SUser, stored};
-    if (!stored.isEmpty() &&
-        (entry == m_inKeyring || (Keyring::Available() && Keyring::Write(Server, SUser, stored))))
-    {
-        m_inKeyring = entry;
-        stored.clear();
-    }
-    else
-        m_inKeyring = {};
-    if (!stored.isEmpty())
-    {
-        QByteArray phrase;
-        if (!LoadKeyPhrase(phrase) || !ProtectPassword(phrase, stored, kTextCapacity))
-        {
-            stored.clear();
-            Auto = 0;
-        }
-    }
-    if (m_inKeyring.password.isEmpty())
-        key.SetString("Pass", stored);
-    else
-        key.DeleteValue("Pass");
+    for (size_t i = 0; i < std::size(kSecrets); ++i)
+        SaveSecret(key, i);
     for (const IntegerValue& value : kIntegers)
         key.SetDword(value.name, this->*value.field);
     key.SetString("Server", Server);
     key.SetString("SUser", SUser);
     key.SetString("ColumnWidths", ColumnWidths);
     return key.Close() || failed();
+}
+
+void CSettings::SaveSecret(CRegistryKey& key, size_t index)
+{
+    const SecretValue& secret = kSecrets[index];
+    KeyringEntry& inKeyring = m_inKeyring[index];
+    QByteArray stored = this->*secret.field;
+    // In the keyring when one runs, and then not in the file at all; it is
+    // written there only when it changed.
+    const KeyringEntry entry{Server, SUser, stored};
+    if (!stored.isEmpty() &&
+        (entry == inKeyring ||
+         (Keyring::Available() && Keyring::Write(Server, SUser, stored, secret.entry))))
+    {
+        inKeyring = entry;
+        stored.clear();
+    }
+    else
+        inKeyring = {};
+    if (!stored.isEmpty())
+    {
+        QByteArray phrase;
+        if (!LoadKeyPhrase(phrase) || !ProtectPassword(phrase, stored, secret.capacity))
+        {
+            stored.clear();
+            Auto = 0;
+        }
+    }
+    if (inKeyring.password.isEmpty())
+        key.SetString(secret.name, stored);
+    else
+        key.DeleteValue(secret.name);
 }

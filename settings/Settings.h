@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+class CRegistryKey;
+
 // Everything the program remembers between runs. Field names are the names
 // of the stored values. Pass is always the plain password in memory; it is
 // kept in the desktop's keyring when one runs, else protected in the file.
@@ -14,6 +16,8 @@ class CSettings
 public:
     // Stored texts are read with this limit, terminator included.
     static constexpr qsizetype kTextCapacity = 259;
+    // A refresh token may run to a few kilobytes (its stored form is hex).
+    static constexpr qsizetype kSecretCapacity = 2 * 4096 + 1;
     static constexpr int32_t kDefaultTopLen = 5;
     static constexpr int32_t kDefaultPort = kPop3Port;
 
@@ -64,6 +68,8 @@ public:
     QByteArray Server;
     QByteArray SUser;
     QByteArray Pass;
+    // The OAuth 2.0 refresh token of SUser at Server, kept as Pass is.
+    QByteArray RefreshToken;
 
 private:
     // What the desktop's keyring holds, when it holds the password: the
@@ -73,7 +79,9 @@ private:
         QByteArray server, user, password;
         bool operator==(const KeyringEntry&) const = default;
     };
-    KeyringEntry m_inKeyring;
+    // One a secret: the password and the refresh token.
+    KeyringEntry m_inKeyring[2];
+    void SaveSecret(CRegistryKey& key, size_t index);
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };

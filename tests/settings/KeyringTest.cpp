@@ -74,6 +74,28 @@ TEST_F(KeyringStore, ASavedPasswordLivesInTheKeyringAndNotInTheFile)
     EXPECT_TRUE(CSettings().Pass.isEmpty());
 }
 
+TEST_F(KeyringStore, ARefreshTokenHasAnEntryOfItsOwnAndGoesWithTheLogin)
+{
+    CSettings settings;
+    settings.Server = "pop.example.org";
+    settings.SUser = "alice";
+    settings.Pass = "s3cret pass";
+    settings.RefreshToken = "rt-" + QByteArray(1500, 'q');
+    settings.Save = 1;
+    ASSERT_TRUE(settings.SaveSettings());
+    QByteArray token;
+    ASSERT_TRUE(Keyring::Read("pop.example.org", "alice", token, Keyring::Entry::RefreshToken));
+    EXPECT_EQ(token, settings.RefreshToken);
+    EXPECT_EQ(InKeyring(), "s3cret pass");
+    EXPECT_FALSE(ConfText().contains("RefreshToken=")) << ConfText().toStdString();
+    EXPECT_EQ(CSettings().RefreshToken, settings.RefreshToken);
+
+    settings.Save = 0;
+    ASSERT_TRUE(settings.SaveSettings());
+    EXPECT_FALSE(Keyring::Read("pop.example.org", "alice", token, Keyring::Entry::RefreshToken));
+    EXPECT_EQ(InKeyring(), "(none)");
+}
+
 TEST_F(KeyringStore, APasswordSavedInTheFileMovesToTheKeyringAtTheNextSave)
 {
     QByteArray phrase;

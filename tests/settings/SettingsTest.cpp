@@ -133,6 +133,24 @@ TEST_F(SettingsStore, SaveZeroForgetsTheLoginInTheFileAndTheRecord)
     EXPECT_EQ(loaded.TopLen, 12);
 }
 
+TEST_F(SettingsStore, ARefreshTokenIsKeptProtectedAsThePasswordIsAndForgottenWithIt)
+{
+    // Microsoft's refresh tokens run past a kilobyte.
+    const QByteArray token = "rt-" + QByteArray(1500, 'q') + "-end";
+    CSettings saved = Filled("");
+    saved.RefreshToken = token;
+    ASSERT_TRUE(saved.SaveSettings());
+    EXPECT_EQ(CSettings().RefreshToken, token);
+    const QByteArray text = ConfText();
+    EXPECT_FALSE(text.contains("qqqq")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nRefreshToken=")) << text.toStdString();
+
+    saved.Save = 0;
+    saved.SaveSettings();
+    EXPECT_TRUE(saved.RefreshToken.isEmpty());
+    EXPECT_TRUE(CSettings().RefreshToken.isEmpty());
+}
+
 TEST_F(SettingsStore, PasswordsThatCannotBeProtectedAreStoredEmpty)
 {
     const struct
