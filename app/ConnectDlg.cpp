@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStandardItemModel>
 
 namespace
 {
@@ -19,13 +18,11 @@ const QString kTlsPort = QString::number(kPop3TlsPort);
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNECT), parent)
 {
-    // Not yet: OAuth 2.0 needs its provider's set-up first.
-    if (auto* methods = qobject_cast<QStandardItemModel*>(Item<QComboBox>(IDC_AUTH)->model()))
-        methods->item(static_cast<int>(Auth::OAuth2))->setEnabled(false);
     SetDispatchTable({
         {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
         {Notify::Clicked, IDC_SAVE, Call(&CConnectDlg::OnSaveClicked)},
         {Notify::SelChange, IDC_SECURITY, Call(&CConnectDlg::OnSecurityChanged)},
+        {Notify::SelChange, IDC_AUTH, Call(&CConnectDlg::ApplyAuthRule)},
         {Notify::Clicked, IDC_HELP_CONNECT, Call(&CConnectDlg::OnHelpButton)},
         {Notify::ShowWindow, kAnyId, Call(&CConnectDlg::OnShowWindow)},
     });
@@ -62,6 +59,14 @@ void CConnectDlg::ApplySaveRule()
 void CConnectDlg::OnShowWindow()
 {
     ApplySaveRule();
+    ApplyAuthRule();
+}
+
+void CConnectDlg::ApplyAuthRule()
+{
+    // OAuth 2.0 signs in in the browser: no password goes to the server.
+    const bool oauth = Item<QComboBox>(IDC_AUTH)->currentIndex() == static_cast<int>(Auth::OAuth2);
+    Item<QLineEdit>(IDC_PASSWORD)->setEnabled(!oauth);
 }
 
 void CConnectDlg::OnSaveClicked()

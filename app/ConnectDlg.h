@@ -41,4 +41,6 @@ private:
     void OnHelpButton();
     // "Login automatically" only while "Save login information" is ticked.
     void ApplySaveRule();
+    // The password box is for the methods that send one.
+    void ApplyAuthRule();
 };

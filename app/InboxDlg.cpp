@@ -4,7 +4,6 @@
 #include "app/ConnectDlg.h"
 #include "app/MainLayout.h"
 #include "app/MessageColumns.h"
-#include "app/TrustQuestion.h"
 #include "help/AboutDlg.h"
 #include "help/HtmlHelp.h"
 #include "platform/ui/DisplayText.h"
@@ -33,9 +32,6 @@ QString DeleteQuestion(int count)
         return "One message will be deleted. Are you sure?";
     return QString("%1 messages will be deleted. Are you sure?").arg(count);
 }
-
-const QString kUnprotectedQuestion =
-    "This server offers no encryption. Send your password unprotected?";
 
 // The widest text the count beside the filter box shows, near enough.
 const QString kWidestFilterCount = "888888 of 888888 shown";
@@ -258,6 +254,12 @@ void CInboxDlg::OnConnect()
     m_settings.Port = static_cast<int32_t>(dlg.m_nPort);
     m_settings.Security = std::max(dlg.m_nSecurity, 0);
     m_settings.Auth = std::max(dlg.m_nAuth, 0);
+    if (dlg.m_strServer != m_settings.Server || dlg.m_strUser != m_settings.SUser)
+    {
+        // Tokens belong to one account.
+        m_tokens = {};
+        m_settings.RefreshToken.clear();
+    }
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;
@@ -268,15 +270,23 @@ void CInboxDlg::ConnectToServer()
 {
     BeginCommand();
     m_strLog.clear();
+    m_bSignedInThisLogin = false;
     OpenSession();
-    if (!m_pSession->IsLoggedIn() && TrustRefusedCertificate())
+    if (!LoggedIn() && TrustRefusedCertificate())
         OpenSession();
-    if (!m_pSession->IsLoggedIn() && SendUnprotected())
+    if (!LoggedIn() && SendUnprotected())
         OpenSession();
+    // A refused access token: a new one by the refresh token, else from
+    // the browser.
+    for (TokenSource source : {TokenSource::RefreshToken, TokenSource::Browser})
+    {
+        if (!LoggedIn() && TokenRefused() && RenewAccessToken(source))
+            OpenSession();
+    }
     if (m_settings.Save == 0)
         m_settings.Pass.clear();
 
-    if (m_pSession->IsLoggedIn())
+    if (LoggedIn())
     {
         m_bConnected = true;
         EnableDlgItem(IDC_CONNECT, false);
@@ -296,51 +306,6 @@ void CInboxDlg::ConnectToServer()
     UpdateData(false);
     EndCommand();
     ScrollLogToEnd();
-}
-
-void CInboxDlg::OpenSession()
-{
-    const CSecurity security{SecurityFromStored(m_settings.Security),
-                             CSettings::TrustedCertificate(m_settings.Server, m_settings.Port),
-                             AuthFromStored(m_settings.Auth)};
-    m_pSession = std::make_unique<CPop3Session>(
-        m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
-        m_settings.Pass, m_nSessionBudgetMs, security);
-    m_strLog += m_pSession->TakeTranscript();
-}
-
-bool CInboxDlg::TrustRefusedCertificate()
-{
-    const CPeerCertificate& peer = m_pSession->RefusedCertificate();
-    if (peer.fingerprint.isEmpty())
-        return false;
-    // The log shows the refusal while the question is open.
-    UpdateData(false);
-    ScrollLogToEnd();
-
-    const QString text = TrustQuestion(m_settings.Server, m_settings.Port, peer,
-                                       m_pSession->TrustedCertificateChanged());
-    if (MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
-        return false;
-    CSettings::TrustCertificate(m_settings.Server, m_settings.Port, peer.fingerprint);
-    return true;
-}
-
-bool CInboxDlg::SendUnprotected()
-{
-    if (!m_pSession->RefusedStls())
-        return false;
-    // The log shows the refusal while the question is open.
-    UpdateData(false);
-    ScrollLogToEnd();
-    const QString text = QString("%1:%2\n\n%3")
-                             .arg(ToDisplay(m_settings.Server))
-                             .arg(m_settings.Port)
-                             .arg(kUnprotectedQuestion);
-    if (MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
-        return false;
-    m_settings.Security = static_cast<int32_t>(Security::None);
-    return true;
 }
 
 void CInboxDlg::OnListClick()

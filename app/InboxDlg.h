@@ -3,6 +3,7 @@
 #include "app/MessageColumns.h"
 #include "app/MessageRows.h"
 #include "mailbox/MessageList.h"
+#include "oauth/OAuthFlow.h"
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
@@ -67,7 +68,22 @@ private:
     void OnConnect();
     void ConnectToServer();
     // A new session with the stored choices; its transcript goes to the log.
+    // An OAuth 2.0 login first gets an access token unless it has a fresh
+    // one; without one there is no session.
     void OpenSession();
+    bool LoggedIn() const;
+    // Whether the server refused the session's OAuth 2.0 access token.
+    bool TokenRefused() const;
+    enum class TokenSource
+    {
+        Any,          // the refresh token, else the browser
+        RefreshToken, // the refresh token only
+        Browser       // the browser only
+    };
+    // A new access token from the provider the settings name for the
+    // server; every step is in the log. The browser is asked at most once
+    // a login, and Escape ends the wait for it.
+    bool RenewAccessToken(TokenSource source);
     // Asks whether to trust the certificate the session refused, and stores
     // the answer Yes.
     bool TrustRefusedCertificate();
@@ -160,6 +176,10 @@ private:
     bool m_bExitCancelled = false;
     CImageList* m_pImageList = nullptr;
     CSettings m_settings;
+    // The OAuth 2.0 tokens of the account in m_settings; the access token
+    // lives only here.
+    COAuthTokens m_tokens;
+    bool m_bSignedInThisLogin = false;
     CMessageList m_messages;
     CMessageRows m_rows{m_messages};
     UserColumnWidths m_userWidths = kNoUserWidths;

@@ -3,7 +3,7 @@
 #include "platform/Crypto.h"
 #include "platform/net/Wait.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,15 +11,17 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QTimer>
+#include <QThread>
 #include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
 #include <memory>
 
 namespace
 {
-// A token this close to its end is renewed before it is used.
 constexpr int kStateBytes = 24;
 constexpr qsizetype kLongestQuotedText = 300;
+// How long the thread sleeps between two turns of a wait: a network step
+// takes at most this much longer than it must.
+constexpr unsigned long kTurnMs = 5;
 
 enum class WaitEnd
 {
@@ -28,24 +30,23 @@ enum class WaitEnd
     Cancelled
 };
 
-// Lets Qt's networking run until done() holds or the deadline passes. The
-// loop turns at least once a slice; between the turns the transport's idle
-// hook runs, which keeps the windows painted and hears Escape.
-WaitEnd WaitUntil(QEventLoop& loop, const std::function<bool()>& done, int64_t deadline)
+// Lets Qt's networking run until done() holds or the deadline passes. Its
+// events are handled by the transport's idle hook, as the program's windows
+// are (so that Escape ends this wait as it ends every other); between the
+// turns the thread sleeps a little.
+WaitEnd WaitUntil(const std::function<bool()>& done, int64_t deadline)
 {
     CWaiter waiter;
-    QTimer slice;
-    slice.setSingleShot(true);
-    QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
     while (!done())
     {
-        const int64_t remaining = deadline - MonotonicMs();
-        if (remaining <= 0)
+        if (MonotonicMs() >= deadline)
             return WaitEnd::TimedOut;
-        slice.start(static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!done() && !waiter.IdleIfDue(true))
+        if (!CWaiter::HasIdleHook())
+            QCoreApplication::processEvents();
+        else if (!waiter.IdleIfDue(true))
             return WaitEnd::Cancelled;
+        if (!done())
+            QThread::msleep(kTurnMs);
     }
     return WaitEnd::Done;
 }
@@ -84,13 +85,17 @@ QString Host(const QByteArray& url)
 }
 } // namespace
 
-bool COAuthTokens::FreshFor(int64_t marginMs) const
+bool COAuthTokens::NeedsRenewal() const
 {
-    return !accessToken.isEmpty() && (expiresAtMs == 0 || expiresAtMs - MonotonicMs() > marginMs);
+    constexpr int64_t kMarginMs = 60000;
+    if (accessToken.isEmpty())
+        return true;
+    return expiresAtMs != 0 && expiresAtMs - MonotonicMs() < std::min(kMarginMs, lifetimeMs / 2);
 }
 
-COAuthFlow::COAuthFlow(const COAuthProvider& provider, const QByteArray& user)
-    : m_provider(provider), m_user(user)
+COAuthFlow::COAuthFlow(const COAuthProvider& provider, const QByteArray& user,
+                       Transcript transcript)
+    : m_provider(provider), m_user(user), m_transcript(std::move(transcript))
 {
 }
 
@@ -103,14 +108,10 @@ bool COAuthFlow::SafeEndpoint(const QUrl& url)
     return url.scheme() == "http" && QHostAddress(url.host()).isLoopback();
 }
 
-QByteArray COAuthFlow::TakeTranscript()
-{
-    return std::exchange(m_transcript, {});
-}
-
 void COAuthFlow::Note(const QString& line)
 {
-    m_transcript += line.toUtf8() + "\r\n";
+    if (m_transcript)
+        m_transcript(line.toUtf8() + "\r\n");
 }
 
 bool COAuthFlow::Fail(const QString& problem)
@@ -134,7 +135,9 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
 
     // RFC 8252 7.3: the loopback address itself, on a port of our choosing;
     // nothing on another interface can answer in the browser's place.
-    QOAuthHttpServerReplyHandler listener(QHostAddress::LocalHost, 0);
+    // (A bare QHostAddress::LocalHost would choose the port-number
+    // constructor, and port 2 on every interface.)
+    QOAuthHttpServerReplyHandler listener(QHostAddress(QHostAddress::LocalHost), 0);
     if (!listener.isListening())
         return Fail("Mailvane could not listen on this machine's loopback address for the "
                     "browser's answer.");
@@ -167,10 +170,9 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
     url.setQuery(QString::fromLatin1((given.isEmpty() ? given : given + '&') + FormEncode(query)),
                  QUrl::StrictMode);
 
-    QEventLoop loop;
     QVariantMap answer;
     bool answered = false;
-    QObject::connect(&listener, &QOAuthHttpServerReplyHandler::callbackReceived, &loop,
+    QObject::connect(&listener, &QOAuthHttpServerReplyHandler::callbackReceived, &listener,
                      [&](const QVariantMap& values)
                      {
                          // A browser also asks for the page's icon; only the
@@ -180,7 +182,6 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
                              return;
                          answer = values;
                          answered = true;
-                         loop.quit();
                      });
 
     Note(
@@ -188,8 +189,7 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
     if (!openBrowser(url))
         Note(QString("Mailvane could not open a browser. Open this address in one yourself: %1")
                  .arg(url.toString(QUrl::FullyEncoded)));
-    switch (WaitUntil(
-        loop, [&] { return answered; }, MonotonicMs() + kBrowserWaitMs))
+    switch (WaitUntil([&] { return answered; }, MonotonicMs() + kBrowserWaitMs))
     {
     case WaitEnd::Done:
         break;
@@ -257,11 +257,9 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     request.setTransferTimeout(kTokenRequestMs);
     std::unique_ptr<QNetworkReply> reply(network.post(request, FormEncode(form)));
 
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The transfer's own timeout ends it first; this is the last resort.
-    const WaitEnd end = WaitUntil(
-        loop, [&] { return reply->isFinished(); }, MonotonicMs() + kTokenRequestMs + 5000);
+    const WaitEnd end =
+        WaitUntil([&] { return reply->isFinished(); }, MonotonicMs() + kTokenRequestMs + 5000);
     if (end != WaitEnd::Done)
     {
         reply->abort();
@@ -296,7 +294,8 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     if (!refresh.isEmpty())
         tokens.refreshToken = refresh;
     const qint64 lifetimeS = answer.value("expires_in").toVariant().toLongLong();
-    tokens.expiresAtMs = lifetimeS > 0 ? MonotonicMs() + lifetimeS * 1000 : 0;
+    tokens.lifetimeMs = std::max<qint64>(lifetimeS, 0) * 1000;
+    tokens.expiresAtMs = lifetimeS > 0 ? MonotonicMs() + tokens.lifetimeMs : 0;
     if (lifetimeS > 0)
         Note(QString("%1 gave an access token, good for %2.")
                  .arg(host, lifetimeS >= 120 ? QString("%1 minutes").arg(lifetimeS / 60)

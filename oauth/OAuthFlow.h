@@ -14,20 +14,25 @@ struct COAuthTokens
 {
     QByteArray accessToken;
     QByteArray refreshToken;
-    // MonotonicMs() at which the access token expires; 0: unknown.
+    // MonotonicMs() at which the access token expires, and how long it was
+    // given for; 0: unknown.
     int64_t expiresAtMs = 0;
+    int64_t lifetimeMs = 0;
 
-    // Whether the access token is there and good for at least marginMs more.
-    bool FreshFor(int64_t marginMs) const;
-    void ForgetAccessToken() { accessToken.clear(), expiresAtMs = 0; }
+    // Whether the access token is missing or near its end (within a
+    // minute of it, or in the second half of a shorter life), so that a
+    // login must not count on it.
+    bool NeedsRenewal() const;
+    void ForgetAccessToken() { accessToken.clear(), expiresAtMs = lifetimeMs = 0; }
 };
 
 // One OAuth 2.0 client of a provider, for a native application (RFC 8252):
 // the authorization-code flow in the user's browser with PKCE S256 and a
 // redirect to a loopback port of its own, and the refresh-token grant.
 // Waits run the transport's idle hook, so the windows keep painting and
-// Escape ends them. Every step is told in the transcript, in words; no
-// token or code ever enters it.
+// Escape ends them. Every step is told in the transcript, in words (lines
+// that end in CRLF, as the POP3 transcript's); no token or code ever
+// enters it.
 class COAuthFlow
 {
 public:
@@ -39,7 +44,11 @@ public:
     static constexpr int64_t kBrowserWaitMs = 15 * 60 * 1000;
     static constexpr int kTokenRequestMs = 60 * 1000;
 
-    COAuthFlow(const COAuthProvider& provider, const QByteArray& user);
+    // Each line of the transcript, as it happens (a user waiting for the
+    // browser must read what to do).
+    using Transcript = std::function<void(const QByteArray& line)>;
+
+    COAuthFlow(const COAuthProvider& provider, const QByteArray& user, Transcript transcript);
 
     // Signs in through the browser and fills tokens. False with Problem()
     // when it failed or the user stopped the wait (Cancelled()).
@@ -50,7 +59,6 @@ public:
 
     QString Problem() const { return m_strProblem; }
     bool Cancelled() const { return m_bCancelled; }
-    QByteArray TakeTranscript();
 
     // Whether an endpoint may carry codes and tokens: HTTPS, or plain HTTP
     // to this machine's loopback address.
@@ -71,5 +79,5 @@ private:
     QByteArray m_user;
     QString m_strProblem;
     bool m_bCancelled = false;
-    QByteArray m_transcript;
+    Transcript m_transcript;
 };

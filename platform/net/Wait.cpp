@@ -32,6 +32,11 @@ void CWaiter::SetIdleHook(std::function<bool()> hook)
     IdleHook() = std::move(hook);
 }
 
+bool CWaiter::HasIdleHook()
+{
+    return static_cast<bool>(IdleHook());
+}
+
 CWaiter::Result CWaiter::Slice(pollfd& pfd, int64_t deadline)
 {
     const int64_t remaining = deadline - MonotonicMs();

@@ -29,6 +29,7 @@ public:
     // The hook runs between the slices of every wait; it gives false when
     // the user asked to stop waiting.
     static void SetIdleHook(std::function<bool()> hook);
+    static bool HasIdleHook();
 
     // Polls for at most one slice, then runs the idle hook when it is due.
     Result Slice(pollfd& pfd, int64_t deadline);

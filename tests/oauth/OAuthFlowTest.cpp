@@ -27,9 +27,11 @@ protected:
     }
     bool Authorize(COAuthFlow& flow, COAuthTokens& tokens)
     {
-        const bool ok = flow.Authorize(&OpenBrowser, tokens);
-        m_transcript += flow.TakeTranscript();
-        return ok;
+        return flow.Authorize(&OpenBrowser, tokens);
+    }
+    COAuthFlow::Transcript Log()
+    {
+        return [this](const QByteArray& line) { m_transcript += line; };
     }
     // Nothing the provider gave may reach the log.
     void ExpectNoSecretIn(const COAuthTokens& tokens) const
@@ -48,12 +50,12 @@ protected:
 
 TEST_F(OAuthFlow, SignsInInTheBrowserWithPkceAndALoopbackRedirectThenRefreshes)
 {
-    COAuthFlow flow(m_settings, "alice@example.com");
+    COAuthFlow flow(m_settings, "alice@example.com", Log());
     COAuthTokens tokens;
     ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();
     EXPECT_FALSE(tokens.accessToken.isEmpty());
     EXPECT_FALSE(tokens.refreshToken.isEmpty());
-    EXPECT_TRUE(tokens.FreshFor(60000));
+    EXPECT_FALSE(tokens.NeedsRenewal());
 
     ASSERT_EQ(m_provider.BrowserOpens().size(), 1);
     const QString opened = m_provider.BrowserOpens()[0];
@@ -62,13 +64,16 @@ TEST_F(OAuthFlow, SignsInInTheBrowserWithPkceAndALoopbackRedirectThenRefreshes)
     // challenge before it gave the token.
     const QStringList events = m_provider.Events();
     ASSERT_GE(events.size(), 3);
-    EXPECT_TRUE(events[0].startsWith("authorize method=S256 redirect=http://127.0.0.1:"))
-        << events[0].toStdString();
+    // A port the system chose, on the loopback address.
+    const QUrl redirect(events[0].section("redirect=", 1).section(' ', 0, 0));
+    EXPECT_TRUE(events[0].startsWith("authorize method=S256 ")) << events[0].toStdString();
+    EXPECT_EQ(redirect.host(), "127.0.0.1");
+    EXPECT_GE(redirect.port(), 1024) << redirect.toString().toStdString();
+    EXPECT_EQ(redirect.path(), "/");
     EXPECT_EQ(events.mid(1), QStringList({"token grant=authorization_code", "issued by code"}));
 
     const COAuthTokens first = tokens;
     ASSERT_TRUE(flow.Refresh(tokens)) << flow.Problem().toStdString();
-    m_transcript += flow.TakeTranscript();
     EXPECT_NE(tokens.accessToken, first.accessToken);
     EXPECT_EQ(tokens.refreshToken, first.refreshToken);
     EXPECT_EQ(m_provider.Events().mid(3),
@@ -98,7 +103,7 @@ TEST_F(OAuthFlow, RefusalsReachTheTranscriptInWords)
     {
         SCOPED_TRACE(c.mode);
         m_provider.SetMode(c.mode);
-        COAuthFlow flow(m_settings, "alice");
+        COAuthFlow flow(m_settings, "alice", Log());
         COAuthTokens tokens;
         EXPECT_FALSE(Authorize(flow, tokens));
         EXPECT_EQ(flow.Problem().toStdString(), c.problem);
@@ -109,8 +114,8 @@ TEST_F(OAuthFlow, RefusalsReachTheTranscriptInWords)
     EXPECT_EQ(m_provider.Events().filter("token grant").size(), 1);
 
     m_provider.SetMode(R"({"refresh_error": "invalid_grant"})");
-    COAuthFlow flow(m_settings, "alice");
-    COAuthTokens tokens{"", "rt-old", 0};
+    COAuthFlow flow(m_settings, "alice", Log());
+    COAuthTokens tokens{"", "rt-old", 0, 0};
     EXPECT_FALSE(flow.Refresh(tokens));
     EXPECT_EQ(flow.Problem().toStdString(),
               "127.0.0.1 refused the refresh token: invalid_grant (The refresh token was "
@@ -122,7 +127,7 @@ TEST_F(OAuthFlow, EscapeEndsTheWaitForTheBrowser)
     m_provider.SetBrowserIdle(true);
     const int64_t start = MonotonicMs();
     CWaiter::SetIdleHook([&] { return MonotonicMs() - start < 300; });
-    COAuthFlow flow(m_settings, "alice");
+    COAuthFlow flow(m_settings, "alice", Log());
     COAuthTokens tokens;
     EXPECT_FALSE(Authorize(flow, tokens));
     EXPECT_TRUE(flow.Cancelled());
@@ -147,7 +152,7 @@ TEST(OAuthEndpoints, CodesAndTokensTravelOnlyOverHttpsOrOnThisMachine)
 
     COAuthFlow flow(
         {"http://login.example.com/authorize", "https://login.example.com/token", "pop", "id"},
-        "alice");
+        "alice", {});
     COAuthTokens tokens;
     bool opened = false;
     EXPECT_FALSE(flow.Authorize(

@@ -20,6 +20,8 @@ DIR/mode.json, read at every request when present, changes its behaviour:
   {"token_error": "invalid_client"} /token refuses every request so
   {"refresh_error": "invalid_grant"} only the refresh grant is refused
   {"revoked": true}                 introspection calls every token inactive
+  {"refuse_code_tokens": true}      introspection calls tokens that came for a
+                                    code inactive (those by refresh pass)
 """
 import base64
 import hashlib
@@ -36,7 +38,7 @@ USER = "alice"
 
 state_dir = sys.argv[1]
 codes = {}  # code -> (challenge, redirect_uri)
-access_tokens = {}  # token -> expiry (time.monotonic())
+access_tokens = {}  # token -> (expiry (time.monotonic()), grant)
 refresh_tokens = set()
 
 
@@ -53,10 +55,10 @@ def event(text):
         f.write(text + "\n")
 
 
-def issue_access_token(body):
-    token = "at-" + secrets.token_urlsafe(24)
+def issue_access_token(body, grant):
+    token = "access-token-" + secrets.token_urlsafe(24)
     lifetime = mode().get("expires_in", 3600)
-    access_tokens[token] = time.monotonic() + lifetime
+    access_tokens[token] = (time.monotonic() + lifetime, grant)
     body.update(access_token=token, token_type="Bearer", expires_in=lifetime)
     return body
 
@@ -105,9 +107,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         q = dict(urllib.parse.parse_qsl(self.rfile.read(length).decode()))
         path = urllib.parse.urlsplit(self.path).path
         if path == "/introspect":
-            expiry = access_tokens.get(q.get("token"))
-            active = (expiry is not None and time.monotonic() < expiry
-                      and not mode().get("revoked"))
+            expiry, grant = access_tokens.get(q.get("token"), (0, None))
+            m = mode()
+            active = (time.monotonic() < expiry and not m.get("revoked") and
+                      not (grant == "code" and m.get("refuse_code_tokens")))
             event("introspect active=%s" % active)
             return self.reply(200, {"active": active, "username": USER} if active
                               else {"active": False})
@@ -130,17 +133,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             digest = base64.urlsafe_b64encode(hashlib.sha256(verifier).digest())
             if digest.rstrip(b"=").decode() != challenge:
                 return self.refuse("invalid_grant", "The PKCE verifier does not match.")
-            refresh = "rt-" + secrets.token_urlsafe(24)
+            refresh = "refresh-token-" + secrets.token_urlsafe(24)
             refresh_tokens.add(refresh)
             event("issued by code")
-            return self.reply(200, issue_access_token({"refresh_token": refresh}))
+            return self.reply(200, issue_access_token({"refresh_token": refresh}, "code"))
         if grant == "refresh_token":
             if m.get("refresh_error"):
                 return self.refuse(m["refresh_error"], "The refresh token was revoked.")
             if q.get("refresh_token") not in refresh_tokens:
                 return self.refuse("invalid_grant", "Unknown refresh token.")
             event("issued by refresh")
-            return self.reply(200, issue_access_token({}))
+            return self.reply(200, issue_access_token({}, "refresh"))
         return self.refuse("unsupported_grant_type", "Unknown grant.")
 
 
