@@ -68,8 +68,8 @@ bool CInboxDlg::RenewAccessToken(TokenSource source)
     }
 
     COAuthFlow flow(provider, m_settings.SUser, log);
-    if (m_tokens.refreshToken.isEmpty())
-        m_tokens.refreshToken = m_settings.RefreshToken;
+    // The settings own the refresh token; the flow may hand back a new one.
+    m_tokens.refreshToken = m_settings.RefreshToken;
     m_tokens.ForgetAccessToken();
     bool renewed = false;
     if (source != TokenSource::Browser && !m_tokens.refreshToken.isEmpty())

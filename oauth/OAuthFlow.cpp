@@ -108,6 +108,15 @@ bool COAuthFlow::SafeEndpoint(const QUrl& url)
     return url.scheme() == "http" && QHostAddress(url.host()).isLoopback();
 }
 
+bool COAuthFlow::CheckEndpoint(const QByteArray& url)
+{
+    if (SafeEndpoint(QUrl(QString::fromUtf8(url))))
+        return true;
+    return Fail(QString("Mailvane signs in only over HTTPS (or on this machine), and %1 is not "
+                        "such an address.")
+                    .arg(Quoted(QString::fromUtf8(url))));
+}
+
 void COAuthFlow::Note(const QString& line)
 {
     if (m_transcript)
@@ -125,13 +134,8 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
 {
     m_strProblem.clear();
     m_bCancelled = false;
-    for (const QByteArray& endpoint : {m_provider.authorizationUrl, m_provider.tokenUrl})
-    {
-        if (!SafeEndpoint(QUrl(QString::fromUtf8(endpoint))))
-            return Fail(QString("Mailvane signs in only over HTTPS (or on this machine), and %1 "
-                                "is not such an address.")
-                            .arg(Quoted(QString::fromUtf8(endpoint))));
-    }
+    if (!CheckEndpoint(m_provider.authorizationUrl) || !CheckEndpoint(m_provider.tokenUrl))
+        return false;
 
     // RFC 8252 7.3: the loopback address itself, on a port of our choosing;
     // nothing on another interface can answer in the browser's place.
@@ -231,10 +235,8 @@ bool COAuthFlow::Refresh(COAuthTokens& tokens)
     m_bCancelled = false;
     if (tokens.refreshToken.isEmpty())
         return Fail("There is no refresh token to renew the access token with.");
-    if (!SafeEndpoint(QUrl(QString::fromUtf8(m_provider.tokenUrl))))
-        return Fail(QString("Mailvane signs in only over HTTPS (or on this machine), and %1 "
-                            "is not such an address.")
-                        .arg(Quoted(QString::fromUtf8(m_provider.tokenUrl))));
+    if (!CheckEndpoint(m_provider.tokenUrl))
+        return false;
     Note(QString("Renewing the access token at %1.").arg(Host(m_provider.tokenUrl)));
     QList<std::pair<QByteArray, QByteArray>> form = {
         {"grant_type", "refresh_token"},

@@ -73,6 +73,8 @@ private:
     bool RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& form, Grant grant,
                        COAuthTokens& tokens);
     bool Fail(const QString& problem);
+    // SafeEndpoint, or false with the problem told.
+    bool CheckEndpoint(const QByteArray& url);
     void Note(const QString& line);
 
     COAuthProvider m_provider;

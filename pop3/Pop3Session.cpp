@@ -232,7 +232,7 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& 
     if (step == CSaslClient::Step::Failed)
         return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
                       "; the connection is closed");
-    bool sent = StartAuth(mechanism, response.isEmpty() ? QByteArray("=") : response);
+    StartAuth(mechanism, response.isEmpty() ? QByteArray("=") : response);
     // SCRAM's server proves in its last challenge that it knows the
     // password too; a server that accepts without that proof is not the
     // one that has the password.
@@ -252,12 +252,6 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& 
         }
         if (!line.startsWith('+'))
             return false; // refused: the answer is in the transcript
-        if (!sent)
-        {
-            SendCommand(response, "******");
-            sent = true;
-            continue;
-        }
         step = sasl.Next(line.mid(1).trimmed(), response);
         if (step == CSaslClient::Step::Failed)
         {
@@ -311,7 +305,7 @@ bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& toke
     LogLine("Logging in with " + mechanism);
     const QByteArray message = BearerMessage(mechanism, user, token);
     // A token is long: it often answers the first challenge.
-    bool sent = StartAuth(mechanism, message);
+    StartAuth(mechanism, message);
     for (int round = 0; round < kMostSaslRounds; ++round)
     {
         const std::optional<QByteArray> answer = NextSaslLine();
@@ -326,12 +320,6 @@ bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& toke
             m_bTokenRefused = true;
             return false;
         }
-        if (!sent)
-        {
-            SendCommand(message, "******");
-            sent = true;
-            continue;
-        }
         // The server's word on the token (JSON, in base64); the client
         // answers it with a dummy message, and the refusal follows.
         const QByteArray why = QByteArray::fromBase64(line.mid(1).trimmed());
@@ -342,25 +330,37 @@ bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& toke
     return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
 }
 
-bool CPop3Session::StartAuth(const QByteArray& mechanism, const QByteArray& first)
+void CPop3Session::StartAuth(const QByteArray& mechanism, const QByteArray& first)
 {
+    m_strSaslFirst.clear();
     if (Pop3::AuthSasl(mechanism, first).size() <= kMostAuthLine)
     {
         SendCommand(Pop3::AuthSasl(mechanism, first), Pop3::AuthSasl(mechanism, "******"));
-        return true;
+        return;
     }
     SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
-    return false;
+    m_strSaslFirst = first;
 }
 
 std::optional<QByteArray> CPop3Session::NextSaslLine()
 {
-    // One line each: a challenge never brings more with it.
-    const qsizetype at = m_strTranscript.size();
-    ReadResponse(false, false);
-    if (!m_bOpen)
-        return std::nullopt;
-    return StatusLineFrom(at);
+    for (;;)
+    {
+        // One line each: a challenge never brings more with it.
+        const qsizetype at = m_strTranscript.size();
+        ReadResponse(false, false);
+        if (!m_bOpen)
+            return std::nullopt;
+        const QByteArray line = StatusLineFrom(at);
+        // The first message that did not fit the AUTH line answers the
+        // server's first (empty) challenge.
+        if (m_strSaslFirst.isEmpty() || !line.startsWith('+') || line.startsWith("+OK"))
+        {
+            m_strSaslFirst.clear();
+            return line;
+        }
+        SendCommand(std::exchange(m_strSaslFirst, {}), "******");
+    }
 }
 
 QList<QByteArray> CPop3Session::OfferedMechanisms()

@@ -117,11 +117,11 @@ private:
     // when the server does not know CAPA.
     QList<QByteArray> OfferedMechanisms();
     // AUTH with its first message when the line fits 255 octets (RFC
-    // 5034), masked in the transcript; else the command alone, and the
-    // message answers the first challenge. Gives whether the message went.
-    bool StartAuth(const QByteArray& mechanism, const QByteArray& first);
-    // The next line of a SASL exchange (a challenge, +OK or -ERR), or
-    // nothing once the connection is gone.
+    // 5034), masked in the transcript; else the command alone, and
+    // NextSaslLine answers the first challenge with the message.
+    void StartAuth(const QByteArray& mechanism, const QByteArray& first);
+    // The next line of a SASL exchange (a challenge, +OK or -ERR) past the
+    // first message, or nothing once the connection is gone.
     std::optional<QByteArray> NextSaslLine();
     // A line of the program's own, then the session closes: the login
     // cannot go on without sending what it must not.
@@ -151,6 +151,8 @@ private:
     bool m_bTrustChanged = false;
     bool m_bRefusedStls = false;
     bool m_bTokenRefused = false;
+    // The first SASL message that waits for the server's first challenge.
+    QByteArray m_strSaslFirst;
     std::unique_ptr<CLineTransport> m_pTransport;
     // How large the answer being read may grow: the greeting's, then the
     // last command's.
