@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -13,23 +14,22 @@
 namespace
 {
 
+// The header values of the columns From to Junk, in column order.
+constexpr QByteArray CMessageHeaders::*kHeaderColumns[] = {
+    &CMessageHeaders::m_strFrom, &CMessageHeaders::m_strTo, &CMessageHeaders::m_strSubject,
+    &CMessageHeaders::m_strDate, &CMessageHeaders::m_strJunk};
+static_assert(std::size(kHeaderColumns) == CMessageRows::kJunk - CMessageRows::kFrom + 1);
+
+const QByteArray& HeaderOf(const CMessageHeaders& headers, int column)
+{
+    return headers.*kHeaderColumns[column - CMessageRows::kFrom];
+}
+
 const QByteArray* HeaderOf(const CMessageInfo& record, int column)
 {
-    switch (column)
-    {
-    case CMessageRows::kFrom:
-        return &record.Headers().m_strFrom;
-    case CMessageRows::kTo:
-        return &record.Headers().m_strTo;
-    case CMessageRows::kSubject:
-        return &record.Headers().m_strSubject;
-    case CMessageRows::kSent:
-        return &record.Headers().m_strDate;
-    case CMessageRows::kJunk:
-        return &record.Headers().m_strJunk;
-    default:
-        return nullptr;
-    }
+    return column >= CMessageRows::kFrom && column <= CMessageRows::kJunk
+               ? &HeaderOf(record.Headers(), column)
+               : nullptr;
 }
 
 // Appends the key a text sorts by to keys: the UTF-8 of its case-folded
@@ -167,16 +167,31 @@ constexpr int kFilteredColumns[] = {CMessageRows::kFrom, CMessageRows::kTo, CMes
 // and the filter's first key ask it of every value.
 bool NeedsDecoding(const QByteArray& raw)
 {
-    // An encoded word's "=?", or any byte beyond ASCII.
+    // An encoded word's "=?", or any byte beyond ASCII; a value without an
+    // "=" is looked at once.
     const char* const data = raw.constData();
     const size_t size = size_t(raw.size());
+    constexpr uint64_t kEquals = '=' * kEveryByte;
     uint64_t high = 0;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8)
-        high |= LoadWord(data + i);
-    for (; i < size; ++i)
-        high |= uchar(data[i]);
-    return (high & kHighBits) != 0 || (std::memchr(data, '=', size) && raw.contains("=?"));
+    uint64_t equals = 0;
+    const auto take = [&](uint64_t word)
+    {
+        const uint64_t x = word ^ kEquals; // a zero byte where an "=" is
+        high |= word;
+        equals |= (x - kEveryByte) & ~x;
+    };
+    if (size >= 8)
+    {
+        for (size_t i = 0; i + 8 <= size; i += 8)
+            take(LoadWord(data + i));
+        take(LoadWord(data + size - 8)); // the last bytes, overlapping
+    }
+    else
+    {
+        for (size_t i = 0; i < size; ++i)
+            take(uchar(data[i]));
+    }
+    return (high & kHighBits) != 0 || ((equals & kHighBits) != 0 && raw.contains("=?"));
 }
 } // namespace
 
@@ -218,11 +233,12 @@ void CMessageRows::UpdateTexts()
         const CMessageInfo& record = m_messages.GetNext(pos);
         if (!record.HasHeaders())
             continue;
+        const CMessageHeaders& headers = record.Headers();
         for (int column = kFrom; column <= kJunk; ++column)
         {
-            const QByteArray* raw = HeaderOf(record, column);
-            if (NeedsDecoding(*raw))
-                m_decoded.insert(raw, DecodeHeaderText(*raw));
+            const QByteArray& raw = HeaderOf(headers, column);
+            if (NeedsDecoding(raw))
+                m_decoded.insert(&raw, DecodeHeaderText(raw));
         }
     }
     m_decodedStamp = Now();
@@ -236,17 +252,14 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
     // The width of a text is the sum of its characters' advances, so the
     // number columns are summed from the advances of their characters
     // without making their texts.
-    int digits[10];
-    for (int d = 0; d < 10; ++d)
-        digits[d] = list.GetStringWidth(QString(QChar('0' + d)));
-    const int minus = list.GetStringWidth("-");
-    const auto numberWidth = [&](int64_t value)
+    const int* const advances = list.AsciiAdvances();
+    const auto numberWidth = [advances](int64_t value)
     {
-        int width = value < 0 ? minus : 0;
+        int width = value < 0 ? advances['-'] : 0;
         uint64_t rest = value < 0 ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
         do
         {
-            width += digits[rest % 10];
+            width += advances['0' + rest % 10];
             rest /= 10;
         } while (rest);
         return width;
@@ -266,12 +279,13 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
             continue;
         // A value that needed decoding has its text made; any other is
         // plain ASCII, measured as it stands.
+        const CMessageHeaders& headers = record.Headers();
         for (int column = kFrom; column <= kJunk; ++column)
         {
-            const QByteArray* raw = HeaderOf(record, column);
-            const auto decoded = m_decoded.constFind(raw);
+            const QByteArray& raw = HeaderOf(headers, column);
+            const auto decoded = m_decoded.constFind(&raw);
             const int width = decoded != m_decoded.cend() ? list.GetStringWidth(*decoded)
-                                                          : list.GetAsciiWidth(*raw);
+                                                          : CListCtrl::AsciiWidth(advances, raw);
             m_widths[column] = std::max(m_widths[column], width);
         }
     }

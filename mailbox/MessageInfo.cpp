@@ -2,6 +2,7 @@
 
 #include "mailbox/JunkSignals.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -65,10 +66,10 @@ const QByteArray& CMessageInfo::Unit() const
     return SizeUnit(m_nUnit);
 }
 
-const CMessageHeaders& CMessageInfo::Headers() const
+const CMessageHeaders& CMessageInfo::NoHeaders()
 {
     static const CMessageHeaders none;
-    return m_pHeaders ? *m_pHeaders : none;
+    return none;
 }
 
 CMessageHeaders& CMessageInfo::EditHeaders()
@@ -121,6 +122,17 @@ bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
+
+// A part of block as a QByteArray of its own that shares block's memory:
+// no copy, and the memory lives while any part does. Changing a part
+// copies it first, as with any shared QByteArray.
+QByteArray SharedPart(QByteArray& block, qsizetype offset, qsizetype size)
+{
+    QByteArray::DataPointer part = block.data_ptr(); // one more reference
+    part.ptr += offset;
+    part.size = size;
+    return QByteArray(std::move(part));
+}
 } // namespace
 
 void CMessageInfo::ParseHeaders(const QByteArray& text)
@@ -132,31 +144,32 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
     // the lines that begin with a blank (each such line break and its
     // blanks read as one space). The first of two same headers wins; one
     // that is missing leaves its field as it was.
-    struct Field
+    enum Field
     {
-        QByteArray* value;
-        QByteArrayView name;
-        bool found;
+        kFrom,
+        kTo,
+        kSubject,
+        kDate,
+        kFirstJunk,
+        kFieldCount = kFirstJunk + 6
     };
-    // A record whose values were never set gets them only when the block
-    // names one of them.
-    CMessageHeaders found = Headers();
-    CJunkHeaders junk;
-    Field fields[] = {{&found.m_strFrom, "from", false},
-                      {&found.m_strTo, "to", false},
-                      {&found.m_strSubject, "subject", false},
-                      {&found.m_strDate, "date", false},
-                      {&junk.m_strAuthenticationResults, "authentication-results", false},
-                      {&junk.m_strReceivedSpf, "received-spf", false},
-                      {&junk.m_strSpamFlag, "x-spam-flag", false},
-                      {&junk.m_strSpamStatus, "x-spam-status", false},
-                      {&junk.m_strSpamScore, "x-spam-score", false},
-                      {&junk.m_strSpamLevel, "x-spam-level", false}};
+    static constexpr QByteArrayView kNames[kFieldCount] = {
+        "from",         "to",          "subject",       "date",         "authentication-results",
+        "received-spf", "x-spam-flag", "x-spam-status", "x-spam-score", "x-spam-level"};
+    // Each value as the parts of the text it is made of: its first line's,
+    // then one for each folded line. A value's parts follow each other.
+    struct Part
+    {
+        int field;
+        QByteArrayView bytes;
+    };
+    QVarLengthArray<Part, 16> parts;
+    bool found[kFieldCount] = {};
     const QByteArrayView all(text);
     qsizetype pos = 0;
     NextLine(all, pos); // the command
     NextLine(all, pos); // the status line
-    Field* current = nullptr;
+    int current = -1;
     while (pos < all.size())
     {
         const QByteArrayView line = NextLine(all, pos);
@@ -164,40 +177,106 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
             break;
         if (IsBlank(line.front()))
         {
-            if (current)
+            if (current >= 0)
             {
                 qsizetype start = 0;
                 while (start < line.size() && IsBlank(line[start]))
                     ++start;
-                *current->value += ' ';
-                *current->value += line.sliced(start);
+                parts.append({current, line.sliced(start)});
             }
             continue;
         }
-        current = nullptr;
-        const void* found = std::memchr(line.data(), ':', size_t(line.size()));
-        const qsizetype colon = found ? static_cast<const char*>(found) - line.data() : -1;
+        current = -1;
+        const void* colonAt = std::memchr(line.data(), ':', size_t(line.size()));
+        const qsizetype colon = colonAt ? static_cast<const char*>(colonAt) - line.data() : -1;
         if (colon <= 0)
             continue;
         const QByteArrayView name = line.first(colon);
-        for (Field& field : fields)
+        for (int field = 0; field < kFieldCount; ++field)
         {
-            if (field.found || !IsNamed(name, field.name))
+            if (found[field] || !IsNamed(name, kNames[field]))
                 continue;
             qsizetype start = colon + 1;
             while (start < line.size() && IsBlank(line[start]))
                 ++start;
-            *field.value = line.sliced(start).toByteArray();
-            field.found = true;
-            current = &field;
+            parts.append({field, line.sliced(start)});
+            found[field] = true;
+            current = field;
             break;
         }
     }
+    if (parts.isEmpty())
+        return;
+
+    // The values shown go into one block, each followed by a '\0' as any
+    // QByteArray's bytes are, and become parts of it: one allocation for a
+    // record instead of one for each value. The junk headers are read here
+    // and only their mark and verdicts kept.
+    qsizetype blockSize = 0;
+    for (const Part& part : parts)
+    {
+        if (part.field < kFirstJunk)
+            blockSize += part.bytes.size() + 1; // a '\0' after the first, a space before the rest
+    }
+    QByteArray block(blockSize, Qt::Uninitialized);
+    qsizetype offsets[kFirstJunk] = {};
+    qsizetype sizes[kFirstJunk] = {};
+    CJunkHeaders junk;
+    QByteArray* const junkValues[] = {&junk.m_strAuthenticationResults,
+                                      &junk.m_strReceivedSpf,
+                                      &junk.m_strSpamFlag,
+                                      &junk.m_strSpamStatus,
+                                      &junk.m_strSpamScore,
+                                      &junk.m_strSpamLevel};
+    char* const to = block.data();
+    qsizetype at = 0; // where the '\0' of the value written last is
+    bool written = false;
+    int last = -1;
+    for (const Part& part : parts)
+    {
+        const bool continued = part.field == last;
+        last = part.field;
+        if (part.field >= kFirstJunk)
+        {
+            QByteArray& value = *junkValues[part.field - kFirstJunk];
+            if (continued)
+                value += ' ';
+            value += part.bytes;
+            continue;
+        }
+        if (continued)
+            to[at++] = ' ';
+        else
+        {
+            if (written)
+                ++at; // past the '\0' of the value before
+            written = true;
+            offsets[part.field] = at;
+        }
+        std::memcpy(to + at, part.bytes.data(), size_t(part.bytes.size()));
+        at += part.bytes.size();
+        sizes[part.field] = at - offsets[part.field];
+        to[at] = '\0';
+    }
+
+    // A record whose values were never set gets them only when the block
+    // names one of them.
+    CMessageHeaders headers = Headers();
+    QByteArray* const shown[kFirstJunk] = {&headers.m_strFrom, &headers.m_strTo,
+                                           &headers.m_strSubject, &headers.m_strDate};
+    for (int field = 0; field < kFirstJunk; ++field)
+    {
+        if (found[field])
+            *shown[field] = SharedPart(block, offsets[field], sizes[field]);
+    }
     if (!junk.IsEmpty())
     {
-        found.m_strJunk = JunkMark(junk);
-        found.m_strVerdicts = JunkVerdicts(junk);
+        headers.m_strJunk = JunkMark(junk);
+        headers.m_strVerdicts = JunkVerdicts(junk);
     }
-    if (std::any_of(std::begin(fields), std::end(fields), [](const Field& f) { return f.found; }))
-        EditHeaders() = std::move(found);
+    ++g_nHeaderEdits;
+    if (m_pHeaders)
+        *m_pHeaders = std::move(headers);
+    else
+        m_pHeaders = std::make_unique<CMessageHeaders>(std::move(headers));
 }

@@ -44,7 +44,7 @@ public:
     int UnitIndex() const { return m_nUnit; }
     // The header values; all empty until some are set. Every EditHeaders
     // counts as a change (HeaderEditCount).
-    const CMessageHeaders& Headers() const;
+    const CMessageHeaders& Headers() const { return m_pHeaders ? *m_pHeaders : NoHeaders(); }
     CMessageHeaders& EditHeaders();
     bool HasHeaders() const { return m_pHeaders != nullptr; }
 
@@ -54,6 +54,8 @@ public:
     bool m_bDeleted = false;
 
 private:
+    static const CMessageHeaders& NoHeaders();
+
     uint8_t m_nUnit = 0;
     std::unique_ptr<CMessageHeaders> m_pHeaders;
 };

@@ -1,6 +1,7 @@
 #include "pop3/Pop3Protocol.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -8,15 +9,20 @@ namespace
 // a row make an empty word between them); empty past the last.
 QByteArrayView Word(QByteArrayView text, int index)
 {
+    const auto space = [&text]
+    {
+        const void* found = std::memchr(text.data(), ' ', size_t(text.size()));
+        return found ? static_cast<const char*>(found) - text.data() : qsizetype(-1);
+    };
     for (int i = 0; i < index; ++i)
     {
-        const qsizetype space = text.indexOf(' ');
-        if (space < 0)
+        const qsizetype at = space();
+        if (at < 0)
             return {};
-        text = text.sliced(space + 1);
+        text = text.sliced(at + 1);
     }
-    const qsizetype space = text.indexOf(' ');
-    return space < 0 ? text : text.first(space);
+    const qsizetype at = space();
+    return at < 0 ? text : text.first(at);
 }
 } // namespace
 
@@ -24,16 +30,38 @@ qsizetype Pop3::AnswerLimit(const QByteArray& command)
 {
     // Asked once per command, and Details sends thousands: no copies.
     const QByteArrayView verb = Word(command, 0);
-    const auto is = [&verb](const char* name)
-    { return verb.compare(name, Qt::CaseInsensitive) == 0; };
+    // A letter's case is its 0x20 bit; the names are in lower case.
+    const auto is = [&verb](QByteArrayView name)
+    {
+        if (verb.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+        {
+            if ((verb[i] | 0x20) != name[i])
+                return false;
+        }
+        return true;
+    };
     if (is("list") || is("uidl"))
         return kListAnswerLimit;
     if (is("capa"))
         return kCapaAnswerLimit;
     if (is("top"))
     {
-        const qsizetype lines = std::min<qsizetype>(Word(command, 2).toUInt(), kListAnswerLimit);
-        return std::min(kTopHeaderAllowance + lines * kTopLineAllowance, kListAnswerLimit);
+        // "top MSG N": the number of lines, read without a conversion of
+        // the whole text; what is no 32-bit number counts as none.
+        uint64_t lines = 0;
+        for (const char c : Word(command, 2))
+        {
+            lines = c >= '0' && c <= '9' ? lines * 10 + uint64_t(c - '0') : ~uint64_t(0);
+            if (lines > UINT32_MAX)
+            {
+                lines = 0;
+                break;
+            }
+        }
+        const qsizetype asked = qsizetype(std::min<uint64_t>(lines, kListAnswerLimit));
+        return std::min(kTopHeaderAllowance + asked * kTopLineAllowance, kListAnswerLimit);
     }
     return kLineAnswerLimit;
 }

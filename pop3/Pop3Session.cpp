@@ -9,14 +9,52 @@
 
 namespace
 {
-// Appends at the end of a buffer that grows by doubling, without the
-// general insertion QByteArray's append goes through: an answer is read
-// line by line.
+// Appends a line and its CR LF at the end of a buffer that grows by
+// doubling, without the general insertion QByteArray's append goes
+// through: an answer is read line by line.
+// Room at the end of a buffer for count more bytes and the '\0' after
+// them; where they go.
+char* Extend(QByteArray& to, qsizetype count)
+{
+    QByteArray::DataPointer& d = to.data_ptr();
+    if (d.needsDetach() || d.freeSpaceAtEnd() < count)
+        to.reserve(std::max(2 * to.size(), to.size() + count));
+    char* const end = d.data() + d.size;
+    end[count] = '\0';
+    d.size += count;
+    return end;
+}
+
+void AppendLine(QByteArray& to, QByteArrayView line)
+{
+    char* const end = Extend(to, line.size() + 2);
+    std::memcpy(end, line.data(), size_t(line.size()));
+    end[line.size()] = '\r';
+    end[line.size() + 1] = '\n';
+}
+
 void AppendBytes(QByteArray& to, QByteArrayView bytes)
 {
-    const qsizetype at = to.size();
-    to.resize(at + bytes.size());
-    std::memcpy(to.data() + at, bytes.data(), size_t(bytes.size()));
+    std::memcpy(Extend(to, bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+// The whole lines at the start of received bytes of a list that stand in
+// the transcript as they came: each ended by CR LF, without a dot at its
+// start (the end of the list, or one to take off), and together no more
+// than room bytes.
+QByteArrayView PlainLines(QByteArrayView received, qsizetype room)
+{
+    const char* const start = received.data();
+    const char* const end = start + std::min(received.size(), std::max<qsizetype>(room, 0));
+    const char* at = start;
+    while (at < end && *at != '.')
+    {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lf || lf == at || lf[-1] != '\r')
+            break;
+        at = lf + 1;
+    }
+    return QByteArrayView(start, at - start);
 }
 } // namespace
 
@@ -506,26 +544,21 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
     const qsizetype responseStart = m_strTranscript.size();
     bool complete = !multiLine;
     bool statusLine = true;
-    // The response is built in place at the end of the transcript, so that a
-    // large answer is held once.
+    // The response is built in place at the end of the transcript, each
+    // line with its CR LF, so that a large answer is held once.
     //
     // A response that cannot be read to its end leaves the conversation out
     // of step: what came of it goes into the transcript, then one line says
     // why, and the session closes. An unfinished line counts as the last
-    // line read, and the response ends with its CR LF as any other; only a
-    // connection that ended before a word of the answer (gone) leaves no
-    // empty line behind.
+    // line read, and ends with its CR LF as any other; only a connection
+    // that ended before a word of the answer (gone) leaves no empty line
+    // behind.
     const auto stop = [&](const QByteArray& why, bool gone)
     {
         const QByteArrayView unfinished = m_pTransport->UnfinishedLine();
         if (!unfinished.isEmpty())
-        {
-            if (!statusLine)
-                m_strTranscript += kLineEnd;
-            m_strTranscript += unfinished;
-            statusLine = false;
-        }
-        if (!statusLine || !gone)
+            AppendLine(m_strTranscript, unfinished);
+        else if (statusLine && !gone)
             m_strTranscript += kLineEnd;
         LogLine(why);
         Shut();
@@ -534,22 +567,39 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
     do
     {
         QByteArrayView line;
-        const qsizetype room = m_nAnswerLimit - (m_strTranscript.size() - responseStart);
+        qsizetype room = m_nAnswerLimit - (m_strTranscript.size() - responseStart);
+        if (multiLine && !statusLine && !complete)
+        {
+            // Within a list: the lines received already that stand in the
+            // transcript as they came (ended by CR LF, no dot to take off)
+            // go in as one piece.
+            const QByteArrayView plain = PlainLines(m_pTransport->Buffered(), room);
+            if (!plain.isEmpty())
+            {
+                AppendBytes(m_strTranscript, plain);
+                m_pTransport->Consume(plain.size());
+                room -= plain.size();
+            }
+        }
         // The clock is read only when a line has to be waited for: reading
         // a line already received takes none of the server's time.
-        const bool overdue = !m_pTransport->HasLine() && MonotonicMs() - start > m_nBudgetMs;
-        const CLineTransport::ReadResult read = overdue ? CLineTransport::ReadResult::TimedOut
-                                                : room < 0
-                                                    ? CLineTransport::ReadResult::TooLong
-                                                    : m_pTransport->ReadLine(line, deadline, room);
+        CLineTransport::ReadResult read = CLineTransport::ReadResult::Line;
+        if (room < 0 || !m_pTransport->ReadBufferedLine(line))
+        {
+            const bool overdue = !m_pTransport->HasLine() && MonotonicMs() - start > m_nBudgetMs;
+            read = overdue    ? CLineTransport::ReadResult::TimedOut
+                   : room < 0 ? CLineTransport::ReadResult::TooLong
+                              : m_pTransport->ReadLine(line, deadline, room);
+        }
         switch (read)
         {
         case CLineTransport::ReadResult::TooLong:
             // The log keeps the start of it: enough to see what it was.
-            m_strTranscript.truncate(
-                responseStart +
-                std::min(m_strTranscript.size() - responseStart, kShownOfOversized));
-            m_strTranscript += kLineEnd;
+            if (m_strTranscript.size() - responseStart > kShownOfOversized)
+            {
+                m_strTranscript.truncate(responseStart + kShownOfOversized);
+                m_strTranscript += kLineEnd;
+            }
             LogLine("The server's answer went past " + SizeText(m_nAnswerLimit) +
                     ", more than any answer to this command; the connection is closed");
             Shut();
@@ -586,12 +636,9 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
                 line = line.sliced(1);
             else if (!line.isEmpty())
                 complete = false;
-            AppendBytes(m_strTranscript, "\r\n");
         }
-        AppendBytes(m_strTranscript, line);
+        AppendLine(m_strTranscript, line);
     } while ((drainBuffered && m_pTransport->HasBufferedInput()) || !complete);
-
-    m_strTranscript += kLineEnd;
     return result;
 }
 
@@ -643,8 +690,7 @@ void CPop3Session::Pipeline(int count, bool multiLine,
             Shut();
             break;
         }
-        m_strTranscript += unanswered.front();
-        m_strTranscript += kLineEnd;
+        AppendLine(m_strTranscript, unanswered.front());
         m_nAnswerLimit = Pop3::AnswerLimit(unanswered.front());
         // Only this answer: the next ones may be in the buffer already.
         const bool positive = ReadResponse(multiLine, false);

@@ -174,26 +174,33 @@ CByteStream::Io CLineTransport::ReceiveSome()
     return io;
 }
 
+bool CLineTransport::ReadBufferedLine(QByteArrayView& line)
+{
+    const char* const data = m_buffer.constData();
+    const void* found = m_nScan < m_buffer.size()
+                            ? std::memchr(data + m_nScan, '\n', size_t(m_buffer.size() - m_nScan))
+                            : nullptr;
+    if (!found)
+    {
+        m_nScan = m_buffer.size();
+        return false;
+    }
+    const qsizetype lf = static_cast<const char*>(found) - data;
+    qsizetype end = lf;
+    if (end > m_nPos && data[end - 1] == '\r')
+        --end;
+    line = QByteArrayView(data + m_nPos, end - m_nPos);
+    m_nPos = m_nScan = lf + 1;
+    return true;
+}
+
 CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_t deadline,
                                                     qsizetype maxLength)
 {
     for (;;)
     {
-        const void* found = m_nScan < m_buffer.size()
-                                ? std::memchr(m_buffer.constData() + m_nScan, '\n',
-                                              size_t(m_buffer.size() - m_nScan))
-                                : nullptr;
-        if (found)
-        {
-            const qsizetype lf = static_cast<const char*>(found) - m_buffer.constData();
-            qsizetype end = lf;
-            if (end > m_nPos && m_buffer[end - 1] == '\r')
-                --end;
-            line = QByteArrayView(m_buffer.constData() + m_nPos, end - m_nPos);
-            m_nPos = m_nScan = lf + 1;
+        if (ReadBufferedLine(line))
             return ReadResult::Line;
-        }
-        m_nScan = m_buffer.size();
         if (m_bEndOfStream || !m_pStream)
         {
             if (m_nPos < m_buffer.size())

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,18 @@ public:
     // grows past maxLength without its end is not waited for: what came of
     // it stays in UnfinishedLine().
     ReadResult ReadLine(QByteArrayView& line, int64_t deadline, qsizetype maxLength);
+    // The next line as ReadLine gives it, when a whole one has been received
+    // already; false, and nothing read, when none has.
+    bool ReadBufferedLine(QByteArrayView& line);
+    // For a reader that takes many lines at once: the bytes received and not
+    // given out yet, and giving out the first count of them, which end a
+    // line.
+    QByteArrayView Buffered() const { return QByteArrayView(m_buffer).sliced(m_nPos); }
+    void Consume(qsizetype count)
+    {
+        m_nPos += count;
+        m_nScan = std::max(m_nScan, m_nPos);
+    }
 
     // Runs the TLS handshake on the connection (see CTlsStream). False when
     // it fails; LastError() tells why.

@@ -73,7 +73,6 @@ private:
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_pModel(new CListModel)
 {
-    m_asciiAdvances.fill(-1);
     m_pModel->setParent(this);
     setModel(m_pModel);
     // A list, not a table: no grid, no row headings, Tab leaves the view,
@@ -290,41 +289,22 @@ void CListCtrl::SelectItems(const std::vector<int>& rows)
 
 void CListCtrl::ForgetAdvancesOfOtherFont() const
 {
-    if (m_advanceFont != font())
+    if (m_advanceFont != font() || !m_bAsciiMeasured)
     {
         m_advanceFont = font();
         m_advances.clear();
-        m_asciiAdvances.fill(-1);
+        const QFontMetrics metrics = fontMetrics();
+        for (size_t c = 0; c < 128; ++c)
+            m_asciiAdvances[c] = m_asciiAdvances[c + 128] =
+                metrics.horizontalAdvance(QChar(char16_t(c)));
+        m_bAsciiMeasured = true;
     }
 }
 
-int CListCtrl::AsciiAdvance(char16_t c) const
-{
-    int& known = m_asciiAdvances[c];
-    if (known < 0)
-        known = fontMetrics().horizontalAdvance(QChar(c));
-    return known;
-}
-
-int CListCtrl::GetAsciiWidth(QByteArrayView ascii) const
+const int* CListCtrl::AsciiAdvances() const
 {
     ForgetAdvancesOfOtherFont();
-    const int* const advances = m_asciiAdvances.data();
-    int width = 0;
-    bool unknown = false;
-    for (const char c : ascii)
-    {
-        const int known = advances[uchar(c) & 0x7F];
-        unknown |= known < 0;
-        width += known;
-    }
-    if (!unknown)
-        return width;
-    // Characters not measured yet in this font: measure them, then sum.
-    width = 0;
-    for (const char c : ascii)
-        width += AsciiAdvance(char16_t(uchar(c) & 0x7F));
-    return width;
+    return m_asciiAdvances.data();
 }
 
 int CListCtrl::GetStringWidth(const QString& text) const
@@ -338,9 +318,9 @@ int CListCtrl::GetStringWidth(const QString& text) const
     for (qsizetype i = 0; i < text.size(); ++i)
     {
         const QChar c = text[i];
-        if (c.unicode() < m_asciiAdvances.size())
+        if (c.unicode() < 128)
         {
-            width += AsciiAdvance(c.unicode());
+            width += m_asciiAdvances[c.unicode()];
             continue;
         }
         if (c.isSurrogate())

@@ -91,7 +91,31 @@ public:
     // The pixel width of a text in the view's font; the same for a text of
     // plain ASCII given as bytes, which needs no conversion.
     int GetStringWidth(const QString& text) const;
-    int GetAsciiWidth(QByteArrayView ascii) const;
+    int GetAsciiWidth(QByteArrayView ascii) const { return AsciiWidth(AsciiAdvances(), ascii); }
+    // The advances of the 128 ASCII characters in the view's font, every
+    // one measured, for any byte (a byte beyond ASCII as its low seven
+    // bits): 256 of them. Good until the font changes. Whoever measures
+    // many texts fetches them once and sums with AsciiWidth.
+    const int* AsciiAdvances() const;
+    // The width of bytes of plain ASCII from those advances. Four sums side
+    // by side: a column of 100000 texts is measured at once.
+    static int AsciiWidth(const int* advances, QByteArrayView ascii)
+    {
+        const auto* bytes = reinterpret_cast<const uchar*>(ascii.data());
+        const qsizetype size = ascii.size();
+        int sums[4] = {};
+        qsizetype i = 0;
+        for (; i + 4 <= size; i += 4)
+        {
+            sums[0] += advances[bytes[i]];
+            sums[1] += advances[bytes[i + 1]];
+            sums[2] += advances[bytes[i + 2]];
+            sums[3] += advances[bytes[i + 3]];
+        }
+        for (; i < size; ++i)
+            sums[0] += advances[bytes[i]];
+        return sums[0] + sums[1] + sums[2] + sums[3];
+    }
 
     // Headings that can be clicked (ColumnClick), and the arrow on the
     // heading of the column the rows are sorted by; -1 shows none.
@@ -123,8 +147,6 @@ private:
     void FitRowHeight();
     // The advances kept are of the font they were measured in.
     void ForgetAdvancesOfOtherFont() const;
-    // The advance of an ASCII character, measured once per font.
-    int AsciiAdvance(char16_t c) const;
 
     CListModel* m_pModel;
     QPoint m_menuPos;
@@ -132,5 +154,6 @@ private:
     bool m_bSettingWidth = false;
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, int> m_advances;
-    mutable std::array<int, 128> m_asciiAdvances; // -1: not measured yet
+    mutable std::array<int, 256> m_asciiAdvances{}; // of m_advanceFont
+    mutable bool m_bAsciiMeasured = false;
 };

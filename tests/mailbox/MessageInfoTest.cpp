@@ -1,6 +1,8 @@
 #include "mailbox/MessageList.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 
 TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
 {
@@ -66,6 +68,32 @@ TEST(ParseHeaders, ReadsTheHeaderBlockAsTheMailStandardsDefineIt)
         EXPECT_EQ(record.Headers().m_strSubject, c.subject) << c.name;
         EXPECT_EQ(record.Headers().m_strDate, c.date) << c.name;
     }
+}
+
+// The values of one record share their memory; each must still behave as a
+// QByteArray of its own: ended by a '\0', alive after the record, and
+// changed alone.
+TEST(ParseHeaders, ValuesThatShareMemoryBehaveAsTheirOwn)
+{
+    auto record = std::make_unique<CMessageInfo>(1, 10);
+    record->ParseHeaders("top 1 1\r\n+OK\r\nSubject: one\r\n two\r\n"
+                         "X-Spam-Flag: YES\r\nFrom: a@example.org\r\nTo: b\r\n"
+                         "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n.\r\n");
+    const CMessageHeaders& headers = record->Headers();
+    for (const QByteArray* value :
+         {&headers.m_strFrom, &headers.m_strTo, &headers.m_strSubject, &headers.m_strDate})
+        EXPECT_EQ(std::strlen(value->constData()), size_t(value->size())) << value->constData();
+    EXPECT_EQ(headers.m_strSubject, "one two");
+    EXPECT_EQ(headers.m_strJunk, "Spam");
+
+    QByteArray from = headers.m_strFrom;
+    QByteArray to = headers.m_strTo;
+    to += " and more";
+    EXPECT_EQ(record->Headers().m_strTo, "b");
+    EXPECT_EQ(record->Headers().m_strDate, "Mon, 1 Jan 2024 10:00:00 +0000");
+    record.reset();
+    EXPECT_EQ(from, "a@example.org");
+    EXPECT_EQ(to, "b and more");
 }
 
 TEST(MessageList, PositionsStayValidWhileTheListGrows)

@@ -110,6 +110,9 @@ TEST(Pop3Session, MultiLineDotHandlingWholeAndByteByByte)
         {"negative status ends it", "-ERR no such message\r\n", false, "-ERR no such message\r\n"},
         {"status line never unstuffed", "..OK\r\n", false, "..OK\r\n"},
         {"bare LF line ends", "+OK\n1 5\n.\n", true, "+OK\r\n1 5\r\n.\r\n"},
+        {"plain lines around a bare LF and a stuffed dot",
+         "+OK\r\na\r\nb\nc\r\n..d\r\ne\r\n\r\n.\r\n", true,
+         "+OK\r\na\r\nb\r\nc\r\n.d\r\ne\r\n\r\n.\r\n"},
         {"lone CR and NUL kept", QByteArray("+OK\r\na\rb\0c\r\n.\r\n", 15), true,
          QByteArray("+OK\r\na\rb\0c\r\n.\r\n", 15)},
     };
