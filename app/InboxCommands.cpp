@@ -84,7 +84,9 @@ void CInboxDlg::OnDelete()
             progress.Step();
         };
         if (m_pSession->CanPipeline())
-            m_pSession->Pipeline(count, false, dele, step, [&] { return !progress.Stopping(); });
+            m_pSession->Pipeline(
+                count, false, [&](int i, QByteArray& to) { to += dele(i); }, step,
+                [&] { return !progress.Stopping(); });
         else
         {
             for (int i = 0; i < count && m_pSession->IsOpen() && !progress.Stopping(); ++i)
@@ -168,8 +170,10 @@ void CInboxDlg::OnDetails()
         m_pSession->ClearTranscript();
     if (pipelined)
     {
-        m_pSession->Pipeline(static_cast<int>(records.size()), true, top, fill,
-                             [&] { return !progress.Stopping(); });
+        m_pSession->Pipeline(
+            static_cast<int>(records.size()), true,
+            [&](int i, QByteArray& to) { Pop3::AppendTop(to, records[i]->m_nNumber, 1); }, fill,
+            [&] { return !progress.Stopping(); });
     }
     else
     {

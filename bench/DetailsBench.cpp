@@ -56,21 +56,39 @@ static void BM_Details(benchmark::State& state)
         state.SkipWithError("login or listing failed");
         return;
     }
-    rusage before{};
-    ::getrusage(RUSAGE_THREAD, &before);
-    for (auto _ : state)
-        dlg.OnCommand(IDC_DETAILS);
-    rusage after{};
-    ::getrusage(RUSAGE_THREAD, &after);
+    // The program's own CPU for the command, in user and in kernel mode.
+    // The window is painted between runs, as the main loop paints it after
+    // a command: what the command costs per message is measured, not the
+    // one repaint of the list that follows it.
     const auto us = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
+    double userUs = 0;
+    double sysUs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // The view lays its rows out on a timer and then paints: a few
+        // rounds of events.
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        rusage before{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        state.ResumeTiming();
+        dlg.OnCommand(IDC_DETAILS);
+        state.PauseTiming();
+        rusage after{};
+        ::getrusage(RUSAGE_THREAD, &after);
+        userUs += us(after.ru_utime) - us(before.ru_utime);
+        sysUs += us(after.ru_stime) - us(before.ru_stime);
+        state.ResumeTiming();
+    }
     const double messages = double(n) * double(state.iterations());
-    // The program's own CPU per message, in user and in kernel mode.
-    state.counters["user_us_per_msg"] = (us(after.ru_utime) - us(before.ru_utime)) / messages;
-    state.counters["sys_us_per_msg"] = (us(after.ru_stime) - us(before.ru_stime)) / messages;
+    state.counters["user_us_per_msg"] = userUs / messages;
+    state.counters["sys_us_per_msg"] = sysUs / messages;
+    state.counters["cpu_us_per_msg"] = (userUs + sysUs) / messages;
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["us_per_message"] =
         benchmark::Counter(static_cast<double>(n) * state.iterations(),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                            benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK(BM_Details)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Details)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();

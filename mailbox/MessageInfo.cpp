@@ -90,7 +90,7 @@ const QByteArray& SizeUnit(int index)
 namespace
 {
 // The next line of text from pos, without its line end; pos moves past it.
-QByteArrayView NextLine(QByteArrayView text, qsizetype& pos)
+[[gnu::always_inline]] inline QByteArrayView NextLine(QByteArrayView text, qsizetype& pos)
 {
     const void* found = pos < text.size()
                             ? std::memchr(text.data() + pos, '\n', size_t(text.size() - pos))
@@ -261,7 +261,10 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
 
     // A record whose values were never set gets them only when the block
     // names one of them.
-    CMessageHeaders headers = Headers();
+    ++g_nHeaderEdits;
+    if (!m_pHeaders)
+        m_pHeaders = std::make_unique<CMessageHeaders>();
+    CMessageHeaders& headers = *m_pHeaders;
     QByteArray* const shown[kFirstJunk] = {&headers.m_strFrom, &headers.m_strTo,
                                            &headers.m_strSubject, &headers.m_strDate};
     for (int field = 0; field < kFirstJunk; ++field)
@@ -274,9 +277,4 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         headers.m_strJunk = JunkMark(junk);
         headers.m_strVerdicts = JunkVerdicts(junk);
     }
-    ++g_nHeaderEdits;
-    if (m_pHeaders)
-        *m_pHeaders = std::move(headers);
-    else
-        m_pHeaders = std::make_unique<CMessageHeaders>(std::move(headers));
 }

@@ -26,7 +26,7 @@ QByteArrayView Word(QByteArrayView text, int index)
 }
 } // namespace
 
-qsizetype Pop3::AnswerLimit(const QByteArray& command)
+qsizetype Pop3::AnswerLimit(QByteArrayView command)
 {
     // Asked once per command, and Details sends thousands: no copies.
     const QByteArrayView verb = Word(command, 0);

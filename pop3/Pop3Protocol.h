@@ -111,22 +111,21 @@ inline QByteArray Quit()
 {
     return "quit";
 }
-// The header and the first lines of the body.
-// Made in one piece: Details makes thousands.
+// The header and the first lines of the body, at the end of a buffer:
+// Details asks for thousands, and makes none of them a text of its own.
+inline void AppendTop(QByteArray& to, int number, uint32_t lines)
+{
+    char text[32]; // "top ", 11 characters at most, ' ', 10 at most
+    std::memcpy(text, "top ", 4);
+    char* end = std::to_chars(text + 4, text + 16, number).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, text + sizeof text, lines).ptr;
+    to.append(text, end - text);
+}
 inline QByteArray Top(int number, uint32_t lines)
 {
-    char first[16];
-    char second[16];
-    const char* firstEnd = std::to_chars(first, first + sizeof first, number).ptr;
-    const char* secondEnd = std::to_chars(second, second + sizeof second, lines).ptr;
-    const qsizetype firstSize = firstEnd - first;
-    const qsizetype secondSize = secondEnd - second;
-    QByteArray text(4 + firstSize + 1 + secondSize, Qt::Uninitialized);
-    char* out = text.data();
-    std::memcpy(out, "top ", 4);
-    std::memcpy(out + 4, first, size_t(firstSize));
-    out[4 + firstSize] = ' ';
-    std::memcpy(out + 5 + firstSize, second, size_t(secondSize));
+    QByteArray text;
+    AppendTop(text, number, lines);
     return text;
 }
 
@@ -141,5 +140,5 @@ inline constexpr qsizetype kListAnswerLimit = 512 * 1024 * 1024;
 // line longer than the mail standards allow.
 inline constexpr qsizetype kTopHeaderAllowance = 32 * 1024 * 1024;
 inline constexpr qsizetype kTopLineAllowance = 1024 * 1024;
-qsizetype AnswerLimit(const QByteArray& command);
+qsizetype AnswerLimit(QByteArrayView command);
 } // namespace Pop3

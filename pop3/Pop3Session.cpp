@@ -659,12 +659,15 @@ bool CPop3Session::CanPipeline()
 }
 
 void CPop3Session::Pipeline(int count, bool multiLine,
-                            const std::function<QByteArray(int)>& command,
+                            const std::function<void(int, QByteArray&)>& command,
                             const std::function<void(int, bool)>& answered,
                             const std::function<bool()>& more)
 {
-    std::deque<QByteArray> unanswered;
-    qsizetype unansweredBytes = 0;
+    // The commands not answered yet, one after another, each with its CR
+    // LF, from unansweredStart on; where each one's text ends.
+    QByteArray unanswered;
+    qsizetype unansweredStart = 0;
+    std::deque<qsizetype> ends;
     int next = 0;
     int done = 0;
     if (!InStep())
@@ -673,16 +676,24 @@ void CPop3Session::Pipeline(int count, bool multiLine,
     {
         // The window is topped up once half of it has been answered: one
         // send for many commands rather than one for each answer.
-        const bool topUp = unansweredBytes <= kPipelineWindowBytes / 2;
-        while (topUp && next < count && unansweredBytes < kPipelineWindowBytes && more())
+        const qsizetype unansweredBytes = unanswered.size() - unansweredStart;
+        if (unansweredBytes <= kPipelineWindowBytes / 2 && next < count)
         {
-            QByteArray line = command(next++);
-            m_pTransport->Queue(line);
-            m_pTransport->Queue(kLineEnd);
-            unansweredBytes += line.size() + kLineEnd.size();
-            unanswered.push_back(std::move(line));
+            // Room first: what has been answered goes.
+            unanswered.remove(0, unansweredStart);
+            for (qsizetype& end : ends)
+                end -= unansweredStart;
+            unansweredStart = 0;
+            const qsizetype queued = unanswered.size();
+            while (next < count && unanswered.size() < kPipelineWindowBytes && more())
+            {
+                command(next++, unanswered);
+                ends.push_back(unanswered.size());
+                AppendBytes(unanswered, kLineEnd);
+            }
+            m_pTransport->Queue(QByteArrayView(unanswered).sliced(queued));
         }
-        if (unanswered.empty())
+        if (ends.empty())
             break;
         if (!m_pTransport->SendQueued())
         {
@@ -690,12 +701,14 @@ void CPop3Session::Pipeline(int count, bool multiLine,
             Shut();
             break;
         }
-        AppendLine(m_strTranscript, unanswered.front());
-        m_nAnswerLimit = Pop3::AnswerLimit(unanswered.front());
+        const QByteArrayView oldest =
+            QByteArrayView(unanswered).sliced(unansweredStart, ends.front() - unansweredStart);
+        AppendLine(m_strTranscript, oldest);
+        m_nAnswerLimit = Pop3::AnswerLimit(oldest);
         // Only this answer: the next ones may be in the buffer already.
         const bool positive = ReadResponse(multiLine, false);
-        unansweredBytes -= unanswered.front().size() + kLineEnd.size();
-        unanswered.pop_front();
+        unansweredStart = ends.front() + kLineEnd.size();
+        ends.pop_front();
         answered(done++, positive);
     }
 }

@@ -56,12 +56,14 @@ public:
     bool CanPipeline();
     // Sends count commands ahead of their answers, keeping at most
     // kPipelineWindowBytes of them unanswered, and reads every answer
-    // (multi-line or single-line, as multiLine says) in order. Each exchange enters the transcript
-    // as a sequential one would; answered(i, positive) is called after the answer to command i,
-    // also after one the connection broke. more() is asked before each command goes out; once it
-    // says no, nothing more is sent but the answers asked for are read. Ends early when the session
-    // closes.
-    void Pipeline(int count, bool multiLine, const std::function<QByteArray(int)>& command,
+    // (multi-line or single-line, as multiLine says) in order.
+    // command(i, to) appends the text of command i, without its line end, to
+    // to. Each exchange enters the transcript as a sequential one would;
+    // answered(i, positive) is called after the answer to command i, also
+    // after one the connection broke. more() is asked before each command
+    // goes out; once it says no, nothing more is sent but the answers asked
+    // for are read. Ends early when the session closes.
+    void Pipeline(int count, bool multiLine, const std::function<void(int, QByteArray&)>& command,
                   const std::function<void(int, bool)>& answered,
                   const std::function<bool()>& more);
     // One line of the program's own in the transcript.
