@@ -59,9 +59,11 @@ TEST_F(TlsSession, LogsInThroughTlsFromTheStartAndThroughStls)
             "Secured with TLSv1.3, TLS_AES_256_GCM_SHA384; certificate checked for localhost\r\n");
         EXPECT_GE(secured, 0) << c.name << ": " << transcript.toStdString();
         EXPECT_LT(secured, transcript.indexOf("user bob")) << c.name;
-        // The password went through TLS: it is not on the wire as it is.
+        // The password went through TLS: its command is not on the wire as
+        // it is. (Two bytes alone turn up in a few hundred bytes of cipher
+        // text about once in a hundred runs.)
         EXPECT_TRUE(server.Received().contains("pass pw")) << c.name;
-        EXPECT_FALSE(server.ReceivedOnTheWire().contains("pw")) << c.name;
+        EXPECT_FALSE(server.ReceivedOnTheWire().contains("pass pw")) << c.name;
     }
 }
 
