@@ -11,7 +11,9 @@ QByteArrayView Word(QByteArrayView text, int index)
 {
     const auto space = [&text]
     {
-        const void* found = std::memchr(text.data(), ' ', size_t(text.size()));
+        // A null text (an empty SASL line) has no bytes to search.
+        const void* found =
+            text.isEmpty() ? nullptr : std::memchr(text.data(), ' ', size_t(text.size()));
         return found ? static_cast<const char*>(found) - text.data() : qsizetype(-1);
     };
     for (int i = 0; i < index; ++i)

@@ -28,14 +28,17 @@ char* Extend(QByteArray& to, qsizetype count)
 void AppendLine(QByteArray& to, QByteArrayView line)
 {
     char* const end = Extend(to, line.size() + 2);
-    std::memcpy(end, line.data(), size_t(line.size()));
+    if (!line.isEmpty()) // an empty line may have no bytes at all
+        std::memcpy(end, line.data(), size_t(line.size()));
     end[line.size()] = '\r';
     end[line.size() + 1] = '\n';
 }
 
 void AppendBytes(QByteArray& to, QByteArrayView bytes)
 {
-    std::memcpy(Extend(to, bytes.size()), bytes.data(), size_t(bytes.size()));
+    char* const end = Extend(to, bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(end, bytes.data(), size_t(bytes.size()));
 }
 
 // The whole lines at the start of received bytes of a list that stand in

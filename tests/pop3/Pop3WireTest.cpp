@@ -386,6 +386,8 @@ TEST(Pop3Commands, AnswerLimitsAndTopLines)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AnswerLimit(c.command), c.limit) << c.command;
+    // The empty line a SASL exchange sends has no bytes at all.
+    EXPECT_EQ(AnswerLimit(QByteArray()), kLineAnswerLimit);
     EXPECT_EQ(Top(12, 0), "top 12 0");
     EXPECT_EQ(Top(2147483647, 4294967295u), "top 2147483647 4294967295");
 }
