@@ -202,7 +202,7 @@ QString CMessageRows::CellText(const CMessageInfo& record, int column) const
     case kNumber:
         return QString::number(record.m_nNumber);
     case kSize:
-        return QString::number(record.m_nDisplaySize) + ' ' + ToDisplay(record.Unit());
+        return QString::number(record.DisplaySize()) + ' ' + ToDisplay(record.Unit());
     default:
         break;
     }
@@ -274,7 +274,7 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
         const CMessageInfo& record = m_messages.GetNext(pos);
         m_widths[kNumber] = std::max(m_widths[kNumber], numberWidth(record.m_nNumber));
         m_widths[kSize] = std::max(m_widths[kSize],
-                                   numberWidth(record.m_nDisplaySize) + units[record.UnitIndex()]);
+                                   numberWidth(record.DisplaySize()) + units[record.UnitIndex()]);
         if (!record.HasHeaders())
             continue;
         // A value that needed decoding has its text made; any other is

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iterator>
 
-// A million records should cost no more than 24 MB.
-static_assert(sizeof(CMessageInfo) <= 24);
+// A million records should cost no more than 16 MB.
+static_assert(sizeof(CMessageInfo) <= 16);
 
 namespace
 {
@@ -20,14 +20,8 @@ quint64 HeaderEditCount()
     return g_nHeaderEdits;
 }
 
-CMessageInfo::CMessageInfo(int32_t number, int32_t size) : m_nNumber(number), m_nSize(size)
-{
-    ScaleSize();
-}
-
 CMessageInfo::CMessageInfo(const CMessageInfo& other)
-    : m_nNumber(other.m_nNumber), m_nSize(other.m_nSize), m_nDisplaySize(other.m_nDisplaySize),
-      m_bDeleted(other.m_bDeleted), m_nUnit(other.m_nUnit),
+    : m_nNumber(other.m_nNumber), m_bDeleted(other.m_bDeleted), m_nSize(other.m_nSize),
       m_pHeaders(other.m_pHeaders ? std::make_unique<CMessageHeaders>(*other.m_pHeaders) : nullptr)
 {
     if (m_pHeaders)
@@ -46,24 +40,10 @@ CMessageInfo& CMessageInfo::operator=(CMessageInfo&& other) noexcept
     if (m_pHeaders || other.m_pHeaders)
         ++g_nHeaderEdits;
     m_nNumber = other.m_nNumber;
-    m_nSize = other.m_nSize;
-    m_nDisplaySize = other.m_nDisplaySize;
     m_bDeleted = other.m_bDeleted;
-    m_nUnit = other.m_nUnit;
+    m_nSize = other.m_nSize;
     m_pHeaders = std::move(other.m_pHeaders);
     return *this;
-}
-
-void CMessageInfo::ScaleSize()
-{
-    int unit = 0;
-    m_nDisplaySize = ScaleToUnit(m_nSize, unit);
-    m_nUnit = uint8_t(unit);
-}
-
-const QByteArray& CMessageInfo::Unit() const
-{
-    return SizeUnit(m_nUnit);
 }
 
 const CMessageHeaders& CMessageInfo::NoHeaders()

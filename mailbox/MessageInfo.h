@@ -17,53 +17,6 @@ struct CMessageHeaders
     QByteArray m_strVerdicts;
 };
 
-// One message of the mailbox as the server lists it. A mailbox can hold a
-// million messages, so a record is small: its number, size and marks, and
-// its header values only once they have been read (until then they read as
-// empty).
-class CMessageInfo
-{
-public:
-    CMessageInfo() = default;
-    CMessageInfo(int32_t number, int32_t size);
-    CMessageInfo(const CMessageInfo& other);
-    CMessageInfo& operator=(const CMessageInfo& other);
-    CMessageInfo(CMessageInfo&&) noexcept = default;
-    CMessageInfo& operator=(CMessageInfo&& other) noexcept;
-
-    void ScaleSize();
-    // text: the transcript of one "top n 1" exchange. Fills From, To,
-    // Subject and Date from its header block, bytes as sent (undecoded),
-    // and the junk mark and verdicts from the headers that carry them.
-    void ParseHeaders(const QByteArray& text);
-    void MarkDeleted() { m_bDeleted = true; }
-    void ClearDeleted() { m_bDeleted = false; }
-
-    // The unit of m_nDisplaySize: "Bytes", "KB", "MB" or "GB".
-    const QByteArray& Unit() const;
-    int UnitIndex() const { return m_nUnit; }
-    // The header values; all empty until some are set. Every EditHeaders
-    // counts as a change (HeaderEditCount).
-    const CMessageHeaders& Headers() const { return m_pHeaders ? *m_pHeaders : NoHeaders(); }
-    CMessageHeaders& EditHeaders();
-    bool HasHeaders() const { return m_pHeaders != nullptr; }
-
-    int32_t m_nNumber = 0;
-    int32_t m_nSize = 0;
-    int32_t m_nDisplaySize = 0;
-    bool m_bDeleted = false;
-
-private:
-    static const CMessageHeaders& NoHeaders();
-
-    uint8_t m_nUnit = 0;
-    std::unique_ptr<CMessageHeaders> m_pHeaders;
-};
-
-// How often any record's header values have been open for change in this
-// process: what is made from header values stays good while it is the same.
-quint64 HeaderEditCount();
-
 // The units a size is shown in, from the smallest.
 inline constexpr int kSizeUnitCount = 4;
 const QByteArray& SizeUnit(int index);
@@ -90,3 +43,61 @@ template <typename Int> Int ScaleToUnit(Int size, QByteArray& unit)
     unit = SizeUnit(index);
     return size;
 }
+
+// One message of the mailbox as the server lists it. A mailbox can hold a
+// million messages, so a record is small (16 bytes): its number and its
+// deleted mark in one word, its size, and its header values only once they
+// have been read (until then they read as empty). What is shown of the
+// size is worked out from it when asked.
+class CMessageInfo
+{
+public:
+    CMessageInfo() = default;
+    CMessageInfo(int32_t number, int32_t size) : m_nNumber(uint32_t(number)), m_nSize(size) {}
+    CMessageInfo(const CMessageInfo& other);
+    CMessageInfo& operator=(const CMessageInfo& other);
+    CMessageInfo(CMessageInfo&&) noexcept = default;
+    CMessageInfo& operator=(CMessageInfo&& other) noexcept;
+
+    // text: the transcript of one "top n 1" exchange. Fills From, To,
+    // Subject and Date from its header block, bytes as sent (undecoded),
+    // and the junk mark and verdicts from the headers that carry them.
+    void ParseHeaders(const QByteArray& text);
+    void MarkDeleted() { m_bDeleted = true; }
+    void ClearDeleted() { m_bDeleted = false; }
+
+    // The size as shown: in the largest of "Bytes", "KB", "MB" and "GB" in
+    // which it is more than 1024 (ScaleToUnit); its unit, and that unit's
+    // index for SizeUnit.
+    int32_t DisplaySize() const
+    {
+        int unit = 0;
+        return ScaleToUnit(m_nSize, unit);
+    }
+    const QByteArray& Unit() const { return SizeUnit(UnitIndex()); }
+    int UnitIndex() const
+    {
+        int unit = 0;
+        ScaleToUnit(m_nSize, unit);
+        return unit;
+    }
+    // The header values; all empty until some are set. Every EditHeaders
+    // counts as a change (HeaderEditCount).
+    const CMessageHeaders& Headers() const { return m_pHeaders ? *m_pHeaders : NoHeaders(); }
+    CMessageHeaders& EditHeaders();
+    bool HasHeaders() const { return m_pHeaders != nullptr; }
+
+    // Every positive 32-bit number fits: 31 bits.
+    uint32_t m_nNumber : 31 = 0;
+    bool m_bDeleted : 1 = false;
+    int32_t m_nSize = 0;
+
+private:
+    static const CMessageHeaders& NoHeaders();
+
+    std::unique_ptr<CMessageHeaders> m_pHeaders;
+};
+
+// How often any record's header values have been open for change in this
+// process: what is made from header values stays good while it is the same.
+quint64 HeaderEditCount();

@@ -238,7 +238,7 @@ TEST_F(MainWindow, RefreshShowsRowsWidthsAndTotal)
             EXPECT_EQ(list->GetItemImage(row), record.m_bDeleted ? 1 : 0) << c.name;
             EXPECT_EQ(list->GetItemText(row, 0), QString::number(record.m_nNumber));
             EXPECT_EQ(list->GetItemText(row, 1),
-                      QString("%1 %2").arg(record.m_nDisplaySize).arg(record.Unit()));
+                      QString("%1 %2").arg(record.DisplaySize()).arg(record.Unit()));
             widestNumber = std::max(widestNumber, list->GetStringWidth(list->GetItemText(row, 0)));
             widestSize = std::max(widestSize, list->GetStringWidth(list->GetItemText(row, 1)));
             widestSubject =

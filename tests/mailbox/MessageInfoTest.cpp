@@ -1,7 +1,7 @@
 #include "mailbox/MessageList.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 
 TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
@@ -18,7 +18,7 @@ TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
     for (const auto& c : cases)
     {
         const CMessageInfo record(7, c.size);
-        EXPECT_EQ(record.m_nDisplaySize, c.shown) << c.size;
+        EXPECT_EQ(record.DisplaySize(), c.shown) << c.size;
         EXPECT_EQ(record.Unit(), c.unit) << c.size;
         EXPECT_EQ(record.m_nNumber, 7);
         EXPECT_TRUE(record.Headers().m_strFrom.isEmpty());
