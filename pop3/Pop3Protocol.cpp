@@ -32,18 +32,9 @@ qsizetype Pop3::AnswerLimit(QByteArrayView command)
 {
     // Asked once per command, and Details sends thousands: no copies.
     const QByteArrayView verb = Word(command, 0);
-    // A letter's case is its 0x20 bit; the names are in lower case.
+    // The lengths first: most names are told apart without comparing.
     const auto is = [&verb](QByteArrayView name)
-    {
-        if (verb.size() != name.size())
-            return false;
-        for (qsizetype i = 0; i < name.size(); ++i)
-        {
-            if ((verb[i] | 0x20) != name[i])
-                return false;
-        }
-        return true;
-    };
+    { return verb.size() == name.size() && verb.compare(name, Qt::CaseInsensitive) == 0; };
     if (is("list") || is("uidl"))
         return kListAnswerLimit;
     if (is("capa"))
