@@ -9,11 +9,9 @@
 
 namespace
 {
-// Appends a line and its CR LF at the end of a buffer that grows by
-// doubling, without the general insertion QByteArray's append goes
-// through: an answer is read line by line.
-// Room at the end of a buffer for count more bytes and the '\0' after
-// them; where they go.
+// Room at the end of a buffer that grows by doubling for count more bytes
+// and the '\0' after them; where they go. Without the general insertion
+// QByteArray's append goes through: an answer is written line by line.
 char* Extend(QByteArray& to, qsizetype count)
 {
     QByteArray::DataPointer& d = to.data_ptr();
@@ -25,6 +23,7 @@ char* Extend(QByteArray& to, qsizetype count)
     return end;
 }
 
+// Appends a line and its CR LF.
 void AppendLine(QByteArray& to, QByteArrayView line)
 {
     char* const end = Extend(to, line.size() + 2);
