@@ -506,6 +506,12 @@ void CInboxDlg::ScrollLogToEnd()
         m_editLog->ScrollLines(m_editLog->GetLineCount());
 }
 
+void CInboxDlg::ShowLogNow()
+{
+    UpdateData(false);
+    ScrollLogToEnd();
+}
+
 void CInboxDlg::AppendToLog(QByteArray added)
 {
     // The box shows the log again at the next UpdateData(false), which

@@ -125,6 +125,9 @@ private:
     void OnTimer(int id);
     void OnDisconnect();
     void ScrollLogToEnd();
+    // The log box shows the log as it is now, at its end: while a question
+    // is open or a wait goes on.
+    void ShowLogNow();
     void FlushTranscript();
     // Appends added to m_strLog at a cost that follows added alone; the
     // log box shows nothing until the next UpdateData(false).

@@ -55,8 +55,7 @@ bool CInboxDlg::RenewAccessToken(TokenSource source)
     const auto log = [this](const QByteArray& line)
     {
         AppendToLog(line);
-        UpdateData(false);
-        ScrollLogToEnd();
+        ShowLogNow();
     };
     COAuthProvider provider;
     QString problem;
@@ -95,8 +94,7 @@ bool CInboxDlg::TrustRefusedCertificate()
     if (peer.fingerprint.isEmpty())
         return false;
     // The log shows the refusal while the question is open.
-    UpdateData(false);
-    ScrollLogToEnd();
+    ShowLogNow();
 
     const QString text = TrustQuestion(m_settings.Server, m_settings.Port, peer,
                                        m_pSession->TrustedCertificateChanged());
@@ -111,8 +109,7 @@ bool CInboxDlg::SendUnprotected()
     if (!m_pSession || !m_pSession->RefusedStls())
         return false;
     // The log shows the refusal while the question is open.
-    UpdateData(false);
-    ScrollLogToEnd();
+    ShowLogNow();
     const QString text = QString("%1:%2\n\n%3")
                              .arg(ToDisplay(m_settings.Server))
                              .arg(m_settings.Port)

@@ -1,7 +1,7 @@
 #include "pop3/Pop3Protocol.h"
 
 #include <algorithm>
-#include <cstring>
+#include <charconv>
 
 namespace
 {
@@ -9,22 +9,15 @@ namespace
 // a row make an empty word between them); empty past the last.
 QByteArrayView Word(QByteArrayView text, int index)
 {
-    const auto space = [&text]
-    {
-        // A null text (an empty SASL line) has no bytes to search.
-        const void* found =
-            text.isEmpty() ? nullptr : std::memchr(text.data(), ' ', size_t(text.size()));
-        return found ? static_cast<const char*>(found) - text.data() : qsizetype(-1);
-    };
     for (int i = 0; i < index; ++i)
     {
-        const qsizetype at = space();
-        if (at < 0)
+        const qsizetype space = text.indexOf(' ');
+        if (space < 0)
             return {};
-        text = text.sliced(at + 1);
+        text = text.sliced(space + 1);
     }
-    const qsizetype at = space();
-    return at < 0 ? text : text.first(at);
+    const qsizetype space = text.indexOf(' ');
+    return space < 0 ? text : text.first(space);
 }
 } // namespace
 
@@ -41,19 +34,14 @@ qsizetype Pop3::AnswerLimit(QByteArrayView command)
         return kCapaAnswerLimit;
     if (is("top"))
     {
-        // "top MSG N": the number of lines, read without a conversion of
-        // the whole text; what is no 32-bit number counts as none.
-        uint64_t lines = 0;
-        for (const char c : Word(command, 2))
-        {
-            lines = c >= '0' && c <= '9' ? lines * 10 + uint64_t(c - '0') : ~uint64_t(0);
-            if (lines > UINT32_MAX)
-            {
-                lines = 0;
-                break;
-            }
-        }
-        const qsizetype asked = qsizetype(std::min<uint64_t>(lines, kListAnswerLimit));
+        // "top MSG N": the number of lines; what is no 32-bit number
+        // counts as none.
+        const QByteArrayView count = Word(command, 2);
+        uint32_t lines = 0;
+        const auto [end, error] = std::from_chars(count.begin(), count.end(), lines);
+        if (error != std::errc() || end != count.end())
+            lines = 0;
+        const qsizetype asked = std::min<qsizetype>(lines, kListAnswerLimit);
         return std::min(kTopHeaderAllowance + asked * kTopLineAllowance, kListAnswerLimit);
     }
     return kLineAnswerLimit;

@@ -88,17 +88,16 @@ public:
     // Selects these rows alone; the first becomes the current one.
     void SelectItems(const std::vector<int>& rows);
 
-    // The pixel width of a text in the view's font; the same for a text of
-    // plain ASCII given as bytes, which needs no conversion.
+    // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
-    int GetAsciiWidth(QByteArrayView ascii) const { return AsciiWidth(AsciiAdvances(), ascii); }
     // The advances of the 128 ASCII characters in the view's font, every
     // one measured, for any byte (a byte beyond ASCII as its low seven
     // bits): 256 of them. Good until the font changes. Whoever measures
     // many texts fetches them once and sums with AsciiWidth.
     const int* AsciiAdvances() const;
-    // The width of bytes of plain ASCII from those advances. Four sums side
-    // by side: a column of 100000 texts is measured at once.
+    // The width of bytes of plain ASCII from those advances, without
+    // converting them to a text. Four sums side by side: a column of 100000
+    // texts is measured at once.
     static int AsciiWidth(const int* advances, QByteArrayView ascii)
     {
         const auto* bytes = reinterpret_cast<const uchar*>(ascii.data());
