@@ -39,7 +39,7 @@ run: build
 	$(BUILD_DIR)/app/mailvane
 
 # DEMO_MESSAGES=5000 serves a larger mailbox; DEMO_DELAY_MS=10 puts a delaying
-# proxy (../shared/tools/latency-proxy.py) between Mailvane and the server.
+# proxy (bench/peers/latency-proxy.py) between Mailvane and the server.
 DEMO_MESSAGES ?=
 DEMO_DELAY_MS ?=
 demo: build

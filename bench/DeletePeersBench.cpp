@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QStringList peerArgs = {QString::number(server.Port()), QString::number(n)};
-    const QString peer = MV_SOURCE_DIR "/bench/raw_pipelined_dele.py";
+    const QString peer = kTools + "/raw_pipelined_dele.py";
     RunPeer(peer, peerArgs); // the server builds its index
     StoreAutomaticLogin(server.Port(), CDovecotServer::kUser, kToolPassword);
 

@@ -1,6 +1,6 @@
 // Details beside its peers, in one run against one private Dovecot: Python's
 // poplib (one TOP at a time) and the raw pipelined limit (every TOP sent at
-// once), both from ../shared/tools, on loopback and through a proxy that
+// once), both from bench/peers, on loopback and through a proxy that
 // adds a round trip. Prints each peer's median time and its ratio to the raw
 // limit.
 //

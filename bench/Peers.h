@@ -11,8 +11,8 @@
 // The system's interpreter: a python3 found first on PATH may be a wrapper
 // that costs more to start than the work measured.
 inline constexpr char kPython[] = "/usr/bin/python3";
-// The reference peers and tools beside the project.
-inline const QString kTools = MV_SOURCE_DIR "/../shared/tools";
+// The reference peers and tools (bench/peers).
+inline const QString kTools = MV_SOURCE_DIR "/bench/peers";
 // The account the reference peers log in with.
 inline constexpr char kToolPassword[] = "secret";
 
