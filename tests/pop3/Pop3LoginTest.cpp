@@ -85,6 +85,7 @@ TEST(Pop3Login, AMethodAskedForIsUsedOrNothingIsSent)
         Steps script;
         QByteArrayList received;
         QByteArray lastLine;
+        QByteArray accessToken = {};
     } cases[] = {
         {"SCRAM, not offered",
          Auth::ScramSha256,
@@ -117,14 +118,14 @@ TEST(Pop3Login, AMethodAskedForIsUsedOrNothingIsSent)
           Server::Send("+OK\r\nSASL PLAIN SCRAM-SHA-256\r\n.\r\n")},
          {"capa"},
          "The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token is not sent "
-         "and the connection is closed"},
+         "and the connection is closed",
+         "ya29.token"},
     };
     for (const auto& c : cases)
     {
         Server server(c.script);
         CSecurity security = Using(c.auth);
-        if (c.auth == Auth::OAuth2 && std::string(c.name).find("without") == std::string::npos)
-            security.accessToken = "ya29.token";
+        security.accessToken = c.accessToken;
         CPop3Session session("127.0.0.1", server.Port(), "bob", "pw",
                              CPop3Session::kDefaultBudgetMs, security);
         EXPECT_FALSE(session.IsLoggedIn()) << c.name;

@@ -65,6 +65,16 @@ CFakePop3Server::~CFakePop3Server()
     ::close(m_listenFd);
 }
 
+bool CFakePop3Server::Pause(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (auto now = std::chrono::steady_clock::now(); now < until && !m_bStop;
+         now = std::chrono::steady_clock::now())
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            until - now, std::chrono::milliseconds(kPollMs)));
+    return !m_bStop;
+}
+
 bool CFakePop3Server::WaitDone(int timeoutMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -248,11 +258,15 @@ void CFakePop3Server::Run()
             }
             break;
         case Step::Kind::Delay:
-            std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+            open = Pause(step.delayMs);
             break;
         case Step::Kind::Quiet:
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+            if (!Pause(step.delayMs))
+            {
+                open = false;
+                break;
+            }
             pollfd pfd{m_fd, POLLIN, 0};
             if (!m_pending.isEmpty() || ::poll(&pfd, 1, 0) > 0)
             {

@@ -78,6 +78,8 @@ public:
 
 private:
     void Run();
+    // Sleeps ms, or less when the server is being stopped; false then.
+    bool Pause(int ms);
     bool ReadLine(QByteArray& line);
     void Record(const QByteArray& line);
     bool AcceptTls(const QByteArray& certificate);
