@@ -143,24 +143,17 @@ QByteArray JunkMark(const CJunkHeaders& headers)
 
 QByteArray JunkVerdicts(const CJunkHeaders& headers)
 {
-    const std::pair<const char*, const QByteArray*> named[] = {
-        {"Authentication-Results", &headers.m_strAuthenticationResults},
-        {"Received-SPF", &headers.m_strReceivedSpf},
-        {"X-Spam-Flag", &headers.m_strSpamFlag},
-        {"X-Spam-Status", &headers.m_strSpamStatus},
-        {"X-Spam-Score", &headers.m_strSpamScore},
-        {"X-Spam-Level", &headers.m_strSpamLevel},
-    };
     QByteArray lines;
-    for (const auto& [name, value] : named)
+    for (const auto& [name, field] : kJunkHeaderNames)
     {
-        if (value->isEmpty())
+        const QByteArray& value = headers.*field;
+        if (value.isEmpty())
             continue;
         if (!lines.isEmpty())
             lines += '\n';
         lines += name;
         lines += ": ";
-        lines += *value;
+        lines += value;
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <iterator>
 
 // The headers in which mail servers write what their checks and filters
 // found: the first (topmost) of each name only. Headers are added at the
@@ -18,6 +19,24 @@ struct CJunkHeaders
 
     bool IsEmpty() const;
 };
+
+// Each of those headers' name, as the verdicts show it (matched without
+// regard to case), and where its value goes: the one list that both the
+// header parser and the verdicts read.
+struct CJunkHeaderName
+{
+    const char* name;
+    QByteArray CJunkHeaders::*field;
+};
+inline constexpr CJunkHeaderName kJunkHeaderNames[] = {
+    {"Authentication-Results", &CJunkHeaders::m_strAuthenticationResults},
+    {"Received-SPF", &CJunkHeaders::m_strReceivedSpf},
+    {"X-Spam-Flag", &CJunkHeaders::m_strSpamFlag},
+    {"X-Spam-Status", &CJunkHeaders::m_strSpamStatus},
+    {"X-Spam-Score", &CJunkHeaders::m_strSpamScore},
+    {"X-Spam-Level", &CJunkHeaders::m_strSpamLevel},
+};
+inline constexpr int kJunkHeaderCount = int(std::size(kJunkHeaderNames));
 
 // A short mark of what went wrong: "Spam" when a filter said so, then each
 // failed check with its result ("SPF softfail", "DKIM fail", "DMARC fail"),

@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -86,13 +87,16 @@ namespace
 
 // Whether a header's name is the given one, in lower-case letters, in any
 // case: a letter's case is its 0x20 bit.
-bool IsNamed(QByteArrayView name, QByteArrayView lowerCase)
+// Header names are told apart without regard to case: the bit that makes
+// a letter small is set on both sides (it is set already on '-' and the
+// digits).
+bool IsNamed(QByteArrayView name, QByteArrayView wanted)
 {
-    if (name.size() != lowerCase.size())
+    if (name.size() != wanted.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i)
     {
-        if ((name[i] | 0x20) != lowerCase[i])
+        if ((name[i] | 0x20) != (wanted[i] | 0x20))
             return false;
     }
     return true;
@@ -131,11 +135,15 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         kSubject,
         kDate,
         kFirstJunk,
-        kFieldCount = kFirstJunk + 6
+        kFieldCount = kFirstJunk + kJunkHeaderCount
     };
-    static constexpr QByteArrayView kNames[kFieldCount] = {
-        "from",         "to",          "subject",       "date",         "authentication-results",
-        "received-spf", "x-spam-flag", "x-spam-status", "x-spam-score", "x-spam-level"};
+    static constexpr auto kNames = []
+    {
+        std::array<QByteArrayView, kFieldCount> names = {"from", "to", "subject", "date"};
+        for (int i = 0; i < kJunkHeaderCount; ++i)
+            names[size_t(kFirstJunk + i)] = kJunkHeaderNames[i].name;
+        return names;
+    }();
     // Each value as the parts of the text it is made of: its first line's,
     // then one for each folded line. A value's parts follow each other.
     struct Part
@@ -202,12 +210,6 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
     qsizetype offsets[kFirstJunk] = {};
     qsizetype sizes[kFirstJunk] = {};
     CJunkHeaders junk;
-    QByteArray* const junkValues[] = {&junk.m_strAuthenticationResults,
-                                      &junk.m_strReceivedSpf,
-                                      &junk.m_strSpamFlag,
-                                      &junk.m_strSpamStatus,
-                                      &junk.m_strSpamScore,
-                                      &junk.m_strSpamLevel};
     char* const to = block.data();
     qsizetype at = 0; // where the '\0' of the value written last is
     bool written = false;
@@ -218,7 +220,7 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         last = part.field;
         if (part.field >= kFirstJunk)
         {
-            QByteArray& value = *junkValues[part.field - kFirstJunk];
+            QByteArray& value = junk.*kJunkHeaderNames[part.field - kFirstJunk].field;
             if (continued)
                 value += ' ';
             value += part.bytes;
