@@ -1,6 +1,7 @@
 #include "platform/SaslClient.h"
 
 #include <gsasl.h>
+#include <utility>
 
 struct CSaslClient::State
 {
@@ -74,4 +75,38 @@ CSaslClient::Step CSaslClient::Next(const QByteArray& challenge, QByteArray& res
         m_strError = gsasl_strerror(rc);
         return Step::Failed;
     }
+}
+
+namespace
+{
+// A user name inside the GS2 header of OAUTHBEARER (RFC 5801): "=" and ","
+// written as codes.
+QByteArray SaslName(const QByteArray& user)
+{
+    QByteArray name = user;
+    return name.replace("=", "=3D").replace(",", "=2C");
+}
+} // namespace
+
+CBearerClient::CBearerClient(const QByteArray& mechanism, const QByteArray& user,
+                             const QByteArray& token)
+    : m_strMechanism(mechanism)
+{
+    const QByteArray bearer = "auth=Bearer " + token + "\x01\x01";
+    m_strMessage = mechanism == kOAuthBearer ? ("n,a=" + SaslName(user) + ",\x01" + bearer).toBase64()
+                                             : ("user=" + user + "\x01" + bearer).toBase64();
+}
+
+ISaslClient::Step CBearerClient::Next(const QByteArray& challenge, QByteArray& response)
+{
+    if (!std::exchange(m_bSent, true))
+    {
+        response = m_strMessage;
+        return Step::Done;
+    }
+    // The server's word on the token (JSON, in base64); the client answers
+    // it with a dummy message, and the refusal follows.
+    m_strServerWord = QByteArray::fromBase64(challenge);
+    response = m_strMechanism == kOAuthBearer ? QByteArray("AQ==") : QByteArray();
+    return Step::More;
 }

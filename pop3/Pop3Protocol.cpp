@@ -41,8 +41,13 @@ qsizetype Pop3::AnswerLimit(QByteArrayView command)
         const auto [end, error] = std::from_chars(count.begin(), count.end(), lines);
         if (error != std::errc() || end != count.end())
             lines = 0;
-        const qsizetype asked = std::min<qsizetype>(lines, kListAnswerLimit);
-        return std::min(kTopHeaderAllowance + asked * kTopLineAllowance, kListAnswerLimit);
+        return TopAnswerLimit(lines);
     }
     return kLineAnswerLimit;
+}
+
+CPop3Command Pop3::FromText(const QByteArray& text, bool multiLine)
+{
+    const QByteArray shown = text.toLower().startsWith("pass") ? QByteArray("pass ******") : text;
+    return {text, shown, multiLine, AnswerLimit(text)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -52,64 +53,117 @@ constexpr uint32_t UsualPort(Security security)
 
 namespace Pop3
 {
-inline QByteArray User(const QByteArray& name)
+// The most bytes the answer to a command may take, line ends included: far
+// more than a real server sends, so that a server that never ends its
+// answer cannot fill the memory. A greeting is a single-line answer.
+inline constexpr qsizetype kLineAnswerLimit = 64 * 1024;
+inline constexpr qsizetype kCapaAnswerLimit = 1024 * 1024;
+// A LIST or UIDL of ten million messages is about 300 MB.
+inline constexpr qsizetype kListAnswerLimit = 512 * 1024 * 1024;
+// A message's header, and for each line of the body asked for room for a
+// line longer than the mail standards allow.
+inline constexpr qsizetype kTopHeaderAllowance = 32 * 1024 * 1024;
+inline constexpr qsizetype kTopLineAllowance = 1024 * 1024;
+// What the answer to "top n lines" may take.
+constexpr qsizetype TopAnswerLimit(uint32_t lines)
 {
-    return "user " + name;
+    const qsizetype asked = std::min<qsizetype>(lines, kListAnswerLimit);
+    return std::min(kTopHeaderAllowance + asked * kTopLineAllowance, kListAnswerLimit);
 }
-inline QByteArray Pass(const QByteArray& password)
+// The limit of a command given as text alone, by its verb: what a command
+// value carries, for a line that was not built as one.
+qsizetype AnswerLimit(QByteArrayView command);
+} // namespace Pop3
+
+// A command as the session sends it: its text (without the line end), how
+// the transcript shows it (a mask in place of a secret), whether its answer
+// runs over several lines, and how large that answer may grow.
+struct CPop3Command
 {
-    return "pass " + password;
+    QByteArray text;
+    QByteArray shown;
+    bool multiLine = false;
+    qsizetype answerLimit = Pop3::kLineAnswerLimit;
+};
+
+namespace Pop3
+{
+// A single-line command shown as it is.
+inline CPop3Command Line(QByteArray text)
+{
+    QByteArray shown = text;
+    return {std::move(text), std::move(shown)};
+}
+// A command given as text alone (a test's, a SASL response): its answer
+// limit by its verb, and a PASS masked.
+CPop3Command FromText(const QByteArray& text, bool multiLine = false);
+
+inline CPop3Command User(const QByteArray& name)
+{
+    return Line("user " + name);
+}
+inline CPop3Command Pass(const QByteArray& password)
+{
+    return {"pass " + password, "pass ******"};
 }
 // SASL (RFC 5034): the mechanism, and its first response when it has one
-// ("=" stands for an empty one).
-inline QByteArray AuthSasl(const QByteArray& mechanism, const QByteArray& initial)
+// ("=" stands for an empty one), which never shows.
+inline CPop3Command AuthSasl(const QByteArray& mechanism, const QByteArray& initial)
 {
-    return "auth " + mechanism + (initial.isNull() ? QByteArray() : ' ' + initial);
+    if (initial.isNull())
+        return Line("auth " + mechanism);
+    return {"auth " + mechanism + ' ' + initial, "auth " + mechanism + " ******"};
+}
+// A response within a SASL exchange; secret unless the mechanism says not.
+inline CPop3Command SaslResponse(const QByteArray& response, bool secret)
+{
+    return {response, secret && !response.isEmpty() ? QByteArray("******") : response};
 }
 // The client's cancel of a SASL exchange.
-inline QByteArray SaslCancel()
+inline CPop3Command SaslCancel()
 {
-    return "*";
+    return Line("*");
 }
-inline QByteArray Apop(const QByteArray& name, const QByteArray& digest)
+inline CPop3Command Apop(const QByteArray& name, const QByteArray& digest)
 {
-    return "apop " + name + ' ' + digest;
+    return {"apop " + name + ' ' + digest, "apop " + name + " ******"};
 }
-inline QByteArray Stls()
+inline CPop3Command Stls()
 {
-    return "stls";
+    return Line("stls");
 }
-inline QByteArray Capa()
+inline CPop3Command Capa()
 {
-    return "capa";
+    return {"capa", "capa", true, kCapaAnswerLimit};
 }
-inline QByteArray Stat()
+inline CPop3Command Stat()
 {
-    return "stat";
+    return Line("stat");
 }
-inline QByteArray List()
+inline CPop3Command List()
 {
-    return "list";
+    return {"list", "list", true, kListAnswerLimit};
 }
-inline QByteArray Uidl(int number)
+inline CPop3Command Uidl(int number)
 {
-    return "uidl " + QByteArray::number(number);
+    return {"uidl " + QByteArray::number(number), "uidl " + QByteArray::number(number), false,
+            kListAnswerLimit};
 }
-inline QByteArray Dele(int number)
+inline CPop3Command Dele(int number)
 {
-    return "dele " + QByteArray::number(number);
+    return Line("dele " + QByteArray::number(number));
 }
-inline QByteArray Rset()
+inline CPop3Command Rset()
 {
-    return "rset";
+    return Line("rset");
 }
-inline QByteArray Noop()
+inline CPop3Command Noop()
 {
-    return "noop";
+    return Line("noop");
 }
-inline QByteArray Quit()
+inline CPop3Command Quit()
 {
-    return "quit";
+    return Line("quit");
 }
 // The header and the first lines of the body, at the end of a buffer:
 // Details asks for thousands, and makes none of them a text of its own.
@@ -122,23 +176,11 @@ inline void AppendTop(QByteArray& to, int number, uint32_t lines)
     end = std::to_chars(end, text + sizeof text, lines).ptr;
     to.append(text, end - text);
 }
-inline QByteArray Top(int number, uint32_t lines)
+inline CPop3Command Top(int number, uint32_t lines)
 {
     QByteArray text;
     AppendTop(text, number, lines);
-    return text;
+    QByteArray shown = text;
+    return {std::move(text), std::move(shown), true, TopAnswerLimit(lines)};
 }
-
-// The most bytes the answer to a command may take, line ends included: far
-// more than a real server sends, so that a server that never ends its
-// answer cannot fill the memory. A greeting is a single-line answer.
-inline constexpr qsizetype kLineAnswerLimit = 64 * 1024;
-inline constexpr qsizetype kCapaAnswerLimit = 1024 * 1024;
-// A LIST or UIDL of ten million messages is about 300 MB.
-inline constexpr qsizetype kListAnswerLimit = 512 * 1024 * 1024;
-// A message's header, and for each line of the body asked for room for a
-// line longer than the mail standards allow.
-inline constexpr qsizetype kTopHeaderAllowance = 32 * 1024 * 1024;
-inline constexpr qsizetype kTopLineAllowance = 1024 * 1024;
-qsizetype AnswerLimit(QByteArrayView command);
 } // namespace Pop3

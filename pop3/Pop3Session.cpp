@@ -1,7 +1,7 @@
+// A session's exchanges: commands out, answers read within their budget
+// and their size limit into the transcript, pipelined when the server can.
 #include "pop3/Pop3Session.h"
 
-#include "platform/Crypto.h"
-#include "platform/SaslClient.h"
 #include "platform/net/LineTransport.h"
 
 #include <QList>
@@ -63,7 +63,6 @@ QByteArrayView PlainLines(QByteArrayView received, qsizetype room)
 namespace
 {
 const QByteArray kLineEnd = "\r\n";
-const QByteArray kMaskedPass = "pass ******";
 const QByteArray kClosedByServer = "The server closed the connection";
 const QByteArray kCancelled = "Cancelled by the user; the connection is closed";
 const QByteArray kOutOfStep = "The server sent data that no command asked for; the session is out "
@@ -89,324 +88,13 @@ bool IsPositive(QByteArrayView statusLine)
     return !statusLine.isEmpty() && statusLine.front() == '+';
 }
 
-// A CR, LF or NUL in a credential would end the command early and let the
-// rest reach the server as a command of its own.
-bool IsSafeArgument(const QByteArray& text)
-{
-    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
-}
 } // namespace
 
-CPop3Session::CPop3Session(const QByteArray& server, uint32_t port, const QByteArray& user,
-                           const QByteArray& password, int budgetMs, const CSecurity& security)
-    : m_nBudgetMs(budgetMs)
+QByteArray CPop3Session::StatusLineFrom(qsizetype from) const
 {
-    Open(server, port, user, password, security);
-}
-
-CPop3Session::CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs)
-    : m_bOpen(true), m_bLoggedIn(true), m_pTransport(std::move(connected)), m_nBudgetMs(budgetMs)
-{
-}
-
-CPop3Session::~CPop3Session() = default;
-
-void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArray& user,
-                        const QByteArray& password, const CSecurity& security)
-{
-    m_bOpen = false;
-    m_bLoggedIn = false;
-    if (!IsSafeArgument(user) || !IsSafeArgument(password))
-    {
-        m_strTranscript +=
-            "Refused to log in: the user name or password contains a line break or NUL character";
-        m_strTranscript += kLineEnd;
-        return;
-    }
-
-    auto transport = std::make_unique<CLineTransport>();
-    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
-    switch (transport->Connect(server, port, deadline))
-    {
-    case CLineTransport::ConnectResult::CreateFailed:
-        LogFailure("Failed to create socket", transport->LastError());
-        return;
-    case CLineTransport::ConnectResult::ConnectFailed:
-        LogFailure("Failed to connect socket", transport->LastError());
-        return;
-    case CLineTransport::ConnectResult::Connected:
-        break;
-    }
-    m_pTransport = std::move(transport);
-    m_bOpen = true;
-
-    // With TLS chosen, nothing of the login goes out before the handshake
-    // has succeeded and the certificate has been accepted.
-    if (security.mode == Security::Tls && !Secure(server, port, security.trusted))
-        return;
-    const qsizetype greetingStart = m_strTranscript.size();
-    const bool greeted = ReadResponse(false);
-    const QByteArray greeting = StatusLineFrom(greetingStart);
-    if (security.mode == Security::Stls)
-    {
-        if (!AskForTls() || !Secure(server, port, security.trusted))
-            return;
-    }
-    const bool accepted = LogIn(user, password, security.auth, security.accessToken, greeting);
-    m_bLoggedIn = greeted && accepted && m_bOpen;
-}
-
-namespace
-{
-// The timestamp of an APOP greeting, "<...@...>" (RFC 1939), or nothing.
-QByteArray ApopTimestamp(const QByteArray& greeting)
-{
-    const qsizetype open = greeting.lastIndexOf('<');
-    const qsizetype close = open < 0 ? -1 : greeting.indexOf('>', open);
-    if (close < 0)
-        return {};
-    const QByteArray stamp = greeting.mid(open, close - open + 1);
-    return stamp.contains('@') ? stamp : QByteArray();
-}
-
-// The mechanisms of a CAPA answer's "SASL" line, in upper case.
-QList<QByteArray> SaslMechanisms(const QList<QByteArray>& capabilities)
-{
-    for (const QByteArray& line : capabilities)
-    {
-        QList<QByteArray> words = line.simplified().toUpper().split(' ');
-        if (words.value(0) == "SASL")
-        {
-            words.removeFirst();
-            return words;
-        }
-    }
-    return {};
-}
-
-constexpr char kScramSha256[] = "SCRAM-SHA-256";
-constexpr char kScramSha1[] = "SCRAM-SHA-1";
-// A SASL exchange that goes on longer than this is no SCRAM.
-constexpr int kMostSaslRounds = 8;
-// RFC 5034: an AUTH command with its initial response fits 255 octets.
-constexpr qsizetype kMostAuthLine = 255;
-} // namespace
-
-bool CPop3Session::GiveUp(const QByteArray& why)
-{
-    LogLine(why);
-    Shut();
-    return false;
-}
-
-bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
-                         const QByteArray& accessToken, const QByteArray& greeting)
-{
-    const QByteArray timestamp = ApopTimestamp(greeting);
-    QByteArray mechanism;
-    Auth method = auth;
-    if (auth == Auth::Automatic || auth == Auth::ScramSha256)
-    {
-        const QList<QByteArray> offered = OfferedMechanisms();
-        if (!m_bOpen)
-            return false;
-        const auto usable = [&offered](const char* name)
-        { return offered.contains(name) && CSaslClient::Supports(name); };
-        if (auth == Auth::ScramSha256)
-        {
-            if (!usable(kScramSha256))
-                return GiveUp("The server does not offer SCRAM-SHA-256; the password is not "
-                              "sent and the connection is closed");
-            mechanism = kScramSha256;
-        }
-        else
-        {
-            // A server that does not know CAPA offers nothing but USER and
-            // PASS.
-            if (usable(kScramSha256))
-                mechanism = kScramSha256;
-            else if (usable(kScramSha1))
-                mechanism = kScramSha1;
-            method = !mechanism.isEmpty()   ? Auth::ScramSha256
-                     : !timestamp.isEmpty() ? Auth::Apop
-                                            : Auth::UserPass;
-            LogLine("Logging in with " + (!mechanism.isEmpty()   ? mechanism
-                                          : method == Auth::Apop ? QByteArray("APOP")
-                                                                 : QByteArray("USER/PASS")));
-        }
-    }
-    switch (method)
-    {
-    case Auth::ScramSha256:
-        return LogInWithSasl(mechanism, user, password);
-    case Auth::Apop:
-        if (timestamp.isEmpty())
-            return GiveUp("The server does not offer APOP (its greeting has no timestamp); the "
-                          "password is not sent and the connection is closed");
-        SendCommand(Pop3::Apop(user, Md5Hex(timestamp + password)), Pop3::Apop(user, "******"));
-        return ReadResponse(false);
-    case Auth::OAuth2:
-        if (accessToken.isEmpty())
-            return GiveUp("There is no OAuth 2.0 access token to log in with; nothing is sent and "
-                          "the connection is closed");
-        return LogInWithToken(user, accessToken);
-    case Auth::Automatic:
-    case Auth::UserPass:
-        break;
-    }
-    SendCommand(Pop3::User(user));
-    const bool userAccepted = ReadResponse(false);
-    SendCommand(Pop3::Pass(password));
-    return ReadResponse(false) && userAccepted;
-}
-
-bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, const QByteArray& user,
-                                 const QByteArray& password)
-{
-    CSaslClient sasl;
-    if (!sasl.Start(mechanism, user, password))
-        return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
-                      "; the connection is closed");
-    QByteArray response;
-    CSaslClient::Step step = sasl.Next({}, response);
-    if (step == CSaslClient::Step::Failed)
-        return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
-                      "; the connection is closed");
-    StartAuth(mechanism, response.isEmpty() ? QByteArray("=") : response);
-    // SCRAM's server proves in its last challenge that it knows the
-    // password too; a server that accepts without that proof is not the
-    // one that has the password.
-    bool serverProved = step == CSaslClient::Step::Done;
-    for (int round = 0; round < kMostSaslRounds; ++round)
-    {
-        const std::optional<QByteArray> answer = NextSaslLine();
-        if (!answer)
-            return false;
-        const QByteArray& line = *answer;
-        if (line.startsWith("+OK"))
-        {
-            if (serverProved)
-                return true;
-            return GiveUp("The server accepted the login without proving that it knows the "
-                          "password; the connection is closed");
-        }
-        if (!line.startsWith('+'))
-            return false; // refused: the answer is in the transcript
-        step = sasl.Next(line.mid(1).trimmed(), response);
-        if (step == CSaslClient::Step::Failed)
-        {
-            SendCommand(Pop3::SaslCancel());
-            ReadResponse(false, false);
-            return GiveUp("The login with " + mechanism + " was cancelled: " + sasl.Error() +
-                          "; the connection is closed");
-        }
-        serverProved = step == CSaslClient::Step::Done;
-        SendCommand(response, response.isEmpty() ? QByteArray() : QByteArray("******"));
-    }
-    return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
-}
-
-namespace
-{
-constexpr char kOAuthBearer[] = "OAUTHBEARER";
-constexpr char kXOAuth2[] = "XOAUTH2";
-
-// A user name inside the GS2 header of OAUTHBEARER (RFC 5801): "=" and ","
-// written as codes.
-QByteArray SaslName(const QByteArray& user)
-{
-    QByteArray name = user;
-    return name.replace("=", "=3D").replace(",", "=2C");
-}
-
-// The client's one message of OAUTHBEARER (RFC 7628) or XOAUTH2, in base64.
-QByteArray BearerMessage(const QByteArray& mechanism, const QByteArray& user,
-                         const QByteArray& token)
-{
-    const QByteArray bearer = "auth=Bearer " + token + "\x01\x01";
-    if (mechanism == kOAuthBearer)
-        return ("n,a=" + SaslName(user) + ",\x01" + bearer).toBase64();
-    return ("user=" + user + "\x01" + bearer).toBase64();
-}
-} // namespace
-
-bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& token)
-{
-    const QList<QByteArray> offered = OfferedMechanisms();
-    if (!m_bOpen)
-        return false;
-    // The standard form first.
-    const QByteArray mechanism = offered.contains(kOAuthBearer) ? QByteArray(kOAuthBearer)
-                                 : offered.contains(kXOAuth2)   ? QByteArray(kXOAuth2)
-                                                                : QByteArray();
-    if (mechanism.isEmpty())
-        return GiveUp("The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token "
-                      "is not sent and the connection is closed");
-    LogLine("Logging in with " + mechanism);
-    const QByteArray message = BearerMessage(mechanism, user, token);
-    // A token is long: it often answers the first challenge.
-    StartAuth(mechanism, message);
-    for (int round = 0; round < kMostSaslRounds; ++round)
-    {
-        const std::optional<QByteArray> answer = NextSaslLine();
-        if (!answer)
-            return false;
-        const QByteArray& line = *answer;
-        if (line.startsWith("+OK"))
-            return true;
-        if (!line.startsWith('+'))
-        {
-            // Refused: the token may have expired.
-            m_bTokenRefused = true;
-            return false;
-        }
-        // The server's word on the token (JSON, in base64); the client
-        // answers it with a dummy message, and the refusal follows.
-        const QByteArray why = QByteArray::fromBase64(line.mid(1).trimmed());
-        if (!why.isEmpty())
-            LogLine("The server refused the token: " + why);
-        SendCommand(mechanism == kOAuthBearer ? QByteArray("AQ==") : QByteArray());
-    }
-    return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
-}
-
-void CPop3Session::StartAuth(const QByteArray& mechanism, const QByteArray& first)
-{
-    m_strSaslFirst.clear();
-    if (Pop3::AuthSasl(mechanism, first).size() <= kMostAuthLine)
-    {
-        SendCommand(Pop3::AuthSasl(mechanism, first), Pop3::AuthSasl(mechanism, "******"));
-        return;
-    }
-    SendCommand(Pop3::AuthSasl(mechanism, QByteArray()));
-    m_strSaslFirst = first;
-}
-
-std::optional<QByteArray> CPop3Session::NextSaslLine()
-{
-    for (;;)
-    {
-        // One line each: a challenge never brings more with it.
-        const qsizetype at = m_strTranscript.size();
-        ReadResponse(false, false);
-        if (!m_bOpen)
-            return std::nullopt;
-        const QByteArray line = StatusLineFrom(at);
-        // The first message that did not fit the AUTH line answers the
-        // server's first (empty) challenge.
-        if (m_strSaslFirst.isEmpty() || !line.startsWith('+') || line.startsWith("+OK"))
-        {
-            m_strSaslFirst.clear();
-            return line;
-        }
-        SendCommand(std::exchange(m_strSaslFirst, {}), "******");
-    }
-}
-
-QList<QByteArray> CPop3Session::OfferedMechanisms()
-{
-    const std::optional<QList<QByteArray>> capabilities = Capabilities();
-    return capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
+    // From the start of the answer (after the command's line) to its CR LF.
+    const qsizetype end = m_strTranscript.indexOf(kLineEnd, from);
+    return m_strTranscript.mid(from, end < 0 ? -1 : end - from);
 }
 
 std::optional<QList<QByteArray>> CPop3Session::Capabilities()
@@ -424,70 +112,6 @@ std::optional<QList<QByteArray>> CPop3Session::Capabilities()
     for (QByteArray& line : lines)
         line = line.trimmed();
     return lines;
-}
-
-QByteArray CPop3Session::StatusLineFrom(qsizetype from) const
-{
-    // From the start of the answer (after the command's line) to its CR LF.
-    const qsizetype end = m_strTranscript.indexOf(kLineEnd, from);
-    return m_strTranscript.mid(from, end < 0 ? -1 : end - from);
-}
-
-bool CPop3Session::AskForTls()
-{
-    SendCommand(Pop3::Stls());
-    if (!ReadResponse(false, false))
-    {
-        if (m_bOpen)
-        {
-            m_bRefusedStls = true;
-            LogLine("The server refused STLS; nothing more is sent and the connection is closed");
-        }
-        Shut();
-        return false;
-    }
-    // Whatever came after the answer came before TLS, where anyone on the
-    // way could have put it: it must not pass for the protected session's.
-    if (m_pTransport->HasBufferedInput())
-    {
-        LogLine("The server sent data after its answer to STLS; the connection is closed");
-        Shut();
-        return false;
-    }
-    return true;
-}
-
-bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted)
-{
-    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
-    if (!m_pTransport->StartTls(server, deadline))
-    {
-        LogFailure("TLS handshake failed", m_pTransport->LastError());
-        Shut();
-        return false;
-    }
-    const CPeerCertificate& peer = m_pTransport->PeerCertificate();
-    const QByteArray where = server + ':' + QByteArray::number(port);
-    const QByteArray secured = "Secured with " + m_pTransport->TlsSummary();
-    if (peer.problem.isEmpty())
-    {
-        LogLine(secured + "; certificate checked for " + server);
-        return true;
-    }
-    if (!trusted.isEmpty() && peer.fingerprint == trusted)
-    {
-        LogLine(secured + "; certificate trusted by you for " + where + " (" + peer.problem + ")");
-        return true;
-    }
-    m_refused = peer;
-    m_bTrustChanged = !trusted.isEmpty();
-    if (m_bTrustChanged)
-        LogLine("Refused the certificate of " + where +
-                ": it is not the one you trusted for this server (" + peer.problem + ")");
-    else
-        LogLine("Refused the certificate of " + where + ": " + peer.problem);
-    Shut();
-    return false;
 }
 
 void CPop3Session::Shut()
@@ -508,22 +132,28 @@ bool CPop3Session::InStep()
     return false;
 }
 
-void CPop3Session::SendCommand(const QByteArray& command)
+bool CPop3Session::Exchange(const CPop3Command& command)
 {
-    SendCommand(command, command.toLower().startsWith("pass") ? kMaskedPass : command);
+    SendCommand(command);
+    return ReadResponse(command.multiLine);
 }
 
-void CPop3Session::SendCommand(const QByteArray& command, const QByteArray& shown)
+void CPop3Session::SendCommand(const QByteArray& command)
+{
+    SendCommand(Pop3::FromText(command));
+}
+
+void CPop3Session::SendCommand(const CPop3Command& command)
 {
     // Whatever came since the last answer would be read as this command's.
     if (!InStep())
         return;
-    m_strTranscript += shown;
+    m_strTranscript += command.shown;
     m_strTranscript += kLineEnd;
-    m_nAnswerLimit = Pop3::AnswerLimit(command);
+    m_nAnswerLimit = command.answerLimit;
 
     const int64_t deadline = MonotonicMs() + m_nBudgetMs;
-    if (!m_pTransport->WriteText(command + kLineEnd, deadline))
+    if (!m_pTransport->WriteText(command.text + kLineEnd, deadline))
     {
         LogFailure("Failed to send data", m_pTransport->LastError());
         Shut();
@@ -660,7 +290,7 @@ bool CPop3Session::CanPipeline()
     return m_bPipelining.value_or(false);
 }
 
-void CPop3Session::Pipeline(int count, bool multiLine,
+void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
                             const std::function<void(int, QByteArray&)>& command,
                             const std::function<void(int, bool)>& answered,
                             const std::function<bool()>& more)
@@ -706,7 +336,7 @@ void CPop3Session::Pipeline(int count, bool multiLine,
         const QByteArrayView oldest =
             QByteArrayView(unanswered).sliced(unansweredStart, ends.front() - unansweredStart);
         AppendLine(m_strTranscript, oldest);
-        m_nAnswerLimit = Pop3::AnswerLimit(oldest);
+        m_nAnswerLimit = answerLimit;
         // Only this answer: the next ones may be in the buffer already.
         const bool positive = ReadResponse(multiLine, false);
         unansweredStart = ends.front() + kLineEnd.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SaslClient.h"
 #include "platform/net/LineTransport.h"
 #include "pop3/Pop3Protocol.h"
 
@@ -25,6 +26,27 @@ struct CSecurity
     QByteArray accessToken = {};
 };
 
+// How a login ended: what the program may do about it (ask whether to trust
+// the certificate, whether to go on unprotected, get a new token) follows
+// from the kind.
+struct LoginOutcome
+{
+    enum class Kind
+    {
+        LoggedIn,
+        Failed,             // the transcript says why
+        CertificateRefused, // nothing vouched for it
+        StlsRefused,        // nothing of the login was sent
+        TokenRefused        // the OAuth 2.0 access token (a fresh one may do)
+    };
+    Kind kind = Kind::Failed;
+    // For CertificateRefused: the certificate (its fingerprint is empty
+    // when there was none to show), and whether it took the place of one
+    // the user trusted.
+    CPeerCertificate certificate = {};
+    bool trustedCertificateChanged = false;
+};
+
 // One client connection to a POP3 server. Constructing it connects and logs
 // in, through TLS first if asked to; every command sent and every response read is written to the
 // transcript, which is the only way a response reaches the rest of the
@@ -47,6 +69,11 @@ public:
     // At most this many bytes of commands go ahead of their answers.
     static constexpr qsizetype kPipelineWindowBytes = 16 * 1024;
 
+    // A command and its answer, as its value says; true when the answer is
+    // positive.
+    bool Exchange(const CPop3Command& command);
+    void SendCommand(const CPop3Command& command);
+    // A command given as text alone, its answer limit by its verb.
     void SendCommand(const QByteArray& command);
     bool ReadResponse(bool multiLine);
 
@@ -55,32 +82,28 @@ public:
     // once per session; the exchange stays in the transcript.
     bool CanPipeline();
     // Sends count commands ahead of their answers, keeping at most
-    // kPipelineWindowBytes of them unanswered, and reads every answer
-    // (multi-line or single-line, as multiLine says) in order.
-    // command(i, to) appends the text of command i, without its line end, to
-    // to. Each exchange enters the transcript as a sequential one would;
-    // answered(i, positive) is called after the answer to command i, also
-    // after one the connection broke. more() is asked before each command
-    // goes out; once it says no, nothing more is sent but the answers asked
-    // for are read. Ends early when the session closes.
-    void Pipeline(int count, bool multiLine, const std::function<void(int, QByteArray&)>& command,
+    // kPipelineWindowBytes of them unanswered, and reads every answer in
+    // order. Each command is of one shape: its answer multi-line or not,
+    // and at most answerLimit bytes. command(i, to) appends the text of
+    // command i, without its line end, to to. Each exchange enters the
+    // transcript as a sequential one would; answered(i, positive) is called
+    // after the answer to command i, also after one the connection broke.
+    // more() is asked before each command goes out; once it says no,
+    // nothing more is sent but the answers asked for are read. Ends early
+    // when the session closes.
+    void Pipeline(int count, bool multiLine, qsizetype answerLimit,
+                  const std::function<void(int, QByteArray&)>& command,
                   const std::function<void(int, bool)>& answered,
                   const std::function<bool()>& more);
     // One line of the program's own in the transcript.
     void LogLine(const QByteArray& text);
 
-    bool IsLoggedIn() const { return m_bLoggedIn; }
-    // The certificate that made the login stop because nothing vouched for
-    // it; its fingerprint is empty when none did.
-    const CPeerCertificate& RefusedCertificate() const { return m_refused; }
-    // Whether that certificate took the place of one the user trusted.
-    bool TrustedCertificateChanged() const { return m_bTrustChanged; }
-    // Whether the login stopped because the server refused STLS: nothing
-    // of the login was sent.
-    bool RefusedStls() const { return m_bRefusedStls; }
-    // Whether an OAuth 2.0 login failed because the server refused the
-    // access token (which a fresh one may mend).
-    bool RefusedToken() const { return m_bTokenRefused; }
+    const LoginOutcome& Outcome() const { return m_outcome; }
+    bool IsLoggedIn() const { return m_outcome.kind == LoginOutcome::Kind::LoggedIn; }
+    const CPeerCertificate& RefusedCertificate() const { return m_outcome.certificate; }
+    bool TrustedCertificateChanged() const { return m_outcome.trustedCertificateChanged; }
+    bool RefusedStls() const { return m_outcome.kind == LoginOutcome::Kind::StlsRefused; }
+    bool RefusedToken() const { return m_outcome.kind == LoginOutcome::Kind::TokenRefused; }
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
@@ -97,20 +120,22 @@ public:
     QByteArray TakeTranscript() { return std::exchange(m_strTranscript, QByteArray()); }
 
 private:
+    // The connection (Pop3Connection.cpp): the greeting, STLS, TLS and the
+    // certificate's verdict, then the login.
     void Open(const QByteArray& server, uint32_t port, const QByteArray& user,
               const QByteArray& password, const CSecurity& security);
     // The handshake and the certificate's check; false has closed the session.
     bool Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted);
     // STLS and its answer; false has closed the session.
     bool AskForTls();
-    // The login after the greeting (and TLS) by the method asked for, or
-    // for Automatic the strongest the server offers; false when it failed
-    // (the transcript says why).
+
+    // The login (Pop3Login.cpp) after the greeting (and TLS) by the method
+    // asked for, or for Automatic the strongest the server offers; false
+    // when it failed (the transcript says why).
     bool LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
                const QByteArray& accessToken, const QByteArray& greeting);
-    bool LogInWithSasl(const QByteArray& mechanism, const QByteArray& user,
-                       const QByteArray& password);
-    // OAUTHBEARER, else XOAUTH2, with an OAuth 2.0 access token.
+    // One SASL exchange with client; a refusal of a token is told as such.
+    bool LogInWithSasl(const QByteArray& mechanism, ISaslClient& client);
     bool LogInWithToken(const QByteArray& user, const QByteArray& token);
     // The server's CAPA lines (without the status line and the end), or
     // nothing when it does not know CAPA.
@@ -128,8 +153,8 @@ private:
     // A line of the program's own, then the session closes: the login
     // cannot go on without sending what it must not.
     bool GiveUp(const QByteArray& why);
-    // The command as the transcript shows it: shown in place of a secret.
-    void SendCommand(const QByteArray& command, const QByteArray& shown);
+
+    // The reader (Pop3Session.cpp).
     // The status line of the answer read last, which starts at from.
     QByteArray StatusLineFrom(qsizetype from) const;
     // drainBuffered: whether lines that came with the response are read as
@@ -147,12 +172,8 @@ private:
     static constexpr qsizetype kKeptTranscriptRoom = 64 * 1024;
     QByteArray m_strTranscript;
     bool m_bOpen = false;
-    bool m_bLoggedIn = false;
+    LoginOutcome m_outcome;
     std::optional<bool> m_bPipelining;
-    CPeerCertificate m_refused;
-    bool m_bTrustChanged = false;
-    bool m_bRefusedStls = false;
-    bool m_bTokenRefused = false;
     // The first SASL message that waits for the server's first challenge.
     QByteArray m_strSaslFirst;
     std::unique_ptr<CLineTransport> m_pTransport;

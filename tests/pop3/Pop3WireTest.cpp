@@ -388,6 +388,16 @@ TEST(Pop3Commands, AnswerLimitsAndTopLines)
         EXPECT_EQ(AnswerLimit(c.command), c.limit) << c.command;
     // The empty line a SASL exchange sends has no bytes at all.
     EXPECT_EQ(AnswerLimit(QByteArray()), kLineAnswerLimit);
-    EXPECT_EQ(Top(12, 0), "top 12 0");
-    EXPECT_EQ(Top(2147483647, 4294967295u), "top 2147483647 4294967295");
+    EXPECT_EQ(Top(12, 0).text, "top 12 0");
+    EXPECT_EQ(Top(2147483647, 4294967295u).text, "top 2147483647 4294967295");
+    // A command built as a value carries the limit its text would have,
+    // and shows no secret.
+    for (const CPop3Command& command :
+         {List(), Capa(), Top(3, 10), Top(1, 4000000), Stat(), Uidl(4), Dele(9), Pass("pw")})
+        EXPECT_EQ(command.answerLimit, AnswerLimit(command.text)) << command.text.constData();
+    EXPECT_TRUE(List().multiLine && Top(1, 1).multiLine && !Uidl(1).multiLine);
+    for (const CPop3Command& secret : {Pass("pw"), Apop("bob", "d1g3st"), AuthSasl("PLAIN", "c2VjcmV0")})
+        EXPECT_FALSE(secret.shown.contains("pw") || secret.shown.contains("d1g3st") ||
+                     secret.shown.contains("c2VjcmV0"))
+            << secret.shown.constData();
 }

@@ -1,0 +1,131 @@
+// A session's connection: the socket, the greeting, STLS, the TLS
+// handshake and the certificate's verdict; then the login.
+#include "pop3/Pop3Session.h"
+
+#include "platform/net/LineTransport.h"
+
+namespace
+{
+// A CR, LF or NUL in a credential would end the command early and let the
+// rest reach the server as a command of its own.
+bool IsSafeArgument(const QByteArray& text)
+{
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+} // namespace
+
+CPop3Session::CPop3Session(const QByteArray& server, uint32_t port, const QByteArray& user,
+                           const QByteArray& password, int budgetMs, const CSecurity& security)
+    : m_nBudgetMs(budgetMs)
+{
+    Open(server, port, user, password, security);
+}
+
+CPop3Session::CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs)
+    : m_bOpen(true), m_outcome{LoginOutcome::Kind::LoggedIn}, m_pTransport(std::move(connected)), m_nBudgetMs(budgetMs)
+{
+}
+
+CPop3Session::~CPop3Session() = default;
+
+void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArray& user,
+                        const QByteArray& password, const CSecurity& security)
+{
+    m_bOpen = false;
+    m_outcome = {};
+    if (!IsSafeArgument(user) || !IsSafeArgument(password))
+    {
+        LogLine("Refused to log in: the user name or password contains a line break or NUL "
+                "character");
+        return;
+    }
+
+    auto transport = std::make_unique<CLineTransport>();
+    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
+    switch (transport->Connect(server, port, deadline))
+    {
+    case CLineTransport::ConnectResult::CreateFailed:
+        LogFailure("Failed to create socket", transport->LastError());
+        return;
+    case CLineTransport::ConnectResult::ConnectFailed:
+        LogFailure("Failed to connect socket", transport->LastError());
+        return;
+    case CLineTransport::ConnectResult::Connected:
+        break;
+    }
+    m_pTransport = std::move(transport);
+    m_bOpen = true;
+
+    // With TLS chosen, nothing of the login goes out before the handshake
+    // has succeeded and the certificate has been accepted.
+    if (security.mode == Security::Tls && !Secure(server, port, security.trusted))
+        return;
+    const qsizetype greetingStart = m_strTranscript.size();
+    const bool greeted = ReadResponse(false);
+    const QByteArray greeting = StatusLineFrom(greetingStart);
+    if (security.mode == Security::Stls)
+    {
+        if (!AskForTls() || !Secure(server, port, security.trusted))
+            return;
+    }
+    const bool accepted = LogIn(user, password, security.auth, security.accessToken, greeting);
+    if (greeted && accepted && m_bOpen)
+        m_outcome.kind = LoginOutcome::Kind::LoggedIn;
+}
+
+bool CPop3Session::AskForTls()
+{
+    SendCommand(Pop3::Stls());
+    if (!ReadResponse(false, false))
+    {
+        if (m_bOpen)
+        {
+            m_outcome.kind = LoginOutcome::Kind::StlsRefused;
+            LogLine("The server refused STLS; nothing more is sent and the connection is closed");
+        }
+        Shut();
+        return false;
+    }
+    // Whatever came after the answer came before TLS, where anyone on the
+    // way could have put it: it must not pass for the protected session's.
+    if (m_pTransport->HasBufferedInput())
+    {
+        LogLine("The server sent data after its answer to STLS; the connection is closed");
+        Shut();
+        return false;
+    }
+    return true;
+}
+
+bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted)
+{
+    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
+    if (!m_pTransport->StartTls(server, deadline))
+    {
+        LogFailure("TLS handshake failed", m_pTransport->LastError());
+        Shut();
+        return false;
+    }
+    const CPeerCertificate& peer = m_pTransport->PeerCertificate();
+    const QByteArray where = server + ':' + QByteArray::number(port);
+    const QByteArray secured = "Secured with " + m_pTransport->TlsSummary();
+    if (peer.problem.isEmpty())
+    {
+        LogLine(secured + "; certificate checked for " + server);
+        return true;
+    }
+    if (!trusted.isEmpty() && peer.fingerprint == trusted)
+    {
+        LogLine(secured + "; certificate trusted by you for " + where + " (" + peer.problem + ")");
+        return true;
+    }
+    m_outcome = {LoginOutcome::Kind::CertificateRefused, peer, !trusted.isEmpty()};
+    if (m_outcome.trustedCertificateChanged)
+        LogLine("Refused the certificate of " + where +
+                ": it is not the one you trusted for this server (" + peer.problem + ")");
+    else
+        LogLine("Refused the certificate of " + where + ": " + peer.problem);
+    Shut();
+    return false;
+}
+
