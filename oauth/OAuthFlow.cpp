@@ -11,7 +11,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
 #include <memory>
 
@@ -19,37 +18,7 @@ namespace
 {
 constexpr int kStateBytes = 24;
 constexpr qsizetype kLongestQuotedText = 300;
-// How long the thread sleeps between two turns of a wait: a network step
-// takes at most this much longer than it must.
-constexpr unsigned long kTurnMs = 5;
-
-enum class WaitEnd
-{
-    Done,
-    TimedOut,
-    Cancelled
-};
-
-// Lets Qt's networking run until done() holds or the deadline passes. Its
-// events are handled by the transport's idle hook, as the program's windows
-// are (so that Escape ends this wait as it ends every other); between the
-// turns the thread sleeps a little.
-WaitEnd WaitUntil(const std::function<bool()>& done, int64_t deadline)
-{
-    CWaiter waiter;
-    while (!done())
-    {
-        if (MonotonicMs() >= deadline)
-            return WaitEnd::TimedOut;
-        if (!CWaiter::HasIdleHook())
-            QCoreApplication::processEvents();
-        else if (!waiter.IdleIfDue(true))
-            return WaitEnd::Cancelled;
-        if (!done())
-            QThread::msleep(kTurnMs);
-    }
-    return WaitEnd::Done;
-}
+using WaitEnd = CWaiter::End;
 
 QByteArray FormEncode(const QList<std::pair<QByteArray, QByteArray>>& fields)
 {
@@ -193,7 +162,7 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
     if (!openBrowser(url))
         Note(QString("Mailvane could not open a browser. Open this address in one yourself: %1")
                  .arg(url.toString(QUrl::FullyEncoded)));
-    switch (WaitUntil([&] { return answered; }, MonotonicMs() + kBrowserWaitMs))
+    switch (CWaiter().Until([&] { return answered; }, MonotonicMs() + kBrowserWaitMs))
     {
     case WaitEnd::Done:
         break;
@@ -261,7 +230,7 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
 
     // The transfer's own timeout ends it first; this is the last resort.
     const WaitEnd end =
-        WaitUntil([&] { return reply->isFinished(); }, MonotonicMs() + kTokenRequestMs + 5000);
+        CWaiter().Until([&] { return reply->isFinished(); }, MonotonicMs() + kTokenRequestMs + 5000);
     if (end != WaitEnd::Done)
     {
         reply->abort();

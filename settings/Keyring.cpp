@@ -1,17 +1,17 @@
 #include "settings/Keyring.h"
 
+#include "platform/net/Wait.h"
 #include "settings/SettingsNames.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QEventLoop>
-#include <QTimer>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace
 {
-// The keyring may ask the user to unlock it; longer than that is no answer.
-constexpr int kKeyringWaitMs = 30000;
 constexpr char kSecretService[] = "org.freedesktop.secrets";
 
 QString EntryName(const QByteArray& server, const QByteArray& user, Keyring::Entry entry)
@@ -20,59 +20,85 @@ QString EntryName(const QByteArray& server, const QByteArray& user, Keyring::Ent
     return entry == Keyring::Entry::Password ? name : "OAuth 2.0 refresh token for " + name;
 }
 
-// Runs a job to its end, or until the keyring has taken too long.
-bool Run(QKeychain::Job& job)
+// What a job left when it finished. The job itself may outlive the wait
+// for it, so the wait keeps only this.
+struct JobResult
 {
-    job.setAutoDelete(false);
+    bool finished = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QByteArray data;
+};
+
+// Starts a job made on the heap and waits for it, or until the keyring has
+// taken too long or the user stopped the wait. A job given up on stays
+// alive until its call ends and then deletes itself: nothing of the wait,
+// which is gone by then, is touched.
+std::shared_ptr<JobResult> Run(QKeychain::Job* job)
+{
+    auto result = std::make_shared<JobResult>();
+    job->setAutoDelete(true);
     // A keyring that cannot be reached never takes the password into a
     // plain file of its own.
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop,
-                     [&]
+    job->setInsecureFallback(false);
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [result](QKeychain::Job* done)
                      {
-                         finished = true;
-                         loop.quit();
+                         result->finished = true;
+                         result->error = done->error();
+                         if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
+                             result->data = read->binaryData();
                      });
-    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished && job.error() == QKeychain::NoError;
+    job->start();
+    CWaiter().Until([&] { return result->finished; }, MonotonicMs() + Keyring::kCallWaitMs);
+    return result;
 }
 } // namespace
 
-bool Keyring::Available()
+Keyring::Presence Keyring::Probe()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface() &&
-           bus.interface()->isServiceRegistered(kSecretService).value();
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(kSecretService).value())
+        return Presence::Absent;
+    // A question the service itself must answer (D-Bus libraries answer a
+    // Ping without it), and that changes nothing: its collections.
+    QDBusMessage ask = QDBusMessage::createMethodCall(kSecretService, "/org/freedesktop/secrets",
+                                                      "org.freedesktop.DBus.Properties", "Get");
+    ask << QString("org.freedesktop.Secret.Service") << QString("Collections");
+    QDBusPendingCall call = bus.asyncCall(ask, kPingWaitMs);
+    CWaiter().Until([&] { return call.isFinished(); }, MonotonicMs() + kPingWaitMs);
+    return call.isFinished() && !call.isError() ? Presence::Answering : Presence::Silent;
 }
 
 bool Keyring::Read(const QByteArray& server, const QByteArray& user, QByteArray& secret,
-                   Entry entry)
+                   Entry entry, bool* answered)
 {
-    QKeychain::ReadPasswordJob job(kApplication);
-    job.setKey(EntryName(server, user, entry));
-    if (!Run(job))
+    auto* job = new QKeychain::ReadPasswordJob(kApplication);
+    job->setKey(EntryName(server, user, entry));
+    const std::shared_ptr<JobResult> result = Run(job);
+    if (answered)
+        *answered = result->finished;
+    if (!result->finished || result->error != QKeychain::NoError)
         return false;
-    secret = job.binaryData();
+    secret = result->data;
     return true;
 }
 
 bool Keyring::Write(const QByteArray& server, const QByteArray& user, const QByteArray& secret,
                     Entry entry)
 {
-    QKeychain::WritePasswordJob job(kApplication);
-    job.setKey(EntryName(server, user, entry));
-    job.setBinaryData(secret);
-    return Run(job);
+    auto* job = new QKeychain::WritePasswordJob(kApplication);
+    job->setKey(EntryName(server, user, entry));
+    job->setBinaryData(secret);
+    const std::shared_ptr<JobResult> result = Run(job);
+    return result->finished && result->error == QKeychain::NoError;
 }
 
 bool Keyring::Remove(const QByteArray& server, const QByteArray& user, Entry entry)
 {
-    QKeychain::DeletePasswordJob job(kApplication);
-    job.setKey(EntryName(server, user, entry));
-    return Run(job) || job.error() == QKeychain::EntryNotFound;
+    auto* job = new QKeychain::DeletePasswordJob(kApplication);
+    job->setKey(EntryName(server, user, entry));
+    const std::shared_ptr<JobResult> result = Run(job);
+    return result->finished && (result->error == QKeychain::NoError ||
+                                result->error == QKeychain::EntryNotFound);
 }

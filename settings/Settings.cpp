@@ -6,6 +6,8 @@
 #include "settings/PasswordProtection.h"
 #include "settings/SettingsNames.h"
 
+#include <algorithm>
+
 namespace
 {
 struct IntegerValue
@@ -60,6 +62,46 @@ QByteArray TrustName(const QByteArray& server, int32_t port)
 } // namespace
 
 void CSettings::LoadSettings()
+{
+    LoadFromFile();
+    LoadKeyringSecrets();
+}
+
+QByteArray CSettings::LoadKeyringSecrets()
+{
+    m_bSecretsUnread = false;
+    // A secret kept in the desktop's keyring; one still in the file (an
+    // older run's) moves there at the next save.
+    const auto missing = [this](const SecretValue& secret) { return (this->*secret.field).isEmpty(); };
+    if (Save == 0 || Server.isEmpty() || std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
+        return {};
+    const Keyring::Presence presence = Keyring::Probe();
+    if (presence == Keyring::Presence::Absent)
+        return {};
+    for (size_t i = 0; i < std::size(kSecrets) && presence == Keyring::Presence::Answering; ++i)
+    {
+        const SecretValue& secret = kSecrets[i];
+        QByteArray& value = this->*secret.field;
+        bool answered = true;
+        if (!value.isEmpty())
+            continue;
+        if (Keyring::Read(Server, SUser, value, secret.entry, &answered))
+            m_inKeyring[i] = {Server, SUser, value};
+        else if (!answered)
+        {
+            m_bSecretsUnread = true;
+            break;
+        }
+    }
+    if (presence == Keyring::Presence::Silent)
+        m_bSecretsUnread = true;
+    if (!m_bSecretsUnread)
+        return {};
+    return "The desktop's keyring did not answer; the saved login information of " + SUser + '@' +
+           Server + " was not read";
+}
+
+void CSettings::LoadFromFile()
 {
     CRegistryKey key(kOrganisation, kApplication);
     if (!key.OpenForRead())
@@ -119,11 +161,6 @@ void CSettings::LoadSettings()
                 Auto = 0;
             }
         }
-        // A secret kept in the desktop's keyring; one still in the file (an
-        // older run's) moves there at the next save.
-        if (value.isEmpty() && Save != 0 && !Server.isEmpty() && Keyring::Available() &&
-            Keyring::Read(Server, SUser, value, secret.entry))
-            m_inKeyring[i] = {Server, SUser, value};
     }
     key.Close();
 }
@@ -148,10 +185,12 @@ void CSettings::TrustCertificate(const QByteArray& server, int32_t port,
 
 bool CSettings::SaveSettings()
 {
+    // Asked once: a keyring that does not answer costs its wait once.
+    const bool keyring = !Server.isEmpty() && Keyring::Available();
     if (Save == 0)
     {
         // Nothing kept: not in the keyring either.
-        if (!Server.isEmpty() && Keyring::Available())
+        if (keyring)
         {
             for (const SecretValue& secret : kSecrets)
                 Keyring::Remove(Server, SUser, secret.entry);
@@ -176,7 +215,7 @@ bool CSettings::SaveSettings()
         return failed();
 
     for (size_t i = 0; i < std::size(kSecrets); ++i)
-        SaveSecret(key, i);
+        SaveSecret(key, i, keyring);
     for (const IntegerValue& value : kIntegers)
         key.SetDword(value.name, this->*value.field);
     key.SetString("Server", Server);
@@ -185,7 +224,7 @@ bool CSettings::SaveSettings()
     return key.Close() || failed();
 }
 
-void CSettings::SaveSecret(CRegistryKey& key, size_t index)
+void CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
 {
     const SecretValue& secret = kSecrets[index];
     KeyringEntry& inKeyring = m_inKeyring[index];
@@ -195,7 +234,7 @@ void CSettings::SaveSecret(CRegistryKey& key, size_t index)
     const KeyringEntry entry{Server, SUser, stored};
     if (!stored.isEmpty() &&
         (entry == inKeyring ||
-         (Keyring::Available() && Keyring::Write(Server, SUser, stored, secret.entry))))
+         (keyring && Keyring::Write(Server, SUser, stored, secret.entry))))
     {
         inKeyring = entry;
         stored.clear();

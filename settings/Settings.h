@@ -22,8 +22,21 @@ public:
     static constexpr int32_t kDefaultPort = kPop3Port;
 
     CSettings() { LoadSettings(); }
+    // Everything but what the desktop's keyring holds, which
+    // LoadKeyringSecrets reads once the window is on the screen: a keyring
+    // that hangs must not keep the program from showing.
+    enum class SecretsLater
+    {
+    };
+    explicit CSettings(SecretsLater) { LoadFromFile(); }
 
     void LoadSettings();
+    // The secrets kept in the desktop's keyring. Empty when all went well,
+    // else a line for the log saying what could not be read and why.
+    QByteArray LoadKeyringSecrets();
+    // Whether a saved secret stays unread because the keyring did not
+    // answer: an automatic login would go out without it.
+    bool SecretsUnread() const { return m_bSecretsUnread; }
     // False when the settings file could not be written; SaveFailure() then
     // says which file and why, in words for the user.
     bool SaveSettings();
@@ -81,7 +94,9 @@ private:
     };
     // One a secret: the password and the refresh token.
     KeyringEntry m_inKeyring[2];
-    void SaveSecret(CRegistryKey& key, size_t index);
+    void LoadFromFile();
+    void SaveSecret(CRegistryKey& key, size_t index, bool keyring);
+    bool m_bSecretsUnread = false;
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };

@@ -4,9 +4,16 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <thread>
+
+#include <QCoreApplication>
 
 namespace
 {
+// Between two turns of a wait for the toolkit's events: such a step ends at
+// most this much later than it could.
+constexpr int kTurnMs = 5;
+
 std::function<bool()>& IdleHook()
 {
     static std::function<bool()> hook;
@@ -55,6 +62,24 @@ CWaiter::Result CWaiter::Slice(pollfd& pfd, int64_t deadline)
     if (!IdleIfDue(n <= 0))
         return Result::Cancelled;
     return Result::Ready;
+}
+
+CWaiter::End CWaiter::Until(const std::function<bool()>& done, int64_t deadline)
+{
+    while (!done())
+    {
+        if (MonotonicMs() >= deadline)
+            return End::TimedOut;
+        if (!HasIdleHook())
+            QCoreApplication::processEvents();
+        else if (!IdleIfDue(true))
+            return End::Cancelled;
+        // The events come through the toolkit's own sockets, which this
+        // thread cannot poll: a short sleep between two turns.
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTurnMs));
+    }
+    return End::Done;
 }
 
 bool CWaiter::IdleIfDue(bool now)

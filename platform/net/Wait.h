@@ -37,6 +37,19 @@ public:
     // false when the user asked to stop.
     bool IdleIfDue(bool now);
 
+    enum class End
+    {
+        Done,
+        TimedOut,
+        Cancelled
+    };
+    // Waits for work that the toolkit's events carry (a D-Bus reply, an
+    // HTTP answer) until done() holds or the deadline passes. The idle hook
+    // runs those events, with the windows' input shut out and Escape ending
+    // the wait, as in every wait of the transport; without a hook (a tool,
+    // a test) the thread's events run as they are.
+    End Until(const std::function<bool()>& done, int64_t deadline);
+
     int SystemError() const { return m_nErrno; }
 
 private:
