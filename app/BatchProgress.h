@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inbox/InboxHost.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -10,7 +12,7 @@ class CDialog;
 // Escape as the wish to stop: no more commands go out, the answers asked
 // for are read, and the title says so at once. An Escape while no answer
 // has come for a while, or a second one, ends the wait.
-class CBatchProgress
+class CBatchProgress : public IBatchProgress
 {
 public:
     static constexpr int kShowAfterMs = 500;
@@ -20,14 +22,12 @@ public:
 
     // name: the command, as the title shows it.
     CBatchProgress(CDialog& window, QString name, int total);
-    ~CBatchProgress();
+    ~CBatchProgress() override;
     CBatchProgress(const CBatchProgress&) = delete;
     CBatchProgress& operator=(const CBatchProgress&) = delete;
 
-    bool Stopping() const { return m_bStopping; }
-
-    // One more message done.
-    void Step();
+    bool Stopping() const override { return m_bStopping; }
+    void Step() override;
 
 private:
     // Whether the escape handler takes the key (the wait goes on).

@@ -10,7 +10,6 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
 #include "platform/ui/MessageBox.h"
-#include "pop3/Pop3Session.h"
 #include "res/HelpIds.h"
 #include "viewer/MessageDlg.h"
 
@@ -25,14 +24,6 @@
 
 namespace
 {
-// Disconnect's question while the server holds deletions of this session.
-QString DeleteQuestion(int count)
-{
-    if (count == 1)
-        return "One message will be deleted. Are you sure?";
-    return QString("%1 messages will be deleted. Are you sure?").arg(count);
-}
-
 // The widest text the count beside the filter box shows, near enough.
 const QString kWidestFilterCount = "888888 of 888888 shown";
 
@@ -43,8 +34,7 @@ constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_D
 } // namespace
 
 CInboxDlg::CInboxDlg(QWidget* parent)
-    : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent),
-      m_nSessionBudgetMs(CPop3Session::kDefaultBudgetMs)
+    : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent)
 {
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 16), QSize(16, 16));
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 32), QSize(32, 32));
@@ -106,11 +96,8 @@ bool CInboxDlg::OnInitDialog()
 
     setWindowIcon(m_hIcon);
 
-    m_bConnected = false;
     m_nTopLines = static_cast<uint32_t>(m_settings.TopLen);
     DisableConnectionControls();
-    m_bDeletePending = false;
-    m_nDeletesPending = 0;
     m_bExitCancelled = false;
 
     m_list->SetFullRowSelect(true);
@@ -147,93 +134,35 @@ bool CInboxDlg::OnInitDialog()
             this, [this, notice] { MessageBox(this, notice, MbIcon::Warning, MbButtons::Ok); },
             Qt::QueuedConnection);
 
-    // The automatic login waits for the server: the window is on the screen
-    // first, so that Escape or closing it can end that wait.
-    if (m_settings.Auto != 0 && m_bAutoConnect)
-        QMetaObject::invokeMethod(
-            this, [this] { ConnectToServer(); }, Qt::QueuedConnection);
+    // The keyring and the automatic login wait for others: the window is
+    // on the screen first, so that Escape or closing it can end the wait.
+    QMetaObject::invokeMethod(this, [this] { StartSession(); }, Qt::QueuedConnection);
     return true;
+}
+
+void CInboxDlg::StartSession()
+{
+    const bool secretsRead = m_inbox.ReadSavedSecrets();
+    if (m_settings.Auto == 0 || !m_bAutoConnect)
+        return;
+    if (secretsRead)
+        ConnectToServer();
+    else
+        AppendLog("Mailvane does not log in automatically without them; Connect asks for "
+                  "them\r\n");
 }
 
 void CInboxDlg::DisableConnectionControls()
 {
     for (int id : kSessionControls)
         EnableDlgItem(id, false);
+    EnableMessageControls(false);
+}
+
+void CInboxDlg::EnableMessageControls(bool enable)
+{
     for (int id : kMessageControls)
-        EnableDlgItem(id, false);
-}
-
-bool CInboxDlg::StartCommand()
-{
-    if (!m_bConnected)
-    {
-        ScrollLogToEnd();
-        return false;
-    }
-    BeginCommand();
-    return true;
-}
-
-void CInboxDlg::FinishCommand(bool flush)
-{
-    if (flush && m_pSession)
-        FlushTranscript();
-    EndCommand();
-    ScrollLogToEnd();
-}
-
-CMessageInfo* CInboxDlg::SelectedMessage()
-{
-    const int row = m_list->GetCurrentItem();
-    if (row < 0)
-        return nullptr;
-    const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row));
-    return pos ? &m_messages.GetAt(pos) : nullptr;
-}
-
-std::vector<CMessageInfo*> CInboxDlg::SelectedMessages()
-{
-    std::vector<CMessageInfo*> records;
-    for (const int row : m_list->GetSelectedItems())
-    {
-        if (const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row)))
-            records.push_back(&m_messages.GetAt(pos));
-    }
-    return records;
-}
-
-CMessageInfo* CInboxDlg::StartMessageCommand()
-{
-    CMessageInfo* record = m_bConnected ? SelectedMessage() : nullptr;
-    if (!record)
-    {
-        ScrollLogToEnd();
-        return nullptr;
-    }
-    BeginCommand();
-    return record;
-}
-
-bool CInboxDlg::Exchange(const QByteArray& command, bool multiLine)
-{
-    m_pSession->SendCommand(command);
-    return m_pSession->ReadResponse(multiLine);
-}
-
-void CInboxDlg::BeginCommand()
-{
-    BeginWaitCursor();
-    ++m_nCommandDepth;
-}
-
-void CInboxDlg::EndCommand()
-{
-    EndWaitCursor();
-    if (--m_nCommandDepth == 0 && m_bKeepAliveDue)
-    {
-        m_bKeepAliveDue = false;
-        OnTimer(kKeepAliveTimer);
-    }
+        EnableDlgItem(id, enable);
 }
 
 void CInboxDlg::OnConnect()
@@ -255,11 +184,7 @@ void CInboxDlg::OnConnect()
     m_settings.Security = std::max(dlg.m_nSecurity, 0);
     m_settings.Auth = std::max(dlg.m_nAuth, 0);
     if (dlg.m_strServer != m_settings.Server || dlg.m_strUser != m_settings.SUser)
-    {
-        // Tokens belong to one account.
-        m_tokens = {};
-        m_settings.RefreshToken.clear();
-    }
+        m_inbox.ForgetTokens(); // tokens belong to one account
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;
@@ -268,108 +193,36 @@ void CInboxDlg::OnConnect()
 
 void CInboxDlg::ConnectToServer()
 {
-    BeginCommand();
     m_strLog.clear();
-    m_bSignedInThisLogin = false;
-    OpenSession();
-    if (!LoggedIn() && TrustRefusedCertificate())
-        OpenSession();
-    if (!LoggedIn() && SendUnprotected())
-        OpenSession();
-    // A refused access token: a new one by the refresh token, else from
-    // the browser.
-    for (TokenSource source : {TokenSource::RefreshToken, TokenSource::Browser})
+    if (m_inbox.Connect())
     {
-        if (!LoggedIn() && TokenRefused() && RenewAccessToken(source))
-            OpenSession();
-    }
-    if (m_settings.Save == 0)
-        m_settings.Pass.clear();
-
-    if (LoggedIn())
-    {
-        m_bConnected = true;
         EnableDlgItem(IDC_CONNECT, false);
         for (int id : kSessionControls)
             EnableDlgItem(id, true);
-        m_bDeletePending = false;
-        m_nDeletesPending = 0;
         ListMessages();
-        if (m_bConnected)
+        if (m_inbox.IsConnected())
             SetTimer(kKeepAliveTimer, m_nKeepAlivePeriodMs);
     }
-    else
-    {
-        m_pSession.reset();
-        m_bConnected = false;
-    }
     UpdateData(false);
-    EndCommand();
     ScrollLogToEnd();
-}
-
-void CInboxDlg::OnListClick()
-{
-    const bool selected = m_list->GetSelectedItem() >= 0;
-    for (int id : kMessageControls)
-        EnableDlgItem(id, selected);
 }
 
 void CInboxDlg::OnTimer(int id)
 {
     if (id != kKeepAliveTimer)
         return;
-    if (m_nCommandDepth > 0)
-    {
-        // Never in the middle of an exchange: after the command.
-        m_bKeepAliveDue = true;
-        return;
-    }
-    if (!StartCommand())
-        return;
-    Exchange(Pop3::Noop(), false);
-    FinishCommand();
+    m_inbox.KeepAlive();
+    ScrollLogToEnd();
 }
 
 void CInboxDlg::OnDisconnect()
 {
-    if (m_bConnected && m_bDeletePending &&
-        MessageBox(this, DeleteQuestion(m_nDeletesPending), MbIcon::Question, MbButtons::YesNo) ==
-            IDNO)
+    if (!m_inbox.Disconnect())
     {
         m_bExitCancelled = true;
         return;
     }
-    if (!StartCommand())
-        return;
-    Exchange(Pop3::Quit(), false);
-    FlushTranscript();
-    // The session is over whatever the answer said.
-    DropSession();
-    FinishCommand();
-}
-
-void CInboxDlg::RemoveAllMessages()
-{
-    m_list->DeleteAllItems();
-    m_messages.RemoveAll();
-    m_rows.UpdateTexts(); // lets go of the old records' texts
-    m_rows.Resort();
-    ShowFilterCount();
-}
-
-void CInboxDlg::DropSession()
-{
-    m_pSession.reset();
-    RemoveAllMessages();
-    ClearSort();
-    m_bConnected = false;
-    EnableDlgItem(IDC_CONNECT, true);
-    DisableConnectionControls();
-    KillTimer(kKeepAliveTimer);
-    m_bKeepAliveDue = false;
-    SetWindowText(kAppName);
-    HideHeaderColumns(*m_list);
+    ScrollLogToEnd();
 }
 
 void CInboxDlg::OnOK()
@@ -436,55 +289,6 @@ bool CInboxDlg::PreTranslateKey(QKeyEvent* event, QObject* target)
     return false;
 }
 
-bool CInboxDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // The texts are gathered before the first key rather than at it.
-    if (event->type() == QEvent::FocusIn && watched == GetDlgItem(IDC_FILTER))
-        m_rows.PrepareFilter();
-    return CDialog::eventFilter(watched, event);
-}
-
-bool CInboxDlg::FilterKey(QKeyEvent* event)
-{
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    switch (event->key())
-    {
-    case Qt::Key_Escape:
-        // Never the window's Escape, which would end the program: a
-        // second press on an empty box does nothing.
-        Item<QLineEdit>(IDC_FILTER)->clear();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        m_list->setFocus(Qt::OtherFocusReason);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CInboxDlg::OnFilterChange()
-{
-    m_rows.SetFilter(Item<QLineEdit>(IDC_FILTER)->text());
-    m_rows.Resort();
-    // The rows are others now: none is selected.
-    m_list->ShowAllItems();
-    for (int id : kMessageControls)
-        EnableDlgItem(id, false);
-    ShowFilterCount();
-}
-
-void CInboxDlg::ShowFilterCount()
-{
-    auto* count = Item<QLabel>(IDC_FILTER_COUNT);
-    if (!m_rows.IsFiltered())
-        count->clear();
-    else
-        count->setText(QString("%1 of %2 shown").arg(m_rows.RowCount()).arg(m_messages.GetCount()));
-}
-
 bool CInboxDlg::OnContextHelp(const CHelpInfo& info)
 {
     return ShowContextHelp(info, kInboxHelpIds);
@@ -536,43 +340,6 @@ void CInboxDlg::AppendToLog(QByteArray added)
     }
     else
         m_strLog += added;
-}
-
-void CInboxDlg::FlushTranscript()
-{
-    AppendToLog(m_pSession->TakeTranscript());
-    UpdateData(false);
-    // A session that the connection's failure closed is of no more use:
-    // back to the disconnected state, so that Connect works again.
-    if (!m_pSession->IsOpen())
-        DropSession();
-}
-
-void CInboxDlg::RefreshMessageList()
-{
-    m_list->DeleteAllItems();
-    for (int id : kMessageControls)
-        EnableDlgItem(id, false);
-
-    // The rows are the records themselves (m_rows); what is left to do
-    // here is the widths of the columns and the total. The total is summed
-    // in 64 bits: a mailbox can hold more than 2 GB.
-    int64_t total = 0;
-    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
-    {
-        const CMessageInfo& record = m_messages.GetNext(pos);
-        if (!record.m_bDeleted)
-            total += record.m_nSize;
-    }
-    m_rows.UpdateTexts();
-    m_rows.Resort();
-    m_list->ShowAllItems();
-    FitMessageColumns(*m_list, m_rows, m_userWidths);
-    ShowFilterCount();
-
-    QByteArray unit;
-    const int64_t shown = ScaleToUnit(total, unit);
-    SetWindowText(QString("%1 - %2 %3").arg(kAppName).arg(shown).arg(ToDisplay(unit)));
 }
 
 void CInboxDlg::OnSysCommand(int command)

@@ -2,8 +2,8 @@
 
 #include "app/MessageColumns.h"
 #include "app/MessageRows.h"
+#include "inbox/Inbox.h"
 #include "mailbox/MessageList.h"
-#include "oauth/OAuthFlow.h"
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
@@ -14,12 +14,12 @@
 class CImageList;
 class CListCtrl;
 class CLogBox;
-class CPop3Session;
 
 // The main window: the message list, the log box with the transcript and
-// the column of command buttons. It owns the settings, the message records
-// and, while connected, the POP3 session.
-class CInboxDlg : public CDialog
+// the column of command buttons. It owns the settings and the message
+// records; what a session does is its inbox's, and the window shows it and
+// answers its questions.
+class CInboxDlg : public CDialog, private IInboxHost
 {
     Q_OBJECT
 
@@ -32,13 +32,13 @@ public:
 
     // For tests, which cannot wait minutes.
     void SetKeepAlivePeriod(int ms) { m_nKeepAlivePeriodMs = ms; }
-    void SetSessionBudget(int ms) { m_nSessionBudgetMs = ms; }
+    void SetSessionBudget(int ms) { m_inbox.SetBudget(ms); }
     // Whether "Login automatically" may connect at start (for a check run).
     void SetAutoConnect(bool allowed) { m_bAutoConnect = allowed; }
 
     // Read access for the screenshot tool and tests.
     const QByteArray& Log() const { return m_strLog; }
-    bool IsConnected() const { return m_bConnected; }
+    bool IsConnected() const { return m_inbox.IsConnected(); }
     CSettings& Settings() { return m_settings; }
     CMessageList& Messages() { return m_messages; }
     CListCtrl* ListView() const { return m_list; }
@@ -65,31 +65,10 @@ private:
     void OnHelpButton();
 
 private:
+    // After the window shows: the saved secrets, then the automatic login.
+    void StartSession();
     void OnConnect();
     void ConnectToServer();
-    // A new session with the stored choices; its transcript goes to the log.
-    // An OAuth 2.0 login first gets an access token unless it has a fresh
-    // one; without one there is no session.
-    void OpenSession();
-    bool LoggedIn() const;
-    // Whether the server refused the session's OAuth 2.0 access token.
-    bool TokenRefused() const;
-    enum class TokenSource
-    {
-        Any,          // the refresh token, else the browser
-        RefreshToken, // the refresh token only
-        Browser       // the browser only
-    };
-    // A new access token from the provider the settings name for the
-    // server; every step is in the log. The browser is asked at most once
-    // a login, and Escape ends the wait for it.
-    bool RenewAccessToken(TokenSource source);
-    // Asks whether to trust the certificate the session refused, and stores
-    // the answer Yes.
-    bool TrustRefusedCertificate();
-    // Asks whether to log in without encryption from a server that refused
-    // STLS, and on Yes chooses no encryption for it.
-    bool SendUnprotected();
     // List: the records again, in list order.
     void OnList();
     // The listing itself, in the order the settings keep (List's is none).
@@ -128,7 +107,6 @@ private:
     // The log box shows the log as it is now, at its end: while a question
     // is open or a wait goes on.
     void ShowLogNow();
-    void FlushTranscript();
     // Appends added to m_strLog at a cost that follows added alone; the
     // log box shows nothing until the next UpdateData(false).
     void AppendToLog(QByteArray added);
@@ -136,31 +114,30 @@ private:
     void OnSize();
     void OnDestroy();
 
-    // The shape of every command on the server. StartCommand: when not
-    // connected, only scrolls the log and gives false; otherwise the wait
-    // cursor shows until FinishCommand, which flushes the transcript into
-    // the log (when asked and a session is left to flush), ends the wait
-    // cursor and scrolls the log.
-    bool StartCommand();
-    void FinishCommand(bool flush = true);
-    // StartCommand for the commands on the selected message: gives its
-    // record, or null (after scrolling the log) when there is none.
-    CMessageInfo* StartMessageCommand();
     // The record of the current row (see CListCtrl::GetCurrentItem).
     CMessageInfo* SelectedMessage();
     // The records of every selected row, in row order.
     std::vector<CMessageInfo*> SelectedMessages();
-    // One command and its answer; true when the answer is positive.
-    bool Exchange(const QByteArray& command, bool multiLine);
-    // The wait cursor and the command count: a keep-alive tick that falls
-    // due while a command is under way runs when the outermost one ends.
-    void BeginCommand();
-    void EndCommand();
+
+    // What the inbox asks of the window (InboxLogin.cpp has the questions).
+    void AppendLog(QByteArray text) override;
+    void ShowProblem(const QString& text) override;
+    bool AskTrustCertificate(const QByteArray& server, int32_t port, const CPeerCertificate& peer,
+                             bool changed) override;
+    bool AskSendUnprotected(const QByteArray& server, int32_t port) override;
+    bool AskCommitDeletions(int count) override;
+    bool OpenUrl(const QUrl& url) override;
+    std::unique_ptr<IBatchProgress> ShowProgress(const QString& name, int total) override;
+    void CommandStarted() override;
+    void CommandEnded() override;
+    void RecordsEmptying() override;
+    void RecordsChanged() override;
+    void SessionEnded() override;
 
     // Disconnect, List, Reset, Details, Status and the message commands.
     void DisableConnectionControls();
-    // Back to the disconnected state without a word to the server.
-    void DropSession();
+    // Those that act on the selected messages.
+    void EnableMessageControls(bool enable);
     // Empties the records, and first the view that shows them.
     void RemoveAllMessages();
 
@@ -171,25 +148,16 @@ private:
     QByteArray m_strLog;
     uint32_t m_nTopLines = 0;
     QIcon m_hIcon;
-    std::unique_ptr<CPop3Session> m_pSession;
-    bool m_bConnected = false;
-    bool m_bDeletePending = false;
-    // Messages the server will delete at the end of the session.
-    int m_nDeletesPending = 0;
     bool m_bExitCancelled = false;
     CImageList* m_pImageList = nullptr;
-    CSettings m_settings;
-    // The OAuth 2.0 tokens of the account in m_settings; the access token
-    // lives only here.
-    COAuthTokens m_tokens;
-    bool m_bSignedInThisLogin = false;
+    // The keyring's secrets are read once the window shows.
+    CSettings m_settings{CSettings::SecretsLater{}};
     CMessageList m_messages;
     CMessageRows m_rows{m_messages};
     UserColumnWidths m_userWidths = kNoUserWidths;
+    // After the settings and the records, which it works on.
+    CInbox m_inbox{m_settings, m_messages, *this};
 
-    int m_nCommandDepth = 0;
-    bool m_bKeepAliveDue = false;
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
-    int m_nSessionBudgetMs;
     bool m_bAutoConnect = true;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/OAuthProvider.h"
+#include "oauth/OAuthProvider.h"
 
 #include <QByteArray>
 #include <QString>

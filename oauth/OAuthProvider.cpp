@@ -1,4 +1,4 @@
-#include "settings/OAuthProvider.h"
+#include "oauth/OAuthProvider.h"
 
 #include "platform/Registry.h"
 #include "settings/Settings.h"

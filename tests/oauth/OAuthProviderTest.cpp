@@ -1,4 +1,4 @@
-#include "settings/OAuthProvider.h"
+#include "oauth/OAuthProvider.h"
 
 #include <QDir>
 #include <QFile>

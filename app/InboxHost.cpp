@@ -1,0 +1,103 @@
+// The main window as its inbox sees it: the questions a login asks (a
+// refused certificate, a server without STLS, deletions to commit), the
+// browser for a sign-in, the log, the progress of a long command, and what
+// the window shows when the records or the session change.
+#include "app/BatchProgress.h"
+#include "app/InboxDlg.h"
+#include "app/TrustQuestion.h"
+#include "platform/ui/DisplayText.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+
+namespace
+{
+const QString kUnprotectedQuestion =
+    "This server offers no encryption. Send your password unprotected?";
+
+// Disconnect's question while the server holds deletions of this session.
+QString DeleteQuestion(int count)
+{
+    if (count == 1)
+        return "One message will be deleted. Are you sure?";
+    return QString("%1 messages will be deleted. Are you sure?").arg(count);
+}
+} // namespace
+
+void CInboxDlg::AppendLog(QByteArray text)
+{
+    AppendToLog(std::move(text));
+    ShowLogNow();
+}
+
+void CInboxDlg::ShowProblem(const QString& text)
+{
+    MessageBox(this, text, MbIcon::Warning, MbButtons::Ok);
+}
+
+bool CInboxDlg::AskTrustCertificate(const QByteArray& server, int32_t port,
+                                    const CPeerCertificate& peer, bool changed)
+{
+    const QString text = TrustQuestion(server, port, peer, changed);
+    return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
+}
+
+bool CInboxDlg::AskSendUnprotected(const QByteArray& server, int32_t port)
+{
+    const QString text =
+        QString("%1:%2\n\n%3").arg(ToDisplay(server)).arg(port).arg(kUnprotectedQuestion);
+    return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
+}
+
+bool CInboxDlg::AskCommitDeletions(int count)
+{
+    return MessageBox(this, DeleteQuestion(count), MbIcon::Question, MbButtons::YesNo) != IDNO;
+}
+
+bool CInboxDlg::OpenUrl(const QUrl& url)
+{
+    // The desktop's URL opener; where the window system offers none (a
+    // bare X server, say), xdg-open, which is what the desktops offer
+    // through it.
+    return QDesktopServices::openUrl(url) ||
+           QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
+}
+
+std::unique_ptr<IBatchProgress> CInboxDlg::ShowProgress(const QString& name, int total)
+{
+    return std::make_unique<CBatchProgress>(*this, name, total);
+}
+
+void CInboxDlg::CommandStarted()
+{
+    BeginWaitCursor();
+}
+
+void CInboxDlg::CommandEnded()
+{
+    EndWaitCursor();
+}
+
+void CInboxDlg::RecordsEmptying()
+{
+    RemoveAllMessages();
+    ApplyStoredSort();
+}
+
+void CInboxDlg::RecordsChanged()
+{
+    RefreshMessageList();
+}
+
+void CInboxDlg::SessionEnded()
+{
+    RemoveAllMessages();
+    ClearSort();
+    EnableDlgItem(IDC_CONNECT, true);
+    DisableConnectionControls();
+    KillTimer(kKeepAliveTimer);
+    SetWindowText(kAppName);
+    HideHeaderColumns(*m_list);
+}

@@ -1,0 +1,244 @@
+// The commands of a session on the mailbox and its messages, and its end.
+// Each has the same shape: Begin, the exchange, its own effect, End.
+#include "inbox/Inbox.h"
+
+#include "mailbox/MessageList.h"
+#include "pop3/Pop3Session.h"
+#include "settings/Settings.h"
+
+CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
+    : m_settings(settings), m_messages(messages), m_host(host),
+      m_signIn(settings.RefreshToken), m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
+{
+}
+
+CInbox::~CInbox() = default;
+
+bool CInbox::ReadSavedSecrets()
+{
+    const QByteArray notice = m_settings.LoadKeyringSecrets();
+    if (notice.isEmpty())
+        return true;
+    m_host.AppendLog(notice + "\r\n");
+    return false;
+}
+
+bool CInbox::Begin()
+{
+    if (!m_bConnected)
+        return false;
+    m_host.CommandStarted();
+    ++m_nCommandDepth;
+    return true;
+}
+
+void CInbox::End(bool flush)
+{
+    if (flush && m_pSession)
+        Flush();
+    m_host.CommandEnded();
+    if (--m_nCommandDepth == 0 && m_bKeepAliveDue)
+    {
+        m_bKeepAliveDue = false;
+        KeepAlive();
+    }
+}
+
+bool CInbox::Exchange(const CPop3Command& command)
+{
+    return m_pSession->Exchange(command);
+}
+
+void CInbox::Flush()
+{
+    m_host.AppendLog(m_pSession->TakeTranscript());
+    // A session that the connection's failure closed is of no more use:
+    // back to the disconnected state, so that Connect works again.
+    if (!m_pSession->IsOpen())
+        Drop();
+}
+
+void CInbox::Drop()
+{
+    m_pSession.reset();
+    m_bConnected = false;
+    m_nDeletesPending = 0;
+    m_bKeepAliveDue = false;
+    m_host.SessionEnded();
+}
+
+void CInbox::List()
+{
+    if (!Begin())
+        return;
+    m_host.RecordsEmptying();
+    Exchange(Pop3::List());
+    ParseList(m_pSession->GetTranscript(), m_messages);
+    m_host.RecordsChanged();
+    End();
+}
+
+void CInbox::Status()
+{
+    if (!Begin())
+        return;
+    Exchange(Pop3::Stat());
+    End();
+}
+
+void CInbox::MessageId(int number)
+{
+    if (!Begin())
+        return;
+    Exchange(Pop3::Uidl(number));
+    End();
+}
+
+bool CInbox::Delete(std::vector<CMessageInfo*> records)
+{
+    if (!m_bConnected)
+        return false;
+    // One goes out as it is, so that the server's word on a message marked
+    // already reaches the log; of several, only the unmarked ones.
+    if (records.size() > 1)
+        std::erase_if(records, [](const CMessageInfo* record) { return record->m_bDeleted; });
+    if (records.empty() || !Begin())
+        return false;
+    int marked = 0;
+    const auto dele = [&](int i) { return Pop3::Dele(records[size_t(i)]->m_nNumber); };
+    const auto mark = [&](int i, bool positive)
+    {
+        if (!positive)
+            return;
+        records[size_t(i)]->MarkDeleted();
+        ++marked;
+    };
+    const int count = static_cast<int>(records.size());
+    if (count == 1)
+        mark(0, Exchange(dele(0)));
+    else
+    {
+        const std::unique_ptr<IBatchProgress> progress = m_host.ShowProgress("Delete", count);
+        const auto step = [&](int i, bool positive)
+        {
+            mark(i, positive);
+            progress->Step();
+        };
+        if (m_pSession->CanPipeline())
+            m_pSession->Pipeline(
+                count, false, Pop3::kLineAnswerLimit,
+                [&](int i, QByteArray& to) { to += dele(i).text; }, step,
+                [&] { return !progress->Stopping(); });
+        else
+        {
+            for (int i = 0; i < count && m_pSession->IsOpen() && !progress->Stopping(); ++i)
+                step(i, Exchange(dele(i)));
+        }
+    }
+    m_nDeletesPending += marked;
+    // A refused one alone leaves the records as they were; after several,
+    // the window's title, which showed the progress, gets its total back.
+    if (marked > 0 || count > 1)
+        m_host.RecordsChanged();
+    End();
+    return true;
+}
+
+void CInbox::Reset()
+{
+    if (!Begin())
+        return;
+    if (Exchange(Pop3::Rset()))
+    {
+        m_nDeletesPending = 0;
+        for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+            m_messages.GetNext(pos).ClearDeleted();
+        m_host.RecordsChanged();
+    }
+    End();
+}
+
+void CInbox::Top(int number, uint32_t lines, const std::function<void(const QByteArray&)>& show)
+{
+    if (!Begin())
+        return;
+    Exchange(Pop3::Top(number, lines));
+    // While the answer is shown no exchange is under way: keep-alive ticks
+    // run at once, and their flush takes the Top exchange into the log.
+    const int depth = std::exchange(m_nCommandDepth, 0);
+    show(m_pSession->GetTranscript());
+    m_nCommandDepth = depth;
+    End();
+}
+
+void CInbox::Details()
+{
+    if (!Begin())
+        return;
+    std::vector<CMessageInfo*> records;
+    records.reserve(m_messages.GetCount());
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+        records.push_back(&m_messages.GetNext(pos));
+
+    const std::unique_ptr<IBatchProgress> progress =
+        m_host.ShowProgress("Details", static_cast<int>(records.size()));
+    // One answer in the transcript: its headers go into the record, then
+    // the exchange is dropped, unless the connection failed.
+    const auto fill = [&](int i, bool positive)
+    {
+        if (positive)
+            records[i]->ParseHeaders(m_pSession->GetTranscript());
+        if (m_pSession->IsOpen())
+            m_pSession->ClearTranscript();
+        progress->Step();
+    };
+    const bool pipelined = m_pSession->CanPipeline();
+    if (m_pSession->IsOpen())
+        m_pSession->ClearTranscript();
+    if (pipelined)
+    {
+        m_pSession->Pipeline(
+            static_cast<int>(records.size()), true, Pop3::TopAnswerLimit(1),
+            [&](int i, QByteArray& to) { Pop3::AppendTop(to, records[i]->m_nNumber, 1); }, fill,
+            [&] { return !progress->Stopping(); });
+    }
+    else
+    {
+        for (int i = 0; i < int(records.size()) && m_pSession->IsOpen() && !progress->Stopping();
+             ++i)
+            fill(i, Exchange(Pop3::Top(records[i]->m_nNumber, 1)));
+    }
+    m_host.RecordsChanged();
+    // The exchanges never reach the log; but when the connection failed,
+    // the failure is told there and the session ends.
+    End(!m_pSession->IsOpen());
+}
+
+void CInbox::KeepAlive()
+{
+    if (m_nCommandDepth > 0)
+    {
+        // Never in the middle of an exchange: after the command.
+        m_bKeepAliveDue = true;
+        return;
+    }
+    if (!Begin())
+        return;
+    Exchange(Pop3::Noop());
+    End();
+}
+
+bool CInbox::Disconnect()
+{
+    if (m_bConnected && m_nDeletesPending > 0 && !m_host.AskCommitDeletions(m_nDeletesPending))
+        return false;
+    if (!Begin())
+        return true;
+    Exchange(Pop3::Quit());
+    Flush();
+    // The session is over whatever the answer said.
+    if (m_pSession)
+        Drop();
+    End();
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "inbox/InboxHost.h"
+#include "oauth/OAuthSignIn.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMessageInfo;
+class CMessageList;
+class CPop3Session;
+struct CPop3Command;
+class CSettings;
+
+// A session's life, without a window: the login and its decisions (the
+// method, the certificate and plaintext questions, the OAuth 2.0 tokens),
+// the commands on the mailbox and its messages, the deletions the server
+// holds, the keep-alive and the commit at Disconnect. It works on the
+// settings and the records its window owns, and asks the window through
+// IInboxHost. Every command ends with its transcript in the window's log;
+// a connection that failed ends the session there.
+class CInbox
+{
+public:
+    CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host);
+    ~CInbox();
+    CInbox(const CInbox&) = delete;
+    CInbox& operator=(const CInbox&) = delete;
+
+    // For tests, which cannot wait minutes.
+    void SetBudget(int ms) { m_nBudgetMs = ms; }
+
+    bool IsConnected() const { return m_bConnected; }
+    // Messages the server will delete when the session ends.
+    int PendingDeletions() const { return m_nDeletesPending; }
+
+    // The secrets the desktop's keyring holds, read once the window shows;
+    // false when one could not be read (the log says why), so that no
+    // login goes out without it.
+    bool ReadSavedSecrets();
+    // Another account's tokens are not this one's.
+    void ForgetTokens() { m_signIn.Forget(); }
+
+    // Connects and logs in with the settings' choices, asking what the
+    // login needs asked; true when logged in.
+    bool Connect();
+    // LIST into the records, which are emptied first.
+    void List();
+    void Status();
+    void MessageId(int number);
+    // DELE for each record given (of several, the marked ones are left
+    // out); false when there was nothing to send.
+    bool Delete(std::vector<CMessageInfo*> records);
+    void Reset();
+    // TOP, then show(answer) while no exchange is under way (keep-alive
+    // ticks run at once).
+    void Top(int number, uint32_t lines, const std::function<void(const QByteArray&)>& show);
+    // TOP n 1 for every record, into its header values.
+    void Details();
+    // The keep-alive tick: NOOP now, or after the command under way.
+    void KeepAlive();
+    // QUIT, which commits the deletions, after the user agreed to them;
+    // false when the user chose to keep the session.
+    bool Disconnect();
+
+private:
+    // The shape of every command: false when not connected; otherwise the
+    // command counts as under way until End, which hands the transcript to
+    // the log (when asked) and ends the session if the connection failed.
+    bool Begin();
+    void End(bool flush = true);
+    bool Exchange(const CPop3Command& command);
+    void Flush();
+    void Drop();
+
+    // The login (InboxLogin.cpp).
+    void OpenSession();
+    bool LoggedIn() const;
+    bool RenewAccessToken(COAuthSignIn::Source source);
+    bool TrustRefusedCertificate();
+    bool SendUnprotected();
+
+    CSettings& m_settings;
+    CMessageList& m_messages;
+    IInboxHost& m_host;
+    std::unique_ptr<CPop3Session> m_pSession;
+    COAuthSignIn m_signIn;
+    bool m_bConnected = false;
+    int m_nDeletesPending = 0;
+    int m_nCommandDepth = 0;
+    bool m_bKeepAliveDue = false;
+    int m_nBudgetMs;
+};

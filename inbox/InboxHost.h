@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <memory>
+
+struct CPeerCertificate;
+
+// A command sent for many messages (Details, Delete), as the window shows
+// its progress.
+class IBatchProgress
+{
+public:
+    virtual ~IBatchProgress() = default;
+    // One more message done.
+    virtual void Step() = 0;
+    // Whether the user asked to stop: no more commands go out.
+    virtual bool Stopping() const = 0;
+};
+
+// What a session asks of the window that shows it: the questions only a
+// person can answer, the log, and what the records and the state look like
+// now. The inbox never shows anything itself.
+class IInboxHost
+{
+public:
+    virtual ~IInboxHost() = default;
+
+    // Text for the log (lines ending in CR LF), shown at once.
+    virtual void AppendLog(QByteArray text) = 0;
+    // A problem the user must read before going on (a setting missing).
+    virtual void ShowProblem(const QString& text) = 0;
+    // Whether to trust a certificate that nothing vouched for; changed:
+    // it took the place of one the user trusted.
+    virtual bool AskTrustCertificate(const QByteArray& server, int32_t port,
+                                     const CPeerCertificate& peer, bool changed) = 0;
+    // Whether to log in without encryption at a server that refused STLS.
+    virtual bool AskSendUnprotected(const QByteArray& server, int32_t port) = 0;
+    // Whether the deletions the server holds may be committed.
+    virtual bool AskCommitDeletions(int count) = 0;
+    // Opens a sign-in page in the user's browser; false when none opened.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+    // The progress of a command on many messages, until it is destroyed.
+    virtual std::unique_ptr<IBatchProgress> ShowProgress(const QString& name, int total) = 0;
+
+    // A command began or ended (the wait cursor).
+    virtual void CommandStarted() = 0;
+    virtual void CommandEnded() = 0;
+    // The records are about to be emptied for a new listing.
+    virtual void RecordsEmptying() = 0;
+    // The records or their marks changed.
+    virtual void RecordsChanged() = 0;
+    // The session is over (Disconnect, or the connection failed).
+    virtual void SessionEnded() = 0;
+};

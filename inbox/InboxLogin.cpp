@@ -1,0 +1,98 @@
+// A session's login: a session with the stored choices, the questions a
+// refused certificate or a missing STLS asks, and the OAuth 2.0 access
+// token a session of that kind logs in with.
+#include "inbox/Inbox.h"
+
+#include "pop3/Pop3Session.h"
+#include "settings/Settings.h"
+
+bool CInbox::Connect()
+{
+    m_host.CommandStarted();
+    ++m_nCommandDepth;
+    m_signIn.StartLogin();
+    OpenSession();
+    if (!LoggedIn() && TrustRefusedCertificate())
+        OpenSession();
+    if (!LoggedIn() && SendUnprotected())
+        OpenSession();
+    // A refused access token: a new one by the refresh token, else from
+    // the browser.
+    for (COAuthSignIn::Source source :
+         {COAuthSignIn::Source::RefreshToken, COAuthSignIn::Source::Browser})
+    {
+        if (!LoggedIn() && m_pSession &&
+            m_pSession->Outcome().kind == LoginOutcome::Kind::TokenRefused &&
+            RenewAccessToken(source))
+            OpenSession();
+    }
+    if (m_settings.Save == 0)
+        m_settings.Pass.clear();
+
+    m_bConnected = LoggedIn();
+    m_nDeletesPending = 0;
+    if (!m_bConnected)
+        m_pSession.reset();
+    m_host.CommandEnded();
+    --m_nCommandDepth;
+    return m_bConnected;
+}
+
+bool CInbox::LoggedIn() const
+{
+    return m_pSession && m_pSession->Outcome().kind == LoginOutcome::Kind::LoggedIn;
+}
+
+void CInbox::OpenSession()
+{
+    m_pSession.reset();
+    const Auth auth = AuthFromStored(m_settings.Auth);
+    if (auth == Auth::OAuth2 && m_signIn.NeedsRenewal() &&
+        !RenewAccessToken(COAuthSignIn::Source::Any))
+        return;
+    const CSecurity security{SecurityFromStored(m_settings.Security),
+                             CSettings::TrustedCertificate(m_settings.Server, m_settings.Port),
+                             auth, m_signIn.AccessToken()};
+    m_pSession = std::make_unique<CPop3Session>(
+        m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
+        m_settings.Pass, m_nBudgetMs, security);
+    m_host.AppendLog(m_pSession->TakeTranscript());
+}
+
+bool CInbox::RenewAccessToken(COAuthSignIn::Source source)
+{
+    QString problem;
+    const bool renewed = m_signIn.Renew(
+        source, m_settings.Server, m_settings.SUser,
+        [this](const QByteArray& line) { m_host.AppendLog(line); },
+        [this](const QUrl& url) { return m_host.OpenUrl(url); }, problem);
+    if (!problem.isEmpty())
+        m_host.ShowProblem(problem);
+    return renewed;
+}
+
+bool CInbox::TrustRefusedCertificate()
+{
+    if (!m_pSession)
+        return false;
+    const LoginOutcome& outcome = m_pSession->Outcome();
+    if (outcome.kind != LoginOutcome::Kind::CertificateRefused ||
+        outcome.certificate.fingerprint.isEmpty())
+        return false;
+    if (!m_host.AskTrustCertificate(m_settings.Server, m_settings.Port, outcome.certificate,
+                                    outcome.trustedCertificateChanged))
+        return false;
+    CSettings::TrustCertificate(m_settings.Server, m_settings.Port,
+                                outcome.certificate.fingerprint);
+    return true;
+}
+
+bool CInbox::SendUnprotected()
+{
+    if (!m_pSession || m_pSession->Outcome().kind != LoginOutcome::Kind::StlsRefused)
+        return false;
+    if (!m_host.AskSendUnprotected(m_settings.Server, m_settings.Port))
+        return false;
+    m_settings.Security = static_cast<int32_t>(Security::None);
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "oauth/OAuthFlow.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Which token an OAuth 2.0 login goes out with, and where a new one comes
+// from: the access token in memory while it is fresh, else the refresh
+// token, else the browser, which is asked at most once a login (a token it
+// gave just now that the server refuses is not mended by asking again).
+class COAuthSignIn
+{
+public:
+    enum class Source
+    {
+        Any,          // the refresh token, else the browser
+        RefreshToken, // the refresh token only
+        Browser       // the browser only
+    };
+
+    // refreshToken: where the account keeps its refresh token (the
+    // settings); the sign-in reads and renews it there.
+    explicit COAuthSignIn(QByteArray& refreshToken) : m_refreshToken(refreshToken) {}
+
+    // A new login: the browser may be asked once more.
+    void StartLogin() { m_bBrowserAsked = false; }
+    // Tokens belong to one account: another one starts without them.
+    void Forget();
+
+    bool NeedsRenewal() const { return m_tokens.NeedsRenewal(); }
+    const QByteArray& AccessToken() const { return m_tokens.accessToken; }
+
+    // A new access token for user at server, from source; every step goes
+    // to log. A provider that cannot be used (a value missing in the
+    // settings file) gives false with problem, in words for the user.
+    bool Renew(Source source, const QByteArray& server, const QByteArray& user,
+               const COAuthFlow::Transcript& log, const COAuthFlow::OpenBrowser& openBrowser,
+               QString& problem);
+
+private:
+    QByteArray& m_refreshToken;
+    // The access token and its life; memory only.
+    COAuthTokens m_tokens;
+    bool m_bBrowserAsked = false;
+};

@@ -1,0 +1,71 @@
+// A desktop keyring that never answers must not hold the program: runs only
+// inside tests/support/with-silent-keyring, whose Secret Service takes every
+// call and answers none.
+#include "platform/ui/LogBox.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/FakePop3Server.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace
+{
+class SilentKeyring : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(qEnvironmentVariable("MAILVANE_TEST_KEYRING"), "1")
+            << "run through tests/support/with-silent-keyring";
+        WindowTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
+{
+    // A saved login whose password lives in the keyring, with the
+    // automatic login on: nothing must go out without the password.
+    CFakePop3Server server({CFakePop3Server::Send("+OK ready\r\n")});
+    Store(
+        [&](CSettings& s)
+        {
+            s.Save = 1;
+            s.Auto = 1;
+            s.Server = "127.0.0.1";
+            s.Port = server.Port();
+            s.SUser = "bob";
+            s.Security = static_cast<int32_t>(Security::None);
+            s.Auth = static_cast<int32_t>(Auth::UserPass);
+        });
+
+    // When the window is on the screen, as the event loop sees it: the
+    // keyring is asked while it is.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAt = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout,
+                     [&]
+                     {
+                         if (shownAt < 0 && m_pDlg && m_pDlg->isVisible())
+                             shownAt = clock.elapsed();
+                     });
+    poll.start(kPollMs);
+    CInboxDlg& dlg = Open();
+    EXPECT_TRUE(WaitFor([&] { return shownAt >= 0; }));
+    EXPECT_LT(shownAt, 2000);
+
+    EXPECT_TRUE(WaitFor([&] { return dlg.Log().contains("keyring did not answer"); }, 10000))
+        << dlg.Log().toStdString();
+    EXPECT_TRUE(dlg.Log().contains("does not log in automatically")) << dlg.Log().toStdString();
+    EXPECT_FALSE(dlg.IsConnected());
+    EXPECT_TRUE(server.Received().isEmpty());
+
+    // Exit saves within the keyring's short wait, and keeps nothing in the
+    // clear.
+    clock.restart();
+    Click(IDOK);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(Stored().Pass.contains("pw"));
+}

@@ -1,0 +1,135 @@
+// A session's life without a window: the inbox against the scripted server.
+#include "tests/inbox/InboxFixture.h"
+#include "tests/support/FakePop3Server.h"
+
+using Server = CFakePop3Server;
+using Steps = std::vector<Server::Step>;
+
+namespace
+{
+class Inbox : public InboxTest
+{
+protected:
+    void Account(const Server& server, Security security = Security::None)
+    {
+        InboxTest::Account(server.Port(), security);
+    }
+    // Logs in and lists three messages.
+    static Steps LoggedInWithThree()
+    {
+        return Server::Login() + Steps{Server::Expect("list"),
+                                       Server::Send("+OK\r\n1 100\r\n2 200\r\n3 300\r\n.\r\n")};
+    }
+    void ConnectAndList()
+    {
+        ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+        m_pInbox->List();
+        ASSERT_EQ(m_messages.GetCount(), 3);
+    }
+};
+} // namespace
+
+TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
+{
+    for (const bool agree : {false, true})
+    {
+        // The scripted server takes one connection: the login that follows
+        // a Yes finds no greeting, which a short budget ends.
+        Server server({Server::Send("+OK ready\r\n"), Server::Expect("stls"),
+                       Server::Send("-ERR no TLS here\r\n")});
+        Account(server, Security::Stls);
+        m_pInbox->SetBudget(300);
+        m_host.m_asked.clear();
+        m_host.m_bAnswer = agree;
+
+        EXPECT_FALSE(m_pInbox->Connect());
+        EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+        EXPECT_EQ(m_host.m_asked, QStringList{"unprotected"});
+        EXPECT_EQ(server.Received(), QByteArrayList{"stls"});
+        // Yes chooses no encryption for the server, and logs in again.
+        EXPECT_EQ(m_pSettings->Security,
+                  static_cast<int32_t>(agree ? Security::None : Security::Stls));
+        EXPECT_EQ(m_host.m_strLog.count("+OK ready"), 1);
+        EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree) << m_host.m_strLog.toStdString();
+        m_host.m_strLog.clear();
+    }
+}
+
+TEST_F(Inbox, ABatchOfDeletionsMarksWhatTheServerAcceptedAndDisconnectCommitsIt)
+{
+    // No CAPA: the DELE commands go one at a time, and the second is
+    // refused.
+    Server server(LoggedInWithThree() +
+                  Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"),
+                        Server::Expect("dele 1"), Server::Send("+OK\r\n"),
+                        Server::Expect("dele 2"), Server::Send("-ERR locked\r\n"),
+                        Server::Expect("dele 3"), Server::Send("+OK\r\n"),
+                        Server::Expect("quit"), Server::Send("+OK bye\r\n")});
+    Account(server);
+    ConnectAndList();
+
+    EXPECT_TRUE(m_pInbox->Delete(Records()));
+    const std::vector<CMessageInfo*> records = Records();
+    EXPECT_TRUE(records[0]->m_bDeleted);
+    EXPECT_FALSE(records[1]->m_bDeleted);
+    EXPECT_TRUE(records[2]->m_bDeleted);
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 2);
+    EXPECT_TRUE(m_host.m_strLog.contains("-ERR locked"));
+
+    // No: nothing is sent and the session goes on.
+    m_host.m_bAnswer = false;
+    EXPECT_FALSE(m_pInbox->Disconnect());
+    EXPECT_TRUE(m_pInbox->IsConnected());
+    EXPECT_FALSE(server.Received().contains("quit"));
+    // Yes: QUIT commits them, and the session is over.
+    m_host.m_bAnswer = true;
+    EXPECT_TRUE(m_pInbox->Disconnect());
+    EXPECT_EQ(m_host.m_asked, (QStringList{"commit 2", "commit 2"}));
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    EXPECT_FALSE(m_pInbox->IsConnected());
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 0);
+    EXPECT_EQ(m_host.m_nSessionsEnded, 1);
+}
+
+TEST_F(Inbox, AKeepAliveTickDuringACommandGoesOutAfterIt)
+{
+    Server server(LoggedInWithThree() +
+                  Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"),
+                        Server::Expect("top 1 1"), Server::Send("+OK\r\nSubject: a\r\n\r\n.\r\n"),
+                        Server::Expect("top 2 1"), Server::Send("+OK\r\nSubject: b\r\n\r\n.\r\n"),
+                        Server::Expect("top 3 1"), Server::Send("+OK\r\nSubject: c\r\n\r\n.\r\n"),
+                        Server::Expect("noop"), Server::Send("+OK\r\n")});
+    Account(server);
+    ConnectAndList();
+
+    int ticks = 0;
+    m_host.m_onStep = [&]
+    {
+        ++ticks;
+        m_pInbox->KeepAlive();
+    };
+    m_pInbox->Details();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    // One NOOP, after the last TOP.
+    const QByteArrayList received = server.Received();
+    EXPECT_EQ(received.count("noop"), 1);
+    EXPECT_EQ(received.back(), "noop");
+    EXPECT_EQ(Records()[2]->Headers().m_strSubject, "c");
+}
+
+TEST_F(Inbox, AConnectionLostInACommandEndsTheSessionWithTheReasonInTheLog)
+{
+    Server server(LoggedInWithThree() + Steps{Server::Expect("stat"), Server::Close()});
+    Account(server);
+    ConnectAndList();
+
+    m_pInbox->Status();
+    EXPECT_FALSE(m_pInbox->IsConnected());
+    EXPECT_EQ(m_host.m_nSessionsEnded, 1);
+    EXPECT_TRUE(m_host.m_strLog.contains("The server closed the connection"))
+        << m_host.m_strLog.toStdString();
+    // Commands on a closed inbox do nothing.
+    m_pInbox->Status();
+    EXPECT_FALSE(m_pInbox->Delete(Records()));
+}
