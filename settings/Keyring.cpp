@@ -60,6 +60,11 @@ Keyring::Presence Keyring::Probe()
     if (!bus.isConnected() || !bus.interface() ||
         !bus.interface()->isServiceRegistered(kSecretService).value())
         return Presence::Absent;
+    // A keyring that hung once in this run is not waited for again: the
+    // program would wait at each save for what will not come.
+    static bool silent = false;
+    if (silent)
+        return Presence::Silent;
     // A question the service itself must answer (D-Bus libraries answer a
     // Ping without it), and that changes nothing: its collections.
     QDBusMessage ask = QDBusMessage::createMethodCall(kSecretService, "/org/freedesktop/secrets",
@@ -67,7 +72,9 @@ Keyring::Presence Keyring::Probe()
     ask << QString("org.freedesktop.Secret.Service") << QString("Collections");
     QDBusPendingCall call = bus.asyncCall(ask, kPingWaitMs);
     CWaiter().Until([&] { return call.isFinished(); }, MonotonicMs() + kPingWaitMs);
-    return call.isFinished() && !call.isError() ? Presence::Answering : Presence::Silent;
+    // Any answer, an error too, shows that the service is there.
+    silent = !call.isFinished();
+    return silent ? Presence::Silent : Presence::Answering;
 }
 
 bool Keyring::Read(const QByteArray& server, const QByteArray& user, QByteArray& secret,

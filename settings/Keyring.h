@@ -21,7 +21,7 @@ enum class Entry
 // The longest a call waits: the keyring may ask the user to unlock it.
 inline constexpr int kCallWaitMs = 30000;
 // A running keyring answers a simple question at once; one that does not
-// is hung.
+// is hung, and is not asked again in this run.
 inline constexpr int kPingWaitMs = 2000;
 
 enum class Presence

@@ -5,7 +5,9 @@
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 namespace
@@ -26,18 +28,15 @@ TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
 {
     // A saved login whose password lives in the keyring, with the
     // automatic login on: nothing must go out without the password.
+    // Written as a file: saving through the settings would ask the keyring
+    // before the window does.
     CFakePop3Server server({CFakePop3Server::Send("+OK ready\r\n")});
-    Store(
-        [&](CSettings& s)
-        {
-            s.Save = 1;
-            s.Auto = 1;
-            s.Server = "127.0.0.1";
-            s.Port = server.Port();
-            s.SUser = "bob";
-            s.Security = static_cast<int32_t>(Security::None);
-            s.Auth = static_cast<int32_t>(Auth::UserPass);
-        });
+    QDir().mkpath(m_config.path() + "/Quorvik");
+    QFile conf(m_config.path() + "/Quorvik/Mailvane.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[General]\nSave=1\nAuto=1\nServer=127.0.0.1\nPort=" +
+               QByteArray::number(server.Port()) + "\nSUser=bob\nSecurity=0\nAuth=1\n");
+    conf.close();
 
     // When the window is on the screen, as the event loop sees it: the
     // keyring is asked while it is.

@@ -1,0 +1,2 @@
+// Must not compile: a session's life knows no window.
+#include "app/InboxDlg.h"

@@ -1,0 +1,2 @@
+// Must not compile: the inbox is Qt Core only.
+#include <QWidget>
