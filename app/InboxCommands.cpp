@@ -1,13 +1,10 @@
 // The main window's commands on the mailbox and its messages: List,
-// Status, Message ID, Delete, Reset, Top and Details, and the list's own
-// double click and sorting. Each hands its command to the inbox and shows
-// what came of it.
+// Status, Message ID, Delete, Reset, Top and Details. Each hands its command
+// to the inbox and shows what came of it.
 
 #include "app/InboxDlg.h"
 #include "platform/ui/ListCtrl.h"
 #include "viewer/MessageDlg.h"
-
-#include <QMenu>
 
 void CInboxDlg::OnList()
 {
@@ -65,9 +62,8 @@ void CInboxDlg::OnTop()
                 {
                     CMessageDlg dlg(this);
                     dlg.m_pSettings = &m_settings;
-                    dlg.m_strTitle = kAppName + QByteArray(" - Top ") +
-                                     QByteArray::number(lines) + " lines of Message " +
-                                     QByteArray::number(number);
+                    dlg.m_strTitle = kAppName + QByteArray(" - Top ") + QByteArray::number(lines) +
+                                     " lines of Message " + QByteArray::number(number);
                     dlg.m_strText = answer;
                     dlg.DoModal();
                 });

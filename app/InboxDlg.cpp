@@ -1,6 +1,5 @@
 #include "app/InboxDlg.h"
 
-#include "app/BatchProgress.h"
 #include "app/ConnectDlg.h"
 #include "app/MainLayout.h"
 #include "app/MessageColumns.h"
@@ -11,14 +10,12 @@
 #include "platform/ui/LogBox.h"
 #include "platform/ui/MessageBox.h"
 #include "res/HelpIds.h"
-#include "viewer/MessageDlg.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <cstring>
 #include <utility>
 
@@ -33,8 +30,7 @@ constexpr int kSessionControls[] = {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DET
 constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE};
 } // namespace
 
-CInboxDlg::CInboxDlg(QWidget* parent)
-    : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent)
+CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent)
 {
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 16), QSize(16, 16));
     m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 32), QSize(32, 32));
@@ -136,7 +132,8 @@ bool CInboxDlg::OnInitDialog()
 
     // The keyring and the automatic login wait for others: the window is
     // on the screen first, so that Escape or closing it can end the wait.
-    QMetaObject::invokeMethod(this, [this] { StartSession(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { StartSession(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -148,8 +145,7 @@ void CInboxDlg::StartSession()
     if (secretsRead)
         ConnectToServer();
     else
-        AppendLog("Mailvane does not log in automatically without them; Connect asks for "
-                  "them\r\n");
+        AppendLog("Mailvane does not log in automatically without it; use Connect to log in\r\n");
 }
 
 void CInboxDlg::DisableConnectionControls()

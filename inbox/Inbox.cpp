@@ -7,8 +7,8 @@
 #include "settings/Settings.h"
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
-    : m_settings(settings), m_messages(messages), m_host(host),
-      m_signIn(settings.RefreshToken), m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
+    : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
+      m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
 {
 }
 

@@ -53,9 +53,9 @@ void CInbox::OpenSession()
     const CSecurity security{SecurityFromStored(m_settings.Security),
                              CSettings::TrustedCertificate(m_settings.Server, m_settings.Port),
                              auth, m_signIn.AccessToken()};
-    m_pSession = std::make_unique<CPop3Session>(
-        m_settings.Server, static_cast<uint32_t>(m_settings.Port), m_settings.SUser,
-        m_settings.Pass, m_nBudgetMs, security);
+    m_pSession =
+        std::make_unique<CPop3Session>(m_settings.Server, static_cast<uint32_t>(m_settings.Port),
+                                       m_settings.SUser, m_settings.Pass, m_nBudgetMs, security);
     m_host.AppendLog(m_pSession->TakeTranscript());
 }
 

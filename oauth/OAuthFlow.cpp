@@ -229,8 +229,8 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     std::unique_ptr<QNetworkReply> reply(network.post(request, FormEncode(form)));
 
     // The transfer's own timeout ends it first; this is the last resort.
-    const WaitEnd end =
-        CWaiter().Until([&] { return reply->isFinished(); }, MonotonicMs() + kTokenRequestMs + 5000);
+    const WaitEnd end = CWaiter().Until([&] { return reply->isFinished(); },
+                                        MonotonicMs() + kTokenRequestMs + 5000);
     if (end != WaitEnd::Done)
     {
         reply->abort();

@@ -93,8 +93,9 @@ CBearerClient::CBearerClient(const QByteArray& mechanism, const QByteArray& user
     : m_strMechanism(mechanism)
 {
     const QByteArray bearer = "auth=Bearer " + token + "\x01\x01";
-    m_strMessage = mechanism == kOAuthBearer ? ("n,a=" + SaslName(user) + ",\x01" + bearer).toBase64()
-                                             : ("user=" + user + "\x01" + bearer).toBase64();
+    m_strMessage = mechanism == kOAuthBearer
+                       ? ("n,a=" + SaslName(user) + ",\x01" + bearer).toBase64()
+                       : ("user=" + user + "\x01" + bearer).toBase64();
 }
 
 ISaslClient::Step CBearerClient::Next(const QByteArray& challenge, QByteArray& response)

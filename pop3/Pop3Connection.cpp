@@ -22,7 +22,8 @@ CPop3Session::CPop3Session(const QByteArray& server, uint32_t port, const QByteA
 }
 
 CPop3Session::CPop3Session(std::unique_ptr<CLineTransport> connected, int budgetMs)
-    : m_bOpen(true), m_outcome{LoginOutcome::Kind::LoggedIn}, m_pTransport(std::move(connected)), m_nBudgetMs(budgetMs)
+    : m_bOpen(true), m_outcome{LoginOutcome::Kind::LoggedIn}, m_pTransport(std::move(connected)),
+      m_nBudgetMs(budgetMs)
 {
 }
 
@@ -128,4 +129,3 @@ bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteAr
     Shut();
     return false;
 }
-

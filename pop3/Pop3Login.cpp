@@ -218,4 +218,3 @@ QList<QByteArray> CPop3Session::OfferedMechanisms()
     const std::optional<QList<QByteArray>> capabilities = Capabilities();
     return capabilities ? SaslMechanisms(*capabilities) : QList<QByteArray>();
 }
-

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <memory>
@@ -70,10 +71,13 @@ Keyring::Presence Keyring::Probe()
     QDBusMessage ask = QDBusMessage::createMethodCall(kSecretService, "/org/freedesktop/secrets",
                                                       "org.freedesktop.DBus.Properties", "Get");
     ask << QString("org.freedesktop.Secret.Service") << QString("Collections");
-    QDBusPendingCall call = bus.asyncCall(ask, kPingWaitMs);
+    // The bus's own time-out comes after ours, and is no answer either.
+    QDBusPendingCall call = bus.asyncCall(ask, 2 * kPingWaitMs);
     CWaiter().Until([&] { return call.isFinished(); }, MonotonicMs() + kPingWaitMs);
+    const QDBusError::ErrorType error =
+        call.isFinished() ? call.error().type() : QDBusError::NoReply;
     // Any answer, an error too, shows that the service is there.
-    silent = !call.isFinished();
+    silent = error == QDBusError::NoReply || error == QDBusError::Timeout;
     return silent ? Presence::Silent : Presence::Answering;
 }
 
@@ -106,6 +110,6 @@ bool Keyring::Remove(const QByteArray& server, const QByteArray& user, Entry ent
     auto* job = new QKeychain::DeletePasswordJob(kApplication);
     job->setKey(EntryName(server, user, entry));
     const std::shared_ptr<JobResult> result = Run(job);
-    return result->finished && (result->error == QKeychain::NoError ||
-                                result->error == QKeychain::EntryNotFound);
+    return result->finished &&
+           (result->error == QKeychain::NoError || result->error == QKeychain::EntryNotFound);
 }

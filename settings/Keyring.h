@@ -26,9 +26,9 @@ inline constexpr int kPingWaitMs = 2000;
 
 enum class Presence
 {
-    Absent,   // no Secret Service on the session bus
+    Absent, // no Secret Service on the session bus
     Answering,
-    Silent    // one owns the name but does not answer
+    Silent // one owns the name but does not answer
 };
 Presence Probe();
 // Whether a Secret Service answers on the session bus now.

@@ -72,8 +72,10 @@ QByteArray CSettings::LoadKeyringSecrets()
     m_bSecretsUnread = false;
     // A secret kept in the desktop's keyring; one still in the file (an
     // older run's) moves there at the next save.
-    const auto missing = [this](const SecretValue& secret) { return (this->*secret.field).isEmpty(); };
-    if (Save == 0 || Server.isEmpty() || std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
+    const auto missing = [this](const SecretValue& secret)
+    { return (this->*secret.field).isEmpty(); };
+    if (Save == 0 || Server.isEmpty() ||
+        std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
         return {};
     const Keyring::Presence presence = Keyring::Probe();
     if (presence == Keyring::Presence::Absent)
@@ -233,8 +235,7 @@ void CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
     // written there only when it changed.
     const KeyringEntry entry{Server, SUser, stored};
     if (!stored.isEmpty() &&
-        (entry == inKeyring ||
-         (keyring && Keyring::Write(Server, SUser, stored, secret.entry))))
+        (entry == inKeyring || (keyring && Keyring::Write(Server, SUser, stored, secret.entry))))
     {
         inKeyring = entry;
         stored.clear();

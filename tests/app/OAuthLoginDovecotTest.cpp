@@ -68,13 +68,7 @@ protected:
         ASSERT_TRUE(m_provider.Start(why)) << why.toStdString();
         m_server.SetOAuth2(GetParam(), m_provider.Url("/introspect"));
         ASSERT_TRUE(m_server.Start(kMessages, why)) << why.toStdString();
-        // What whoever distributes Mailvane puts in the settings file.
-        QDir().mkpath(m_config.path() + "/Quorvik");
-        QFile conf(m_config.path() + "/Quorvik/Mailvane.conf");
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("[OAuth2]\nAuthorizationUrl=" + m_provider.Url("/authorize") +
-                   "\nTokenUrl=" + m_provider.Url("/token") +
-                   "\nScope=pop\nClientId=" + COAuthTestProvider::kClientId + "\n");
+        ASSERT_TRUE(m_provider.WriteSettings(m_config.path()));
     }
 
     // Connect with OAuth 2.0, the login saved and automatic.

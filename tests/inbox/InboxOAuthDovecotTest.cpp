@@ -6,7 +6,6 @@
 #include "tests/support/DovecotFixture.h"
 #include "tests/support/OAuthTestProvider.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -24,13 +23,7 @@ protected:
         m_server.SetOAuth2("xoauth2 oauthbearer", m_provider.Url("/introspect"));
         ASSERT_TRUE(m_server.Start({"From: Ann <ann@example.com>\nSubject: Hi\n\nHi.\n"}, why))
             << why.toStdString();
-        QDir().mkpath(m_config.path() + "/Quorvik");
-        QFile conf(m_config.path() + "/Quorvik/Mailvane.conf");
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("[OAuth2]\nAuthorizationUrl=" + m_provider.Url("/authorize") +
-                   "\nTokenUrl=" + m_provider.Url("/token") +
-                   "\nScope=pop\nClientId=" + COAuthTestProvider::kClientId + "\n");
-        conf.close();
+        ASSERT_TRUE(m_provider.WriteSettings(m_config.path()));
         Account(m_server.Port());
         m_pSettings->SUser = CDovecotServer::kUser;
         m_pSettings->Auth = static_cast<int32_t>(Auth::OAuth2);
@@ -62,9 +55,7 @@ TEST_F(InboxOAuth, ARefusedTokenIsRenewedByTheRefreshTokenAndAFreshOneIsUsedAgai
     // The token in memory is fresh: the next login asks the provider for
     // nothing (Dovecot still asks it about the token).
     const auto asked = [this]
-    {
-        return m_provider.Events().filter(QRegularExpression("^(authorize|token)"));
-    };
+    { return m_provider.Events().filter(QRegularExpression("^(authorize|token)")); };
     const QStringList before = asked();
     ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
     EXPECT_EQ(asked(), before);

@@ -50,7 +50,8 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
         EXPECT_EQ(m_pSettings->Security,
                   static_cast<int32_t>(agree ? Security::None : Security::Stls));
         EXPECT_EQ(m_host.m_strLog.count("+OK ready"), 1);
-        EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree) << m_host.m_strLog.toStdString();
+        EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree)
+            << m_host.m_strLog.toStdString();
         m_host.m_strLog.clear();
     }
 }
@@ -61,10 +62,10 @@ TEST_F(Inbox, ABatchOfDeletionsMarksWhatTheServerAcceptedAndDisconnectCommitsIt)
     // refused.
     Server server(LoggedInWithThree() +
                   Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"),
-                        Server::Expect("dele 1"), Server::Send("+OK\r\n"),
-                        Server::Expect("dele 2"), Server::Send("-ERR locked\r\n"),
-                        Server::Expect("dele 3"), Server::Send("+OK\r\n"),
-                        Server::Expect("quit"), Server::Send("+OK bye\r\n")});
+                        Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("dele 2"),
+                        Server::Send("-ERR locked\r\n"), Server::Expect("dele 3"),
+                        Server::Send("+OK\r\n"), Server::Expect("quit"),
+                        Server::Send("+OK bye\r\n")});
     Account(server);
     ConnectAndList();
 

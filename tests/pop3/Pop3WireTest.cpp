@@ -396,7 +396,8 @@ TEST(Pop3Commands, AnswerLimitsAndTopLines)
          {List(), Capa(), Top(3, 10), Top(1, 4000000), Stat(), Uidl(4), Dele(9), Pass("pw")})
         EXPECT_EQ(command.answerLimit, AnswerLimit(command.text)) << command.text.constData();
     EXPECT_TRUE(List().multiLine && Top(1, 1).multiLine && !Uidl(1).multiLine);
-    for (const CPop3Command& secret : {Pass("pw"), Apop("bob", "d1g3st"), AuthSasl("PLAIN", "c2VjcmV0")})
+    for (const CPop3Command& secret :
+         {Pass("pw"), Apop("bob", "d1g3st"), AuthSasl("PLAIN", "c2VjcmV0")})
         EXPECT_FALSE(secret.shown.contains("pw") || secret.shown.contains("d1g3st") ||
                      secret.shown.contains("c2VjcmV0"))
             << secret.shown.constData();

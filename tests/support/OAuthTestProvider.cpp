@@ -1,5 +1,6 @@
 #include "tests/support/OAuthTestProvider.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace
@@ -82,4 +83,15 @@ void COAuthTestProvider::SetBrowserIdle(bool idle) const
 QString COAuthTestProvider::BrowserPath()
 {
     return kBrowserDir + "/xdg-open";
+}
+
+bool COAuthTestProvider::WriteSettings(const QString& configHome) const
+{
+    QDir().mkpath(configHome + "/Quorvik");
+    QFile conf(configHome + "/Quorvik/Mailvane.conf");
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("[OAuth2]\nAuthorizationUrl=" + Url("/authorize") + "\nTokenUrl=" + Url("/token") +
+               "\nScope=pop\nClientId=" + kClientId + "\n");
+    return true;
 }

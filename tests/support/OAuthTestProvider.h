@@ -22,6 +22,10 @@ public:
     bool Start(QString& why);
     // An address on the provider, e.g. Url("/token").
     QByteArray Url(const char* path) const;
+    // The settings file under configHome (XDG_CONFIG_HOME) that names this
+    // provider for any server, as whoever distributes Mailvane writes it;
+    // false when it could not be written.
+    bool WriteSettings(const QString& configHome) const;
     // Changes how the provider answers from now on (see provider.py).
     void SetMode(const QByteArray& json) const;
     // What the provider did so far, one line a request.
