@@ -56,6 +56,26 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
     }
 }
 
+TEST_F(Inbox, ARefusedCertificateIsTrustedOnlyWhenTheUserSaysSo)
+{
+    for (const bool agree : {false, true})
+    {
+        Server server({Server::StartTls("self-signed")});
+        Account(server, Security::Tls);
+        m_pInbox->SetBudget(300);
+        m_host.m_asked.clear();
+        m_host.m_bAnswer = agree;
+
+        EXPECT_FALSE(m_pInbox->Connect());
+        EXPECT_EQ(m_host.m_asked, QStringList{"trust"});
+        EXPECT_TRUE(server.Received().isEmpty());
+        // Yes keeps the certificate's fingerprint for this server and port,
+        // and logs in again (the scripted server takes one connection).
+        EXPECT_EQ(CSettings::TrustedCertificate("127.0.0.1", server.Port()).isEmpty(), !agree);
+        m_host.m_strLog.clear();
+    }
+}
+
 TEST_F(Inbox, ABatchOfDeletionsMarksWhatTheServerAcceptedAndDisconnectCommitsIt)
 {
     // No CAPA: the DELE commands go one at a time, and the second is
