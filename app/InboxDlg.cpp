@@ -174,13 +174,13 @@ void CInboxDlg::OnConnect()
     dlg.m_bAuto = m_settings.Auto;
     if (dlg.DoModal() != IDOK)
         return;
+    if (dlg.m_strServer != m_settings.Server || dlg.m_strUser != m_settings.SUser)
+        m_inbox.ForgetTokens(); // tokens belong to one account
     m_settings.SUser = dlg.m_strUser;
     m_settings.Pass = dlg.m_strPassword;
     m_settings.Port = static_cast<int32_t>(dlg.m_nPort);
     m_settings.Security = std::max(dlg.m_nSecurity, 0);
     m_settings.Auth = std::max(dlg.m_nAuth, 0);
-    if (dlg.m_strServer != m_settings.Server || dlg.m_strUser != m_settings.SUser)
-        m_inbox.ForgetTokens(); // tokens belong to one account
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;

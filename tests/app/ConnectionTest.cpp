@@ -138,6 +138,48 @@ TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)
     EXPECT_FALSE(m_pDlg->IsConnected());
 }
 
+// An OAuth 2.0 refresh token is the account's: another user or server in
+// Connect starts without it, and the same account keeps it.
+TEST_F(Connection, ARefreshTokenGoesWhenTheUserOrServerChanges)
+{
+    uint16_t closedPort;
+    {
+        Server gone({});
+        closedPort = gone.Port();
+    }
+    const struct
+    {
+        const char* user;
+        const char* server;
+        bool kept;
+    } cases[] = {
+        {"bob", "127.0.0.1", true}, {"carol", "127.0.0.1", false}, {"bob", "localhost", false}};
+    for (const auto& c : cases)
+    {
+        Store(
+            [&](CSettings& s)
+            {
+                s.Save = 1;
+                s.Server = "127.0.0.1";
+                s.Port = closedPort;
+                s.SUser = "bob";
+                s.Pass = "pw";
+                s.RefreshToken = "rt-of-bob";
+                s.Security = static_cast<int32_t>(Security::None);
+                s.Auth = static_cast<int32_t>(Auth::UserPass);
+            });
+        Open();
+        Connect(
+            [&](CConnectDlg& dlg)
+            {
+                Fill(dlg, IDC_USER, c.user);
+                Fill(dlg, IDC_SERVER, c.server);
+                ClickOk(dlg);
+            });
+        EXPECT_EQ(m_pDlg->Settings().RefreshToken.isEmpty(), !c.kept) << c.user << '@' << c.server;
+    }
+}
+
 TEST_F(Connection, KeepAliveSendsNoopAndWaitsForARunningCommand)
 {
     Server server(Server::Login() + ListAnswer() +
