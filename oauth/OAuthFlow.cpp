@@ -170,6 +170,7 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
         m_bCancelled = true;
         return Fail("Stopped waiting for the sign-in in the browser.");
     case WaitEnd::TimedOut:
+    case WaitEnd::Failed: // a wait without a doze of its own does not fail
         return Fail(QString("The browser did not come back within %1 minutes.")
                         .arg(kBrowserWaitMs / 60000));
     }

@@ -68,29 +68,39 @@ void CLineTransport::Attach(std::unique_ptr<CByteStream> stream)
 CLineTransport::Wait CLineTransport::WaitFor(Io want, int64_t deadline)
 {
     const short events = want == Io::WantRead ? POLLIN : POLLOUT;
-    for (;;)
+    bool ready = false;
+    bool sendFailed = false;
+    const auto doze = [&](int ms)
     {
         const bool sending = QueuedBytes() > 0;
         pollfd pfd{m_pStream->Descriptor(), static_cast<short>(events | (sending ? POLLOUT : 0)),
                    0};
-        switch (m_waiter.Slice(pfd, deadline))
+        const int n = ::poll(&pfd, 1, ms);
+        if (n < 0 && errno != EINTR)
         {
-        case CWaiter::Result::TimedOut:
-            return Wait::TimedOut;
-        case CWaiter::Result::Cancelled:
-            m_error = CNetError::Cancelled();
-            return Wait::Failed;
-        case CWaiter::Result::Failed:
-            m_error = CNetError::System(m_waiter.SystemError());
-            return Wait::Failed;
-        case CWaiter::Result::Ready:
-            break;
+            m_waiter.SetSystemError(errno);
+            return CWaiter::Doze::Failed;
         }
-        if (sending && (pfd.revents & POLLOUT) && !SendQueued())
-            return Wait::Failed;
-        if (pfd.revents & (events | POLLERR | POLLHUP | POLLNVAL))
-            return Wait::Ready;
+        if (n <= 0)
+            return CWaiter::Doze::Quiet;
+        sendFailed = sending && (pfd.revents & POLLOUT) && !SendQueued();
+        ready = (pfd.revents & (events | POLLERR | POLLHUP | POLLNVAL)) != 0;
+        return CWaiter::Doze::Busy;
+    };
+    switch (m_waiter.Until([&] { return ready || sendFailed; }, deadline, doze))
+    {
+    case CWaiter::End::Done:
+        return sendFailed ? Wait::Failed : Wait::Ready;
+    case CWaiter::End::TimedOut:
+        return Wait::TimedOut;
+    case CWaiter::End::Cancelled:
+        m_error = CNetError::Cancelled();
+        return Wait::Failed;
+    case CWaiter::End::Failed:
+        break;
     }
+    m_error = CNetError::System(m_waiter.SystemError());
+    return Wait::Failed;
 }
 
 CLineTransport::Wait CLineTransport::Drive(const std::function<Io()>& step, int64_t deadline)

@@ -83,23 +83,26 @@ bool LookUp(const QByteArray& host, uint32_t port, int64_t deadline, CWaiter& wa
         return false;
     }
 
-    int rc;
-    while ((rc = gai_error(&lookup->request)) == EAI_INPROGRESS)
+    int rc = EAI_INPROGRESS;
+    const auto doze = [&lookup](int ms)
     {
-        const int64_t remaining = deadline - MonotonicMs();
-        if (remaining <= 0)
-        {
-            Abandon(std::move(lookup));
-            error = CNetError::System(ETIMEDOUT);
-            return false;
-        }
-        WaitForLookup(*lookup, std::min<int64_t>(remaining, kWaitSliceMs));
-        if (!waiter.IdleIfDue(true))
-        {
-            Abandon(std::move(lookup));
-            error = CNetError::Cancelled();
-            return false;
-        }
+        WaitForLookup(*lookup, ms);
+        return CWaiter::Doze::Quiet;
+    };
+    switch (waiter.Until([&] { return (rc = gai_error(&lookup->request)) != EAI_INPROGRESS; },
+                         deadline, doze))
+    {
+    case CWaiter::End::Done:
+        break;
+    case CWaiter::End::TimedOut:
+    case CWaiter::End::Failed:
+        Abandon(std::move(lookup));
+        error = CNetError::System(ETIMEDOUT);
+        return false;
+    case CWaiter::End::Cancelled:
+        Abandon(std::move(lookup));
+        error = CNetError::Cancelled();
+        return false;
     }
     if (rc != 0)
     {

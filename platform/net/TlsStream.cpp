@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <openssl/err.h>
 #include <openssl/ssl.h>

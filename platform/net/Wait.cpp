@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <poll.h>
 #include <thread>
 
 #include <QCoreApplication>
@@ -44,42 +43,32 @@ bool CWaiter::HasIdleHook()
     return static_cast<bool>(IdleHook());
 }
 
-CWaiter::Result CWaiter::Slice(pollfd& pfd, int64_t deadline)
+CWaiter::End CWaiter::Until(const std::function<bool()>& done, int64_t deadline,
+                            const std::function<Doze(int ms)>& doze)
 {
-    const int64_t remaining = deadline - MonotonicMs();
-    if (remaining <= 0)
-        return Result::TimedOut;
-    pfd.revents = 0;
-    const int n = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
-    if (n < 0 && errno != EINTR)
+    for (;;)
     {
-        m_nErrno = errno;
-        return Result::Failed;
-    }
-    if (n < 0)
-        pfd.revents = 0;
-    // After a quiet slice, and at least once a slice while data flows.
-    if (!IdleIfDue(n <= 0))
-        return Result::Cancelled;
-    return Result::Ready;
-}
-
-CWaiter::End CWaiter::Until(const std::function<bool()>& done, int64_t deadline)
-{
-    while (!done())
-    {
-        if (MonotonicMs() >= deadline)
+        if (done())
+            return End::Done;
+        const int64_t remaining = deadline - MonotonicMs();
+        if (remaining <= 0)
             return End::TimedOut;
-        if (!HasIdleHook())
-            QCoreApplication::processEvents();
-        else if (!IdleIfDue(true))
-            return End::Cancelled;
-        // The events come through the toolkit's own sockets, which this
-        // thread cannot poll: a short sleep between two turns.
-        if (!done())
+        Doze seen = Doze::Quiet;
+        if (doze)
+            seen = doze(static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
+        else
+        {
+            if (!HasIdleHook())
+                QCoreApplication::processEvents();
+            // The events come through the toolkit's own sockets, which
+            // this thread cannot poll: a short sleep between two turns.
             std::this_thread::sleep_for(std::chrono::milliseconds(kTurnMs));
+        }
+        if (seen == Doze::Failed)
+            return End::Failed;
+        if (!IdleIfDue(seen == Doze::Quiet))
+            return End::Cancelled;
     }
-    return End::Done;
 }
 
 bool CWaiter::IdleIfDue(bool now)

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <functional>
 
-struct pollfd;
-
 // Milliseconds of a monotonic clock: every deadline of the transport is one
 // of these.
 int64_t MonotonicMs();
@@ -12,44 +10,45 @@ int64_t MonotonicMs();
 // Long enough not to burn the processor, short enough to keep windows painted.
 inline constexpr int kWaitSliceMs = 50;
 
-// The waiting of one connection: every wait is cut into short slices, and
-// between them the process-wide idle hook runs so that the application can
-// repaint its windows; the hook's "stop" cancels the wait.
+// The one way the program waits: for a socket, a name lookup, a D-Bus reply
+// or an HTTP answer alike. Every wait is cut into short slices, and between
+// them the process-wide idle hook runs so that the application can repaint
+// its windows; the hook's "stop" cancels the wait.
 class CWaiter
 {
 public:
-    enum class Result
-    {
-        Ready,     // the poll ended; revents tells what came (0: a quiet slice)
-        TimedOut,  // the deadline had passed
-        Cancelled, // the user asked to stop waiting
-        Failed     // poll failed; SystemError() tells why
-    };
-
     // The hook runs between the slices of every wait; it gives false when
     // the user asked to stop waiting.
     static void SetIdleHook(std::function<bool()> hook);
     static bool HasIdleHook();
 
-    // Polls for at most one slice, then runs the idle hook when it is due.
-    Result Slice(pollfd& pfd, int64_t deadline);
-    // Runs the idle hook now, or when a slice has passed since it last ran;
-    // false when the user asked to stop.
-    bool IdleIfDue(bool now);
-
+    // What a doze saw in its time.
+    enum class Doze
+    {
+        Quiet, // nothing came
+        Busy,  // something came, to be looked at
+        Failed // the waiting itself failed: the wait ends (SystemError)
+    };
     enum class End
     {
         Done,
         TimedOut,
-        Cancelled
+        Cancelled, // the user asked to stop waiting
+        Failed     // a doze failed; SystemError() tells why
     };
-    // Waits for work that the toolkit's events carry (a D-Bus reply, an
-    // HTTP answer) until done() holds or the deadline passes. The idle hook
-    // runs those events, with the windows' input shut out and Escape ending
-    // the wait, as in every wait of the transport; without a hook (a tool,
-    // a test) the thread's events run as they are.
-    End Until(const std::function<bool()>& done, int64_t deadline);
+    // Waits until done() holds or the deadline passes. doze(ms) waits at
+    // most ms for what done() looks for (a socket's readiness, a lookup's
+    // end); without one, the work comes through the toolkit's own events,
+    // which the idle hook runs (or, without a hook, the wait itself), and
+    // the thread sleeps a little between turns. The hook runs after every
+    // quiet doze, and at least once a slice while work keeps coming.
+    End Until(const std::function<bool()>& done, int64_t deadline,
+              const std::function<Doze(int ms)>& doze = {});
+    // Runs the idle hook now, or when a slice has passed since it last ran;
+    // false when the user asked to stop.
+    bool IdleIfDue(bool now);
 
+    void SetSystemError(int code) { m_nErrno = code; }
     int SystemError() const { return m_nErrno; }
 
 private:
