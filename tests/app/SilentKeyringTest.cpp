@@ -1,7 +1,10 @@
 // A desktop keyring that never answers must not hold the program: runs only
 // inside tests/support/with-silent-keyring, whose Secret Service takes every
 // call and answers none.
+#include "app/InputGate.h"
+#include "platform/net/Wait.h"
 #include "platform/ui/LogBox.h"
+#include "settings/Keyring.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
 
@@ -67,4 +70,20 @@ TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
     Click(IDOK);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(Stored().Pass.contains("pw"));
+}
+
+TEST_F(SilentKeyring, EscapeEndsAWaitForTheKeyring)
+{
+    // Escape during the wait: the input gate's hook says stop.
+    CWaiter::SetIdleHook([] { return false; });
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray secret;
+    bool answered = true;
+    EXPECT_FALSE(Keyring::Read("127.0.0.1", "bob", secret, Keyring::Entry::Password, &answered));
+    EXPECT_FALSE(answered);
+    EXPECT_LT(clock.elapsed(), 1000);
+    // The job given up on ends by itself later; events go on meanwhile.
+    InstallInputGate();
+    WaitFor([] { return false; }, 200);
 }
