@@ -32,6 +32,13 @@ QString DecodeEightBit(QByteArrayView bytes)
 // charset is unknown or the bytes are not valid in it.
 bool ConvertCharset(const QByteArray& charset, const QByteArray& bytes, QString& text)
 {
+    // A charset's name is a token of printable ASCII (RFC 2047): a NUL in
+    // it would end the name early for the converter, and an empty one
+    // stands for the locale's own charset.
+    const bool token =
+        std::all_of(charset.begin(), charset.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+    if (!token)
+        return false;
     const QByteArray name = charset.toLower();
     if (name == "utf-8" || name == "utf8" || name == "us-ascii")
         return DecodeUtf8(bytes, text);

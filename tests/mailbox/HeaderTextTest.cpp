@@ -19,6 +19,12 @@ TEST(DecodeHeaderText, DecodesEncodedWordsAndEightBitBytes)
         {"text between words kept", "=?utf-8?q?a?= and =?utf-8?q?b?=", "a and b"},
         {"another charset", "=?windows-1251?B?0u7i4PA=?=", "Товар"},
         {"unknown charset shown as it stands", "=?x-no-such?q?abc?=", "=?x-no-such?q?abc?="},
+        // A NUL would end the name for the converter: the locale's charset,
+        // or the part before it.
+        {"charset of a NUL alone", QByteArray("=?\0?q?abc?=", 12),
+         QString::fromLatin1("=?\0?q?abc?=", 12)},
+        {"charset with a NUL inside", QByteArray("=?utf-8\0x?q?abc?=", 18),
+         QString::fromLatin1("=?utf-8\0x?q?abc?=", 18)},
         {"broken word shown as it stands", "=?utf-8?b?not base64!?= x",
          "=?utf-8?b?not base64!?= x"},
         {"unfinished word", "=?utf-8?q?abc", "=?utf-8?q?abc"},
