@@ -216,6 +216,9 @@ TEST_P(OAuthLogin, EscapeEndsTheWaitForTheBrowser)
     EXPECT_TRUE(m_pDlg->isVisible());
     EXPECT_TRUE(m_pDlg->Log().endsWith("Stopped waiting for the sign-in in the browser.\r\n"))
         << m_pDlg->Log().toStdString();
+    // The stand-in browser runs on its own and may write its record after
+    // the wait has ended.
+    WaitFor([&] { return !m_provider.BrowserOpens().isEmpty(); });
     EXPECT_EQ(m_provider.BrowserOpens().size(), 1);
 }
 
