@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -39,8 +40,10 @@ QString Quoted(QString text)
 {
     for (QChar& c : text)
     {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
+        // Format characters include the direction overrides, which would
+        // make the log read backwards from there on.
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
     }
     if (text.size() > kLongestQuotedText)
@@ -265,7 +268,11 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     const QByteArray refresh = answer.value("refresh_token").toString().toUtf8();
     if (!refresh.isEmpty())
         tokens.refreshToken = refresh;
-    const qint64 lifetimeS = answer.value("expires_in").toVariant().toLongLong();
+    // A lifetime past any token's is taken as that: its milliseconds must
+    // fit the clock's numbers.
+    constexpr double kLongestLifetimeS = 10.0 * 365 * 24 * 3600;
+    const qint64 lifetimeS = qint64(
+        std::clamp(answer.value("expires_in").toVariant().toDouble(), 0.0, kLongestLifetimeS));
     tokens.lifetimeMs = std::max<qint64>(lifetimeS, 0) * 1000;
     tokens.expiresAtMs = lifetimeS > 0 ? MonotonicMs() + tokens.lifetimeMs : 0;
     if (lifetimeS > 0)

@@ -122,6 +122,27 @@ TEST_F(OAuthFlow, RefusalsReachTheTranscriptInWords)
               "revoked.).");
 }
 
+// What a hostile provider says stays within bounds: no text-direction
+// override in the log, and a lifetime far past any token's still fits the
+// clock.
+TEST_F(OAuthFlow, AProvidersOddAnswersStayInBounds)
+{
+    m_provider.SetMode(
+        R"({"token_error": "invalid_client", "error_description": "ok \u202egnp.exe"})");
+    COAuthFlow refused(m_settings, "alice", Log());
+    COAuthTokens tokens;
+    EXPECT_FALSE(Authorize(refused, tokens));
+    EXPECT_FALSE(refused.Problem().contains(QChar(0x202E))) << refused.Problem().toStdString();
+    EXPECT_FALSE(m_transcript.contains("\xE2\x80\xAE"));
+    EXPECT_TRUE(refused.Problem().contains("ok gnp.exe")) << refused.Problem().toStdString();
+
+    m_provider.SetMode(R"({"expires_in": 10000000000000000})");
+    COAuthFlow flow(m_settings, "alice", Log());
+    ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();
+    EXPECT_GT(tokens.lifetimeMs, 0);
+    EXPECT_FALSE(tokens.NeedsRenewal());
+}
+
 TEST_F(OAuthFlow, EscapeEndsTheWaitForTheBrowser)
 {
     m_provider.SetBrowserIdle(true);

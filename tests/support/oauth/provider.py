@@ -22,6 +22,7 @@ DIR/mode.json, read at every request when present, changes its behaviour:
   {"revoked": true}                 introspection calls every token inactive
   {"refuse_code_tokens": true}      introspection calls tokens that came for a
                                     code inactive (those by refresh pass)
+  {"error_description": "..."}      every refusal gives that description
 """
 import base64
 import hashlib
@@ -77,6 +78,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(data)
 
     def refuse(self, error, description):
+        description = mode().get("error_description", description)
         event(f"refused {error}: {description}")
         self.reply(400, {"error": error, "error_description": description})
 
