@@ -19,6 +19,7 @@ namespace
 {
 constexpr int kStateBytes = 24;
 constexpr qsizetype kLongestQuotedText = 300;
+constexpr qint64 kLongestTokenAnswer = 64 * 1024;
 using WaitEnd = CWaiter::End;
 
 QByteArray FormEncode(const QList<std::pair<QByteArray, QByteArray>>& fields)
@@ -231,10 +232,26 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(kTokenRequestMs);
     std::unique_ptr<QNetworkReply> reply(network.post(request, FormEncode(form)));
+    // A token answer is a few kilobytes: one that goes on is no answer.
+    bool tooLong = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&](qint64 received, qint64)
+                     {
+                         if (received > kLongestTokenAnswer && !tooLong)
+                         {
+                             tooLong = true;
+                             reply->abort();
+                         }
+                     });
 
     // The transfer's own timeout ends it first; this is the last resort.
     const WaitEnd end = CWaiter().Until([&] { return reply->isFinished(); },
                                         MonotonicMs() + kTokenRequestMs + 5000);
+    if (tooLong)
+        return Fail(QString("%1 answered the token request with more than %2 KB, far more than "
+                            "any token takes.")
+                        .arg(host)
+                        .arg(kLongestTokenAnswer / 1024));
     if (end != WaitEnd::Done)
     {
         reply->abort();

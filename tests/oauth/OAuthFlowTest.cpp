@@ -136,6 +136,15 @@ TEST_F(OAuthFlow, AProvidersOddAnswersStayInBounds)
     EXPECT_FALSE(m_transcript.contains("\xE2\x80\xAE"));
     EXPECT_TRUE(refused.Problem().contains("ok gnp.exe")) << refused.Problem().toStdString();
 
+    // An answer without end is given up on at once.
+    m_provider.SetMode(R"({"endless_answer": true})");
+    COAuthFlow endless(m_settings, "alice", Log());
+    const int64_t start = MonotonicMs();
+    EXPECT_FALSE(Authorize(endless, tokens));
+    EXPECT_LT(MonotonicMs() - start, 10000);
+    EXPECT_EQ(endless.Problem(), "127.0.0.1 answered the token request with more than 64 KB, far "
+                                 "more than any token takes.");
+
     m_provider.SetMode(R"({"expires_in": 10000000000000000})");
     COAuthFlow flow(m_settings, "alice", Log());
     ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();

@@ -23,6 +23,7 @@ DIR/mode.json, read at every request when present, changes its behaviour:
   {"refuse_code_tokens": true}      introspection calls tokens that came for a
                                     code inactive (those by refresh pass)
   {"error_description": "..."}      every refusal gives that description
+  {"endless_answer": true}          /token answers with a body that never ends
 """
 import base64
 import hashlib
@@ -77,6 +78,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def endless(self):
+        # An answer that never ends, until the client goes (bounded all the
+        # same: 256 MB, or half a minute).
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.end_headers()
+        chunk = b" " * 65536
+        until = time.monotonic() + 30
+        try:
+            self.wfile.write(b'{"access_token": "')
+            for _ in range(4096):
+                if time.monotonic() > until:
+                    break
+                self.wfile.write(chunk)
+        except OSError:
+            pass
+        self.close_connection = True
+
     def refuse(self, error, description):
         description = mode().get("error_description", description)
         event(f"refused {error}: {description}")
@@ -121,6 +140,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         grant = q.get("grant_type")
         event("token grant=%s" % grant)
         m = mode()
+        if m.get("endless_answer"):
+            return self.endless()
         if m.get("token_error"):
             return self.refuse(m["token_error"], "The client id is not registered here.")
         if q.get("client_id") != CLIENT_ID:
