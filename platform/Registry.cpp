@@ -13,6 +13,9 @@
 
 namespace
 {
+// What is copied of a file a link in the settings file's place led to: far
+// more than any settings file holds.
+constexpr qint64 kMostCopiedBytes = 1024 * 1024;
 // umask is process-wide; the program has one thread, so setting it around a
 // write is safe and keeps even a temporary file from ever being readable by
 // others.
@@ -102,6 +105,22 @@ bool CRegistryKey::CreateForWrite()
     {
         m_strFailure = WriteFailureReason(m_strPath);
         return false;
+    }
+    // A link in the file's place is not written through: a private file
+    // with what it read takes its place, and the file it pointed to stays
+    // as it was, as the key file does.
+    if (QFileInfo(m_strPath).isSymLink())
+    {
+        QFile linked(m_strPath);
+        const QByteArray contents =
+            linked.open(QIODevice::ReadOnly) ? linked.read(kMostCopiedBytes) : QByteArray();
+        linked.close();
+        if (::unlink(QFile::encodeName(m_strPath).constData()) != 0 ||
+            !CreatePrivateFile(m_strPath, contents))
+        {
+            m_strFailure = WriteFailureReason(m_strPath);
+            return false;
+        }
     }
     m_pSettings = std::make_unique<QSettings>(m_strPath, QSettings::IniFormat);
     if (!m_pSettings->isWritable())

@@ -70,6 +70,12 @@ protected:
     QTemporaryDir m_dir;
 };
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 mode_t Mode(const QString& path)
 {
     struct stat st
@@ -281,6 +287,37 @@ TEST_F(SettingsStore, KeyFileWithoutAUsablePhraseIsReplacedAndThePasswordForgott
         Filled("again").SaveSettings();
         EXPECT_EQ(CSettings().Pass, "again") << c.name;
     }
+}
+
+// A link in the settings file's place is not written through, as the key
+// file's is not: the file it led to stays as it was, and a private file
+// with what it held takes the link's place.
+TEST_F(SettingsStore, ALinkInTheSettingsFilesPlaceIsReplacedNotWrittenThrough)
+{
+    QDir().mkpath(QFileInfo(ConfPath()).path());
+    const QString target = m_dir.path() + "/elsewhere.conf";
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nTopLen=9\n\n[OAuth2]\nClientId=distributed\n");
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::link(target, ConfPath()));
+    const QByteArray before = ReadFile(target);
+
+    CSettings settings;
+    EXPECT_EQ(settings.TopLen, 9);
+    settings.Server = "pop.example.org";
+    settings.Save = 1;
+    ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
+
+    EXPECT_EQ(ReadFile(target), before);
+    EXPECT_EQ(Mode(target), 0604u);
+    const QFileInfo conf(ConfPath());
+    EXPECT_TRUE(conf.isFile() && !conf.isSymLink());
+    EXPECT_EQ(Mode(ConfPath()), 0600u);
+    EXPECT_EQ(CSettings().Server, "pop.example.org");
+    EXPECT_TRUE(ReadFile(ConfPath()).contains("ClientId=distributed"));
 }
 
 TEST_F(SettingsStore, TextsAreKeptByteForByteUpToTheirFirstZero)
