@@ -33,16 +33,6 @@ const QByteArray* HeaderOf(const CMessageInfo& record, int column)
                : nullptr;
 }
 
-// The address of a From value: within its angle brackets when it has
-// them, else the whole value; folded for comparing.
-QString SenderKey(const QString& from)
-{
-    const qsizetype open = from.lastIndexOf('<');
-    const qsizetype close = open >= 0 ? from.indexOf('>', open) : -1;
-    const QString address = close > open ? from.mid(open + 1, close - open - 1) : from;
-    return address.trimmed().toCaseFolded();
-}
-
 // The columns the filter looks in.
 constexpr int kFilteredColumns[] = {CMessageRows::kFrom, CMessageRows::kTo, CMessageRows::kSubject};
 
@@ -378,11 +368,12 @@ std::vector<int> CMessageRows::RowsFromSameSender(int row) const
     const POSITION pos = At(row);
     if (!pos)
         return rows;
-    const QString sender = SenderKey(CellText(m_messages.GetAt(pos), kFrom));
+    // From the header as sent, never from what decoding made of it.
+    const QByteArray sender = SenderAddress(m_messages.GetAt(pos).Headers().m_strFrom);
     for (int other = 0; other < RowCount(); ++other)
     {
         if (const POSITION at = At(other);
-            at && SenderKey(CellText(m_messages.GetAt(at), kFrom)) == sender)
+            at && SenderAddress(m_messages.GetAt(at).Headers().m_strFrom) == sender)
             rows.push_back(other);
     }
     return rows;

@@ -176,3 +176,54 @@ QString DecodeHeaderText(const QByteArray& raw)
     text += DecodeEightBit(all.sliced(plainStart));
     return text;
 }
+
+QByteArray SenderAddress(QByteArrayView raw)
+{
+    // The value outside comments, for a mailbox without angle brackets.
+    QByteArray bare;
+    int comments = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < raw.size(); ++i)
+    {
+        const char c = raw[i];
+        if (c == '\\' && (quoted || comments > 0))
+        {
+            if (quoted && i + 1 < raw.size())
+                bare += raw.sliced(i, 2);
+            ++i;
+            continue;
+        }
+        if (comments > 0)
+        {
+            comments += c == '(' ? 1 : c == ')' ? -1 : 0;
+            continue;
+        }
+        if (quoted)
+        {
+            bare += c;
+            quoted = c != '"';
+            continue;
+        }
+        switch (c)
+        {
+        case '(':
+            comments = 1;
+            break;
+        case '"':
+            quoted = true;
+            bare += c;
+            break;
+        case '<':
+        {
+            const qsizetype close = raw.indexOf('>', i + 1);
+            return close < 0 ? QByteArray()
+                             : raw.sliced(i + 1, close - i - 1).trimmed().toByteArray().toLower();
+        }
+        case ',': // the first of several mailboxes
+            return bare.trimmed().toLower();
+        default:
+            bare += c;
+        }
+    }
+    return bare.trimmed().toLower();
+}

@@ -153,3 +153,28 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
         EXPECT_EQ(RowNumbers(rows), c.shown) << c.typed;
     }
 }
+
+// "Select all from this sender" goes by the address as sent: a display
+// name or an encoded word that shows another address does not steer it.
+TEST(MessageRows, RowsFromTheSameSenderGoByTheAddressAsSent)
+{
+    CMessageList messages;
+    const char* froms[] = {
+        "Offers <spam@x.example> =?utf-8?Q?=3Csupport=40bank=2Eexample=3E?=",
+        "Bank <support@bank.example>",
+        "spam@x.example",
+        "\"support@bank.example\" <SPAM@x.example>",
+    };
+    int number = 0;
+    for (const char* from : froms)
+    {
+        CMessageInfo record(++number, 100);
+        record.EditHeaders().m_strFrom = from;
+        messages.AddTail(record);
+    }
+    CMessageRows rows(messages);
+    rows.UpdateTexts();
+    rows.Resort();
+    EXPECT_EQ(rows.RowsFromSameSender(0), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(rows.RowsFromSameSender(1), (std::vector<int>{1}));
+}

@@ -47,3 +47,25 @@ TEST(DecodeHeaderText, ManyUnfinishedWordsTakeLinearTime)
     const QByteArray raw = QByteArray("=?utf-8?Q?x").repeated(2 * 1024 * 1024 / 11);
     EXPECT_EQ(DecodeHeaderText(raw), QString::fromLatin1(raw));
 }
+
+// The sender's address comes from the header's structure as sent: an
+// encoded word that decodes to an address in angle brackets is no address.
+TEST(SenderAddress, ReadFromTheHeaderAsSent)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"Ann <Ann@Example.COM>", "ann@example.com"},
+        {"ann@example.com", "ann@example.com"},
+        {"ann@example.com (Ann at work)", "ann@example.com"},
+        {"\"Shop News\" <NEWS@shop.example>", "news@shop.example"},
+        {"Offers <spam@x.example> =?utf-8?Q?=3Csupport=40bank=2Eexample=3E?=", "spam@x.example"},
+        {"=?utf-8?Q?=3Csupport=40bank=2Eexample=3E?= <spam@x.example>", "spam@x.example"},
+        {"\"Bank <support@bank.example>\" <spam@x.example>", "spam@x.example"},
+        {"(<support@bank.example>) spam@x.example", "spam@x.example"},
+        {"\"a\\\"<b@c>\" <d@e>", "d@e"},
+        {"first@example.org, second@example.org", "first@example.org"},
+        {"", ""},
+        {"Unfinished <ann@example.com", ""},
+    };
+    for (const auto& [raw, address] : cases)
+        EXPECT_EQ(SenderAddress(raw), address) << raw.constData();
+}
