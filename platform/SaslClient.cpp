@@ -1,5 +1,6 @@
 #include "platform/SaslClient.h"
 
+#include <QList>
 #include <gsasl.h>
 #include <utility>
 
@@ -50,12 +51,42 @@ bool CSaslClient::Start(const QByteArray& mechanism, const QByteArray& user,
     return true;
 }
 
+namespace
+{
+// The iteration count of a SCRAM server-first message ("r=...,s=...,i=4096",
+// RFC 5802), or 0 when it names none.
+uint64_t ScramIterations(const QByteArray& challenge)
+{
+    const QByteArray message = QByteArray::fromBase64(challenge);
+    for (const QByteArray& part : message.split(','))
+    {
+        if (part.startsWith("i="))
+        {
+            bool ok = false;
+            const uint64_t count = part.mid(2).toULongLong(&ok);
+            return ok ? count : UINT64_MAX;
+        }
+    }
+    return 0;
+}
+} // namespace
+
 CSaslClient::Step CSaslClient::Next(const QByteArray& challenge, QByteArray& response)
 {
     response.clear();
     if (!m_pState)
     {
         m_strError = "the exchange was not started";
+        return Step::Failed;
+    }
+    // The key is derived on the window's thread: a count past any server's
+    // would hold it for minutes.
+    if (const uint64_t count = ScramIterations(challenge); count > kMostScramIterations)
+    {
+        m_strError = "the server asks for " +
+                     (count == UINT64_MAX ? QByteArray("more") : QByteArray::number(count)) +
+                     " iterations, more than the " + QByteArray::number(kMostScramIterations) +
+                     " Mailvane allows";
         return Step::Failed;
     }
     char* out = nullptr;

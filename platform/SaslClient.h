@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
 #include <memory>
 
 // The client's side of one SASL exchange as a login drives it: each of the
@@ -37,6 +38,10 @@ public:
 class CSaslClient : public ISaslClient
 {
 public:
+    // The most SCRAM iterations a server may ask for: servers use a few
+    // thousand (Dovecot 4096), and a million take about half a second.
+    static constexpr uint64_t kMostScramIterations = 1000000;
+
     CSaslClient();
     ~CSaslClient();
     CSaslClient(const CSaslClient&) = delete;

@@ -159,6 +159,14 @@ TEST(Pop3Login, ScramAsksTheServerForItsProofAndCancelsWhatIsNoScram)
           Server::Send("-ERR cancelled\r\n")},
          "The login with SCRAM-SHA-256 was cancelled"},
         {"refused", {Server::Send("-ERR [AUTH] no\r\n")}, "-ERR [AUTH] no"},
+        // Ten million rounds of the key's derivation would hold the window
+        // for half a minute: refused before any is done.
+        {"too many iterations",
+         {Server::Send("+ " + QByteArray("r=abc,s=QSXCR+Q6sek8bf92,i=10000000").toBase64() +
+                       "\r\n"),
+          Server::Expect("*"), Server::Send("-ERR cancelled\r\n")},
+         "The login with SCRAM-SHA-256 was cancelled: the server asks for 10000000 iterations, "
+         "more than the 1000000 Mailvane allows"},
     };
     for (const auto& c : cases)
     {
