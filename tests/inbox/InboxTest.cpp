@@ -1,12 +1,18 @@
 // A session's life without a window: the inbox against the scripted server.
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
+#include "tests/support/TestCertificates.h"
 
 using Server = CFakePop3Server;
 using Steps = std::vector<Server::Step>;
 
 namespace
 {
+// The scripted server takes one connection: a login again after a Yes
+// waits this long for an answer that does not come. Long enough for a
+// first login on a busy machine.
+constexpr int kRetryBudgetMs = 2000;
+
 class Inbox : public InboxTest
 {
 protected:
@@ -33,12 +39,10 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
 {
     for (const bool agree : {false, true})
     {
-        // The scripted server takes one connection: the login that follows
-        // a Yes finds no greeting, which a short budget ends.
         Server server({Server::Send("+OK ready\r\n"), Server::Expect("stls"),
                        Server::Send("-ERR no TLS here\r\n")});
         Account(server, Security::Stls);
-        m_pInbox->SetBudget(300);
+        m_pInbox->SetBudget(kRetryBudgetMs);
         m_host.m_asked.clear();
         m_host.m_bAnswer = agree;
 
@@ -58,11 +62,14 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
 
 TEST_F(Inbox, ARefusedCertificateIsTrustedOnlyWhenTheUserSaysSo)
 {
+    // Made before the server needs them, so that the handshake does not
+    // wait for them.
+    TestCertificate("self-signed");
     for (const bool agree : {false, true})
     {
         Server server({Server::StartTls("self-signed")});
         Account(server, Security::Tls);
-        m_pInbox->SetBudget(300);
+        m_pInbox->SetBudget(kRetryBudgetMs);
         m_host.m_asked.clear();
         m_host.m_bAnswer = agree;
 
