@@ -119,7 +119,7 @@ private:
     // The records of every selected row, in row order.
     std::vector<CMessageInfo*> SelectedMessages();
 
-    // What the inbox asks of the window (InboxLogin.cpp has the questions).
+    // What the inbox asks of the window (InboxHost.cpp).
     void AppendLog(QByteArray text) override;
     void ShowProblem(const QString& text) override;
     bool AskTrustCertificate(const QByteArray& server, int32_t port, const CPeerCertificate& peer,

@@ -44,11 +44,6 @@ void CInbox::End(bool flush)
     }
 }
 
-bool CInbox::Exchange(const CPop3Command& command)
-{
-    return m_pSession->Exchange(command);
-}
-
 void CInbox::Flush()
 {
     m_host.AppendLog(m_pSession->TakeTranscript());
@@ -72,7 +67,7 @@ void CInbox::List()
     if (!Begin())
         return;
     m_host.RecordsEmptying();
-    Exchange(Pop3::List());
+    m_pSession->Exchange(Pop3::List());
     ParseList(m_pSession->GetTranscript(), m_messages);
     m_host.RecordsChanged();
     End();
@@ -82,7 +77,7 @@ void CInbox::Status()
 {
     if (!Begin())
         return;
-    Exchange(Pop3::Stat());
+    m_pSession->Exchange(Pop3::Stat());
     End();
 }
 
@@ -90,7 +85,7 @@ void CInbox::MessageId(int number)
 {
     if (!Begin())
         return;
-    Exchange(Pop3::Uidl(number));
+    m_pSession->Exchange(Pop3::Uidl(number));
     End();
 }
 
@@ -115,7 +110,7 @@ bool CInbox::Delete(std::vector<CMessageInfo*> records)
     };
     const int count = static_cast<int>(records.size());
     if (count == 1)
-        mark(0, Exchange(dele(0)));
+        mark(0, m_pSession->Exchange(dele(0)));
     else
     {
         const std::unique_ptr<IBatchProgress> progress = m_host.ShowProgress("Delete", count);
@@ -132,7 +127,7 @@ bool CInbox::Delete(std::vector<CMessageInfo*> records)
         else
         {
             for (int i = 0; i < count && m_pSession->IsOpen() && !progress->Stopping(); ++i)
-                step(i, Exchange(dele(i)));
+                step(i, m_pSession->Exchange(dele(i)));
         }
     }
     m_nDeletesPending += marked;
@@ -148,7 +143,7 @@ void CInbox::Reset()
 {
     if (!Begin())
         return;
-    if (Exchange(Pop3::Rset()))
+    if (m_pSession->Exchange(Pop3::Rset()))
     {
         m_nDeletesPending = 0;
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
@@ -162,7 +157,7 @@ void CInbox::Top(int number, uint32_t lines, const std::function<void(const QByt
 {
     if (!Begin())
         return;
-    Exchange(Pop3::Top(number, lines));
+    m_pSession->Exchange(Pop3::Top(number, lines));
     // While the answer is shown no exchange is under way: keep-alive ticks
     // run at once, and their flush takes the Top exchange into the log.
     const int depth = std::exchange(m_nCommandDepth, 0);
@@ -206,7 +201,7 @@ void CInbox::Details()
     {
         for (int i = 0; i < int(records.size()) && m_pSession->IsOpen() && !progress->Stopping();
              ++i)
-            fill(i, Exchange(Pop3::Top(records[i]->m_nNumber, 1)));
+            fill(i, m_pSession->Exchange(Pop3::Top(records[i]->m_nNumber, 1)));
     }
     m_host.RecordsChanged();
     // The exchanges never reach the log; but when the connection failed,
@@ -224,7 +219,7 @@ void CInbox::KeepAlive()
     }
     if (!Begin())
         return;
-    Exchange(Pop3::Noop());
+    m_pSession->Exchange(Pop3::Noop());
     End();
 }
 
@@ -234,7 +229,7 @@ bool CInbox::Disconnect()
         return false;
     if (!Begin())
         return true;
-    Exchange(Pop3::Quit());
+    m_pSession->Exchange(Pop3::Quit());
     Flush();
     // The session is over whatever the answer said.
     if (m_pSession)

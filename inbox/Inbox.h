@@ -12,7 +12,6 @@
 class CMessageInfo;
 class CMessageList;
 class CPop3Session;
-struct CPop3Command;
 class CSettings;
 
 // A session's life, without a window: the login and its decisions (the
@@ -72,7 +71,6 @@ private:
     // the log (when asked) and ends the session if the connection failed.
     bool Begin();
     void End(bool flush = true);
-    bool Exchange(const CPop3Command& command);
     void Flush();
     void Drop();
 

@@ -290,7 +290,7 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     constexpr double kLongestLifetimeS = 10.0 * 365 * 24 * 3600;
     const qint64 lifetimeS = qint64(
         std::clamp(answer.value("expires_in").toVariant().toDouble(), 0.0, kLongestLifetimeS));
-    tokens.lifetimeMs = std::max<qint64>(lifetimeS, 0) * 1000;
+    tokens.lifetimeMs = lifetimeS * 1000;
     tokens.expiresAtMs = lifetimeS > 0 ? MonotonicMs() + tokens.lifetimeMs : 0;
     if (lifetimeS > 0)
         Note(QString("%1 gave an access token, good for %2.")

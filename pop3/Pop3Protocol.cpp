@@ -48,6 +48,6 @@ qsizetype Pop3::AnswerLimit(QByteArrayView command)
 
 CPop3Command Pop3::FromText(const QByteArray& text, bool multiLine)
 {
-    const QByteArray shown = text.toLower().startsWith("pass") ? QByteArray("pass ******") : text;
+    const QByteArray shown = text.toLower().startsWith("pass") ? QByteArray(kMaskedPass) : text;
     return {text, shown, multiLine, AnswerLimit(text)};
 }

@@ -102,9 +102,11 @@ inline CPop3Command User(const QByteArray& name)
 {
     return Line("user " + name);
 }
+// PASS as the transcript shows it, whatever the password.
+inline constexpr char kMaskedPass[] = "pass ******";
 inline CPop3Command Pass(const QByteArray& password)
 {
-    return {"pass " + password, "pass ******"};
+    return {"pass " + password, kMaskedPass};
 }
 // SASL (RFC 5034): the mechanism, and its first response when it has one
 // ("=" stands for an empty one), which never shows.

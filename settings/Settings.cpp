@@ -69,7 +69,6 @@ void CSettings::LoadSettings()
 
 QByteArray CSettings::LoadKeyringSecrets()
 {
-    m_bSecretsUnread = false;
     // A secret kept in the desktop's keyring; one still in the file (an
     // older run's) moves there at the next save.
     const auto missing = [this](const SecretValue& secret)
@@ -77,30 +76,31 @@ QByteArray CSettings::LoadKeyringSecrets()
     if (Save == 0 || Server.isEmpty() ||
         std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
         return {};
-    const Keyring::Presence presence = Keyring::Probe();
-    if (presence == Keyring::Presence::Absent)
+    const QByteArray unread = "The desktop's keyring did not answer; the saved login information "
+                              "of " +
+                              SUser + '@' + Server + " was not read";
+    switch (Keyring::Probe())
+    {
+    case Keyring::Presence::Absent:
         return {};
-    for (size_t i = 0; i < std::size(kSecrets) && presence == Keyring::Presence::Answering; ++i)
+    case Keyring::Presence::Silent:
+        return unread;
+    case Keyring::Presence::Answering:
+        break;
+    }
+    for (size_t i = 0; i < std::size(kSecrets); ++i)
     {
         const SecretValue& secret = kSecrets[i];
         QByteArray& value = this->*secret.field;
-        bool answered = true;
         if (!value.isEmpty())
             continue;
+        bool answered = true;
         if (Keyring::Read(Server, SUser, value, secret.entry, &answered))
             m_inKeyring[i] = {Server, SUser, value};
         else if (!answered)
-        {
-            m_bSecretsUnread = true;
-            break;
-        }
+            return unread;
     }
-    if (presence == Keyring::Presence::Silent)
-        m_bSecretsUnread = true;
-    if (!m_bSecretsUnread)
-        return {};
-    return "The desktop's keyring did not answer; the saved login information of " + SUser + '@' +
-           Server + " was not read";
+    return {};
 }
 
 void CSettings::LoadFromFile()

@@ -34,9 +34,6 @@ public:
     // The secrets kept in the desktop's keyring. Empty when all went well,
     // else a line for the log saying what could not be read and why.
     QByteArray LoadKeyringSecrets();
-    // Whether a saved secret stays unread because the keyring did not
-    // answer: an automatic login would go out without it.
-    bool SecretsUnread() const { return m_bSecretsUnread; }
     // False when the settings file could not be written; SaveFailure() then
     // says which file and why, in words for the user.
     bool SaveSettings();
@@ -96,7 +93,6 @@ private:
     KeyringEntry m_inKeyring[2];
     void LoadFromFile();
     void SaveSecret(CRegistryKey& key, size_t index, bool keyring);
-    bool m_bSecretsUnread = false;
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };

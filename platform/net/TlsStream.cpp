@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
 #include <climits>
+#include <cerrno>
 #include <csignal>
 #include <openssl/err.h>
 #include <openssl/ssl.h>

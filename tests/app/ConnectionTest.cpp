@@ -19,6 +19,14 @@ const std::vector<int> kDisconnectedControls = {IDC_CONNECT, IDC_HELP_MAIN, IDOK
 const std::vector<int> kConnectedControls = {IDC_STATUS,     IDC_LIST,      IDC_DETAILS, IDC_RESET,
                                              IDC_DISCONNECT, IDC_HELP_MAIN, IDOK};
 
+// A loopback port where nothing listens any more: a login there is refused
+// at once.
+uint16_t ClosedPort()
+{
+    const Server gone({});
+    return gone.Port();
+}
+
 Steps ListAnswer()
 {
     return {Server::Expect("list"), Server::Send("+OK 2 messages\r\n1 1200\r\n2 2000\r\n.\r\n")};
@@ -93,11 +101,7 @@ TEST_F(Connection, PortThatIsNotANumberKeepsTheDialogOpen)
 
 TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)
 {
-    uint16_t closedPort;
-    {
-        Server gone({});
-        closedPort = gone.Port();
-    }
+    const uint16_t closedPort = ClosedPort();
     Store(
         [&](CSettings& s)
         {
@@ -142,11 +146,7 @@ TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)
 // Connect starts without it, and the same account keeps it.
 TEST_F(Connection, ARefreshTokenGoesWhenTheUserOrServerChanges)
 {
-    uint16_t closedPort;
-    {
-        Server gone({});
-        closedPort = gone.Port();
-    }
+    const uint16_t closedPort = ClosedPort();
     const struct
     {
         const char* user;
