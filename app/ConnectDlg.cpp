@@ -106,5 +106,14 @@ void CConnectDlg::OnOkClicked()
         MessageBox(this, kNoServer, MbIcon::Warning, MbButtons::Ok);
         return;
     }
+    if (m_strPassword.size() > CSettings::kMostPasswordBytes)
+    {
+        MessageBox(this,
+                   QString("The password is longer than Mailvane can keep: at most %1 bytes.")
+                       .arg(CSettings::kMostPasswordBytes),
+                   MbIcon::Warning, MbButtons::Ok);
+        Item<QLineEdit>(IDC_PASSWORD)->setFocus();
+        return;
+    }
     CDialog::OnOK();
 }

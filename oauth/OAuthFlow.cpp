@@ -2,6 +2,7 @@
 
 #include "platform/Crypto.h"
 #include "platform/net/Wait.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -283,7 +284,16 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
 
     tokens.accessToken = access;
     const QByteArray refresh = answer.value("refresh_token").toString().toUtf8();
-    if (!refresh.isEmpty())
+    if (refresh.size() > CSettings::kMostRefreshTokenBytes)
+    {
+        // Not kept at all: the one it replaces is spent.
+        Note(QString("%1 gave a refresh token longer than Mailvane can keep (%2 bytes): the "
+                     "next start signs in in the browser again.")
+                 .arg(host)
+                 .arg(CSettings::kMostRefreshTokenBytes));
+        tokens.refreshToken.clear();
+    }
+    else if (!refresh.isEmpty())
         tokens.refreshToken = refresh;
     // A lifetime past any token's is taken as that: its milliseconds must
     // fit the clock's numbers.

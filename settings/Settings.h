@@ -18,6 +18,10 @@ public:
     static constexpr qsizetype kTextCapacity = 259;
     // A refresh token may run to a few kilobytes (its stored form is hex).
     static constexpr qsizetype kSecretCapacity = 2 * 4096 + 1;
+    // The longest secrets kept, in the keyring as in the file, whose hex
+    // form must fit the stored text.
+    static constexpr qsizetype kMostPasswordBytes = (kTextCapacity - 1) / 2;
+    static constexpr qsizetype kMostRefreshTokenBytes = (kSecretCapacity - 1) / 2;
     static constexpr int32_t kDefaultTopLen = 5;
     static constexpr int32_t kDefaultPort = kPop3Port;
 
@@ -92,7 +96,9 @@ private:
     // One a secret: the password and the refresh token.
     KeyringEntry m_inKeyring[2];
     void LoadFromFile();
-    void SaveSecret(CRegistryKey& key, size_t index, bool keyring);
+    // False, with the reason in m_strSaveFailure, when the secret could
+    // not be kept.
+    bool SaveSecret(CRegistryKey& key, size_t index, bool keyring);
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };

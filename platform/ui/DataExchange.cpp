@@ -17,8 +17,13 @@ void DDX_Text(CDataExchange& dx, int id, QByteArray& value)
     QWidget* control = dx.m_pDlg->GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
     {
+        // Bytes the locale cannot show (a password of another charset)
+        // stay as they are while the user leaves the text alone.
         if (dx.m_bSaveAndValidate)
-            value = FromDisplay(edit->text());
+        {
+            if (edit->text() != ToDisplay(value))
+                value = FromDisplay(edit->text());
+        }
         else
             edit->setText(ToDisplay(value));
     }

@@ -180,6 +180,77 @@ TEST_F(Connection, ARefreshTokenGoesWhenTheUserOrServerChanges)
     }
 }
 
+// A password is bytes: ones the locale's charset cannot show go to the
+// server and back to the file as they are.
+TEST_F(Connection, ASavedPasswordKeepsItsBytesThroughConnectAndExit)
+{
+    const QByteArray password = "p\xe4ssw\xf6rd";
+    Server server(Server::Login("bob", password) + ListAnswer() +
+                  Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Store(
+        [&](CSettings& s)
+        {
+            s.Save = 1;
+            s.Server = "127.0.0.1";
+            s.Port = server.Port();
+            s.SUser = "bob";
+            s.Pass = password;
+            s.Auth = static_cast<int32_t>(Auth::UserPass);
+            s.Security = static_cast<int32_t>(Security::None);
+        });
+    Open();
+    Connect([&](CConnectDlg& dlg) { ClickOk(dlg); });
+    EXPECT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    Click(IDOK);
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    EXPECT_EQ(Stored().Pass, password);
+}
+
+TEST_F(Connection, APasswordTooLongToKeepIsRefusedWithTheDialogKeptOpen)
+{
+    Store([](CSettings& s) { s.Save = 1; });
+    Open();
+    bool stillOpen = false;
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            Fill(dlg, IDC_PASSWORD, QString(CSettings::kMostPasswordBytes + 1, 'x'));
+            ClickOk(dlg);
+            stillOpen = dlg.isVisible();
+            // The longest that is kept is taken.
+            Fill(dlg, IDC_PASSWORD, QString(CSettings::kMostPasswordBytes, 'x'));
+            Fill(dlg, IDC_PORT, QString::number(ClosedPort()));
+            ClickOk(dlg);
+        });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "The password is longer than Mailvane can keep: at most 129 bytes.");
+    EXPECT_EQ(m_pDlg->Settings().Pass, QByteArray(CSettings::kMostPasswordBytes, 'x'));
+}
+
+// A saved login without its password is no reason to send an empty one:
+// the user is asked.
+TEST_F(Connection, AnAutomaticLoginWithoutAPasswordAsksForIt)
+{
+    Server server({Server::Send("+OK ready\r\n"), Server::Quiet(300)});
+    StoreAutomaticLogin(server);
+    Store([](CSettings& s) { s.Pass.clear(); });
+    bool asked = false;
+    WhenModal<CConnectDlg>(
+        [&](CConnectDlg& dlg)
+        {
+            asked = true;
+            dlg.done(IDCANCEL);
+        });
+    Open();
+    EXPECT_TRUE(WaitFor([&] { return asked; }));
+    EXPECT_EQ(m_pDlg->Log(), "No password of bob@127.0.0.1 is saved\r\nMailvane does not log in "
+                             "automatically without it; please enter it in Connect\r\n");
+    EXPECT_TRUE(server.Received().isEmpty());
+    EXPECT_FALSE(m_pDlg->IsConnected());
+}
+
 TEST_F(Connection, KeepAliveSendsNoopAndWaitsForARunningCommand)
 {
     Server server(Server::Login() + ListAnswer() +

@@ -150,6 +150,18 @@ TEST_F(OAuthFlow, AProvidersOddAnswersStayInBounds)
     ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();
     EXPECT_GT(tokens.lifetimeMs, 0);
     EXPECT_FALSE(tokens.NeedsRenewal());
+
+    // A refresh token longer than can be kept is not taken, and the log
+    // says so; the access token still serves.
+    m_provider.SetMode(R"({"refresh_token_bytes": 8192})");
+    COAuthFlow longToken(m_settings, "alice", Log());
+    tokens = {};
+    ASSERT_TRUE(Authorize(longToken, tokens)) << longToken.Problem().toStdString();
+    EXPECT_TRUE(tokens.refreshToken.isEmpty());
+    EXPECT_FALSE(tokens.accessToken.isEmpty());
+    EXPECT_TRUE(m_transcript.contains("127.0.0.1 gave a refresh token longer than Mailvane can "
+                                      "keep (4096 bytes)"))
+        << m_transcript.toStdString();
 }
 
 TEST_F(OAuthFlow, EscapeEndsTheWaitForTheBrowser)

@@ -163,12 +163,20 @@ TEST_F(SettingsStore, PasswordsThatCannotBeProtectedAreStoredEmpty)
     {
         const char* name;
         QByteArray pass;
+        QByteArray token;
         bool breakKeyFile;
         bool kept;
+        // What the user hears of a secret that is too long to keep.
+        const char* failure;
     } cases[] = {
-        {"129 characters", QByteArray(129, 'q'), false, true},
-        {"130 characters", QByteArray(130, 'q'), false, false},
-        {"no key phrase to be had", "hunter2", true, false},
+        {"129 characters", QByteArray(129, 'q'), "rt", false, true, ""},
+        {"130 characters", QByteArray(130, 'q'), "rt", false, false,
+         "The password of ann@pop.example.org is longer than Mailvane can keep (129 bytes): it "
+         "was not saved, and the automatic login is off."},
+        {"a refresh token of 64 KB", "pw", QByteArray(65536, 'r'), false, false,
+         "The OAuth 2.0 refresh token of ann@pop.example.org is longer than Mailvane can keep "
+         "(4096 bytes): it was not saved, and the automatic login is off."},
+        {"no key phrase to be had", "hunter2", "rt", true, false, ""},
     };
     for (const auto& c : cases)
     {
@@ -178,11 +186,14 @@ TEST_F(SettingsStore, PasswordsThatCannotBeProtectedAreStoredEmpty)
         if (c.breakKeyFile)
             QDir().mkpath(KeyPhrasePath()); // a directory where the key file should be
         CSettings s = Filled(c.pass);
-        s.SaveSettings();
+        s.RefreshToken = c.token;
+        EXPECT_EQ(s.SaveSettings(), *c.failure == 0) << c.name;
+        EXPECT_EQ(s.SaveFailure(), c.failure) << c.name;
         EXPECT_EQ(s.Pass, c.pass) << c.name << ": the running session keeps it";
         EXPECT_EQ(s.Auto, c.kept ? 1 : 0) << c.name;
         const CSettings loaded;
-        EXPECT_EQ(loaded.Pass, c.kept ? c.pass : QByteArray()) << c.name;
+        const bool passKept = c.pass.size() <= CSettings::kMostPasswordBytes && !c.breakKeyFile;
+        EXPECT_EQ(loaded.Pass, passKept ? c.pass : QByteArray()) << c.name;
         EXPECT_EQ(loaded.Auto, c.kept ? 1 : 0) << c.name;
     }
 }

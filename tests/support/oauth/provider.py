@@ -24,6 +24,7 @@ DIR/mode.json, read at every request when present, changes its behaviour:
                                     code inactive (those by refresh pass)
   {"error_description": "..."}      every refusal gives that description
   {"endless_answer": true}          /token answers with a body that never ends
+  {"refresh_token_bytes": N}        refresh tokens given for a code are N bytes long
 """
 import base64
 import hashlib
@@ -157,6 +158,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if digest.rstrip(b"=").decode() != challenge:
                 return self.refuse("invalid_grant", "The PKCE verifier does not match.")
             refresh = "refresh-token-" + secrets.token_urlsafe(24)
+            if "refresh_token_bytes" in mode():
+                refresh = refresh.ljust(mode()["refresh_token_bytes"], "r")
             refresh_tokens.add(refresh)
             event("issued by code")
             return self.reply(200, issue_access_token({"refresh_token": refresh}, "code"))
