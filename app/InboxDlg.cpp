@@ -143,9 +143,14 @@ void CInboxDlg::StartSession()
     if (m_settings.Auto == 0 || !m_bAutoConnect)
         return;
     if (secretsRead)
+    {
         ConnectToServer();
-    else
-        AppendLog("Mailvane does not log in automatically without it; use Connect to log in\r\n");
+        return;
+    }
+    // The saved login cannot be used as it is: the user is asked instead.
+    AppendLog("Mailvane does not log in automatically without it; please enter it in "
+              "Connect\r\n");
+    OnConnect();
 }
 
 void CInboxDlg::DisableConnectionControls()

@@ -16,7 +16,13 @@ CInbox::~CInbox() = default;
 
 bool CInbox::ReadSavedSecrets()
 {
-    const QByteArray notice = m_settings.LoadKeyringSecrets();
+    QByteArray notice = m_settings.LoadKeyringSecrets();
+    // An automatic login never sends an empty password: a saved login
+    // without one is as good as one that could not be read.
+    if (notice.isEmpty() && m_settings.Auto != 0 && m_settings.Save != 0 &&
+        !m_settings.Server.isEmpty() && AuthFromStored(m_settings.Auth) != Auth::OAuth2 &&
+        m_settings.Pass.isEmpty())
+        notice = "No password of " + m_settings.SUser + '@' + m_settings.Server + " is saved";
     if (notice.isEmpty())
         return true;
     m_host.AppendLog(notice + "\r\n");

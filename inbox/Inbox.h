@@ -37,8 +37,8 @@ public:
     int PendingDeletions() const { return m_nDeletesPending; }
 
     // The secrets the desktop's keyring holds, read once the window shows;
-    // false when one could not be read (the log says why), so that no
-    // login goes out without it.
+    // false when one could not be read, or an automatic login would have
+    // no password (the log says why), so that no login goes out without it.
     bool ReadSavedSecrets();
     // Another account's tokens are not this one's.
     void ForgetTokens() { m_signIn.Forget(); }

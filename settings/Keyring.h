@@ -8,6 +8,12 @@
 // server. Every call waits through the transport's waiter: the windows keep
 // painting, Escape ends the wait, and a keyring that never answers is given
 // up on after a while, without harm when it answers later.
+//
+// An entry keeps the secret as itself, bytes as they are, under a label a
+// person recognises in a keyring manager ("Mailvane password for
+// user@server"). Entries of the earlier form (base64, labelled "Mailvane")
+// and entries written by hand are found by the same attributes and read as
+// the bytes they hold.
 namespace Keyring
 {
 // What an entry keeps: a user's password, or the refresh token of an
@@ -36,10 +42,20 @@ inline bool Available()
 {
     return Probe() == Presence::Answering;
 }
-// The entry of user at server, labelled so in the keyring. False when there
-// is none or the keyring did not answer; answered, when given, tells which.
-bool Read(const QByteArray& server, const QByteArray& user, QByteArray& secret,
-          Entry entry = Entry::Password, bool* answered = nullptr);
+
+// What asking for an entry came to.
+enum class Lookup
+{
+    Found,
+    Missing,  // there is no such entry
+    Locked,   // there is, but the keyring stayed locked (the user said no)
+    TooLong,  // there is, longer than the caller can keep
+    NoAnswer, // the keyring did not answer in time, or the user stopped the wait
+};
+// The entry of user at server, when it holds at most most bytes.
+Lookup Read(const QByteArray& server, const QByteArray& user, QByteArray& secret, Entry entry,
+            qsizetype most);
+// Replaces every entry of user at server of the kind.
 bool Write(const QByteArray& server, const QByteArray& user, const QByteArray& secret,
            Entry entry = Entry::Password);
 // True also when there was nothing to remove.

@@ -46,12 +46,20 @@ struct SecretValue
     QByteArray CSettings::*field;
     Keyring::Entry entry;
     qsizetype capacity;
+    // What the user calls it.
+    const char* label;
 };
 constexpr SecretValue kSecrets[] = {
-    {"Pass", &CSettings::Pass, Keyring::Entry::Password, CSettings::kTextCapacity},
+    {"Pass", &CSettings::Pass, Keyring::Entry::Password, CSettings::kTextCapacity, "password"},
     {"RefreshToken", &CSettings::RefreshToken, Keyring::Entry::RefreshToken,
-     CSettings::kSecretCapacity},
+     CSettings::kSecretCapacity, "OAuth 2.0 refresh token"},
 };
+
+// The longest a secret may be: its stored form is hex.
+constexpr qsizetype MostBytes(const SecretValue& secret)
+{
+    return (secret.capacity - 1) / 2;
+}
 
 // Trusted certificates are a group of their own, one value per server and
 // port.
@@ -76,15 +84,14 @@ QByteArray CSettings::LoadKeyringSecrets()
     if (Save == 0 || Server.isEmpty() ||
         std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
         return {};
-    const QByteArray unread = "The desktop's keyring did not answer; the saved login information "
-                              "of " +
-                              SUser + '@' + Server + " was not read";
+    const QByteArray account = SUser + '@' + Server;
     switch (Keyring::Probe())
     {
     case Keyring::Presence::Absent:
         return {};
     case Keyring::Presence::Silent:
-        return unread;
+        return "The desktop's keyring did not answer; the saved login information of " + account +
+               " was not read";
     case Keyring::Presence::Answering:
         break;
     }
@@ -94,11 +101,24 @@ QByteArray CSettings::LoadKeyringSecrets()
         QByteArray& value = this->*secret.field;
         if (!value.isEmpty())
             continue;
-        bool answered = true;
-        if (Keyring::Read(Server, SUser, value, secret.entry, &answered))
+        switch (Keyring::Read(Server, SUser, value, secret.entry, MostBytes(secret)))
+        {
+        case Keyring::Lookup::Found:
             m_inKeyring[i] = {Server, SUser, value};
-        else if (!answered)
-            return unread;
+            break;
+        case Keyring::Lookup::Missing:
+            break;
+        case Keyring::Lookup::Locked:
+            return "The desktop's keyring stayed locked; the saved login information of " +
+                   account + " was not read";
+        case Keyring::Lookup::TooLong:
+            return "The " + QByteArray(secret.label) + " of " + account +
+                   " in the desktop's keyring is longer than Mailvane can use (" +
+                   QByteArray::number(MostBytes(secret)) + " bytes); it was not read";
+        case Keyring::Lookup::NoAnswer:
+            return "The desktop's keyring did not answer; the saved login information of " +
+                   account + " was not read";
+        }
     }
     return {};
 }
@@ -216,21 +236,33 @@ bool CSettings::SaveSettings()
     if (!key.CreateForWrite())
         return failed();
 
+    bool secretsKept = true;
     for (size_t i = 0; i < std::size(kSecrets); ++i)
-        SaveSecret(key, i, keyring);
+        secretsKept = SaveSecret(key, i, keyring) && secretsKept;
     for (const IntegerValue& value : kIntegers)
         key.SetDword(value.name, this->*value.field);
     key.SetString("Server", Server);
     key.SetString("SUser", SUser);
     key.SetString("ColumnWidths", ColumnWidths);
-    return key.Close() || failed();
+    return (key.Close() || failed()) && secretsKept;
 }
 
-void CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
+bool CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
 {
     const SecretValue& secret = kSecrets[index];
     KeyringEntry& inKeyring = m_inKeyring[index];
     QByteArray stored = this->*secret.field;
+    bool kept = true;
+    if (stored.size() > MostBytes(secret))
+    {
+        m_strSaveFailure = QString("The %1 of %2 is longer than Mailvane can keep (%3 bytes): it "
+                                   "was not saved, and the automatic login is off.")
+                               .arg(secret.label, QString::fromUtf8(SUser + '@' + Server))
+                               .arg(MostBytes(secret));
+        stored.clear();
+        Auto = 0;
+        kept = false;
+    }
     // In the keyring when one runs, and then not in the file at all; it is
     // written there only when it changed.
     const KeyringEntry entry{Server, SUser, stored};
@@ -255,4 +287,5 @@ void CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
         key.SetString(secret.name, stored);
     else
         key.DeleteValue(secret.name);
+    return kept;
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace
@@ -54,6 +55,15 @@ TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
                              shownAt = clock.elapsed();
                      });
     poll.start(kPollMs);
+    // Instead of the saved login, the user is asked.
+    QString passwordOffered = "(not asked)";
+    WhenModal<CConnectDlg>(
+        [&](CConnectDlg& connect)
+        {
+            passwordOffered = connect.Item<QLineEdit>(IDC_PASSWORD)->text();
+            connect.done(IDCANCEL);
+        },
+        20000);
     CInboxDlg& dlg = Open();
     EXPECT_TRUE(WaitFor([&] { return shownAt >= 0; }));
     EXPECT_LT(shownAt, 2000);
@@ -61,6 +71,8 @@ TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
     EXPECT_TRUE(WaitFor([&] { return dlg.Log().contains("keyring did not answer"); }, 10000))
         << dlg.Log().toStdString();
     EXPECT_TRUE(dlg.Log().contains("does not log in automatically")) << dlg.Log().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return passwordOffered != "(not asked)"; }));
+    EXPECT_EQ(passwordOffered, "");
     EXPECT_FALSE(dlg.IsConnected());
     EXPECT_TRUE(server.Received().isEmpty());
 
@@ -79,9 +91,8 @@ TEST_F(SilentKeyring, EscapeEndsAWaitForTheKeyring)
     QElapsedTimer clock;
     clock.start();
     QByteArray secret;
-    bool answered = true;
-    EXPECT_FALSE(Keyring::Read("127.0.0.1", "bob", secret, Keyring::Entry::Password, &answered));
-    EXPECT_FALSE(answered);
+    EXPECT_EQ(Keyring::Read("127.0.0.1", "bob", secret, Keyring::Entry::Password, 100),
+              Keyring::Lookup::NoAnswer);
     EXPECT_LT(clock.elapsed(), 1000);
     // The job given up on ends by itself later; events go on meanwhile.
     InstallInputGate();
