@@ -4,14 +4,19 @@
 #include "app/InputGate.h"
 #include "platform/net/Wait.h"
 #include "platform/ui/LogBox.h"
+#include "settings/KeyPhrase.h"
 #include "settings/Keyring.h"
+#include "settings/PasswordProtection.h"
+#include "settings/Settings.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 namespace
@@ -82,6 +87,50 @@ TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
     Click(IDOK);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(Stored().Pass.contains("pw"));
+}
+
+// The password of an earlier run kept protected in the file: the user
+// logs in, unticks "Save login information" and leaves. Nothing of the
+// login stays behind, and nothing waits for the keyring.
+TEST_F(SilentKeyring, UntickingSaveLeavesNoSecretBehind)
+{
+    CFakePop3Server server(CFakePop3Server::Login() +
+                           std::vector{CFakePop3Server::Expect("list"),
+                                       CFakePop3Server::Send("+OK\r\n.\r\n"),
+                                       CFakePop3Server::Expect("quit"),
+                                       CFakePop3Server::Send("+OK\r\n")});
+    QByteArray phrase;
+    ASSERT_TRUE(LoadKeyPhrase(phrase));
+    QByteArray stored = "pw";
+    ASSERT_TRUE(ProtectPassword(phrase, stored, CSettings::kTextCapacity));
+    QDir().mkpath(m_config.path() + "/Quorvik");
+    QFile conf(m_config.path() + "/Quorvik/Mailvane.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[General]\nSave=1\nServer=127.0.0.1\nPort=" + QByteArray::number(server.Port()) +
+               "\nSUser=bob\nSecurity=0\nAuth=1\nPass=" + stored + "\n");
+    conf.close();
+
+    CInboxDlg& dlg = Open();
+    EXPECT_TRUE(WaitFor([&] { return dlg.Log().contains("keyring did not answer"); }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    Connect(
+        [&](CConnectDlg& connect)
+        {
+            EXPECT_EQ(connect.Item<QLineEdit>(IDC_PASSWORD)->text(), "pw");
+            QTest::mouseClick(connect.Item<QCheckBox>(IDC_SAVE), Qt::LeftButton);
+            ClickOk(connect);
+        });
+    EXPECT_TRUE(dlg.IsConnected()) << dlg.Log().toStdString();
+    Click(IDOK);
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(Stored().Pass.isEmpty());
+    QFile saved(m_config.path() + "/Quorvik/Mailvane.conf");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_FALSE(text.contains(stored)) << text.toStdString();
+    EXPECT_FALSE(text.contains("bob")) << text.toStdString();
 }
 
 TEST_F(SilentKeyring, EscapeEndsAWaitForTheKeyring)
