@@ -1,5 +1,6 @@
 #include "oauth/OAuthFlow.h"
 
+#include "oauth/LoopbackRedirect.h"
 #include "platform/Crypto.h"
 #include "platform/net/Wait.h"
 #include "settings/Settings.h"
@@ -12,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QtNetworkAuth/QOAuthHttpServerReplyHandler>
 #include <algorithm>
 #include <memory>
 
@@ -111,17 +111,6 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
     if (!CheckEndpoint(m_provider.authorizationUrl) || !CheckEndpoint(m_provider.tokenUrl))
         return false;
 
-    // RFC 8252 7.3: the loopback address itself, on a port of our choosing;
-    // nothing on another interface can answer in the browser's place.
-    // (A bare QHostAddress::LocalHost would choose the port-number
-    // constructor, and port 2 on every interface.)
-    QOAuthHttpServerReplyHandler listener(QHostAddress(QHostAddress::LocalHost), 0);
-    if (!listener.isListening())
-        return Fail("Mailvane could not listen on this machine's loopback address for the "
-                    "browser's answer.");
-    listener.setCallbackText("Mailvane has your sign-in. You may close this page and return to "
-                             "Mailvane.");
-    const QByteArray redirect = listener.callback().toUtf8();
     const QByteArray verifier = MakePkceVerifier();
     const QByteArray state = []
     {
@@ -130,6 +119,16 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
                                               kStateBytes / sizeof(quint32));
         return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     }();
+    // RFC 8252 7.3: the browser comes back to a port of our own on the
+    // loopback address.
+    CLoopbackRedirect listener(state,
+                               "Mailvane has your sign-in. You may close this page and return "
+                               "to Mailvane.",
+                               [this](const QString& text) { Note(text); });
+    if (!listener.Listen())
+        return Fail("Mailvane could not listen on this machine's loopback address for the "
+                    "browser's answer.");
+    const QByteArray redirect = listener.Uri();
 
     QList<std::pair<QByteArray, QByteArray>> query = {
         {"response_type", "code"},
@@ -148,26 +147,12 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
     url.setQuery(QString::fromLatin1((given.isEmpty() ? given : given + '&') + FormEncode(query)),
                  QUrl::StrictMode);
 
-    QVariantMap answer;
-    bool answered = false;
-    QObject::connect(&listener, &QOAuthHttpServerReplyHandler::callbackReceived, &listener,
-                     [&](const QVariantMap& values)
-                     {
-                         // A browser also asks for the page's icon; only the
-                         // redirect carries a state, a code or an error.
-                         if (answered || (!values.contains("state") && !values.contains("code") &&
-                                          !values.contains("error")))
-                             return;
-                         answer = values;
-                         answered = true;
-                     });
-
     Note(
         QString("Signing in at %1 in your browser. Press Escape to stop waiting.").arg(url.host()));
     if (!openBrowser(url))
         Note(QString("Mailvane could not open a browser. Open this address in one yourself: %1")
                  .arg(url.toString(QUrl::FullyEncoded)));
-    switch (CWaiter().Until([&] { return answered; }, MonotonicMs() + kBrowserWaitMs))
+    switch (CWaiter().Until([&] { return listener.Answered(); }, MonotonicMs() + kBrowserWaitMs))
     {
     case WaitEnd::Done:
         break;
@@ -179,18 +164,13 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
         return Fail(QString("The browser did not come back within %1 minutes.")
                         .arg(kBrowserWaitMs / 60000));
     }
-    listener.close();
-
-    // RFC 6749 10.12: an answer to a request this flow never made (another
-    // tab's, or a forged one) is not taken.
-    if (answer.value("state").toString().toUtf8() != state)
-        return Fail("The browser came back with an answer that does not belong to this sign-in "
-                    "(its state differs), so Mailvane refused it.");
-    if (answer.contains("error"))
-        return Fail(QString("%1 refused the sign-in: %2 (%3).")
-                        .arg(url.host(), Quoted(answer.value("error").toString()),
-                             Quoted(answer.value("error_description").toString())));
-    const QByteArray code = answer.value("code").toString().toUtf8();
+    const QUrlQuery& answer = listener.Answer();
+    if (answer.hasQueryItem("error"))
+        return Fail(
+            QString("%1 refused the sign-in: %2 (%3).")
+                .arg(url.host(), Quoted(answer.queryItemValue("error", QUrl::FullyDecoded)),
+                     Quoted(answer.queryItemValue("error_description", QUrl::FullyDecoded))));
+    const QByteArray code = answer.queryItemValue("code", QUrl::FullyDecoded).toUtf8();
     if (code.isEmpty())
         return Fail("The browser came back without an authorization code.");
 

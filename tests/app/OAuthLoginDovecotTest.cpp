@@ -176,10 +176,9 @@ TEST_P(OAuthLogin, AnAccessTokenNearItsEndIsRenewedBeforeTheLogin)
     EXPECT_FALSE(m_pDlg->Log().contains("-ERR")) << m_pDlg->Log().toStdString();
 }
 
-TEST_P(OAuthLogin, AWrongStateOrTheProvidersRefusalEndsTheLoginWithWordsInTheLog)
+TEST_P(OAuthLogin, TheProvidersRefusalEndsTheLoginWithWordsInTheLog)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"tamper_state": true})", "(its state differs), so Mailvane refused it."},
         {R"({"token_error": "invalid_client"})",
          "127.0.0.1 refused the authorization code: invalid_client (The client id is not "
          "registered here.)."},

@@ -3,8 +3,15 @@
 #include "platform/net/Wait.h"
 #include "tests/support/OAuthTestProvider.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QUrlQuery>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -92,9 +99,6 @@ TEST_F(OAuthFlow, RefusalsReachTheTranscriptInWords)
         const char* problem;
     };
     const Case cases[] = {
-        {R"({"tamper_state": true})",
-         "The browser came back with an answer that does not belong to this sign-in (its state "
-         "differs), so Mailvane refused it."},
         {R"({"token_error": "invalid_client"})",
          "127.0.0.1 refused the authorization code: invalid_client (The client id is not "
          "registered here.)."},
@@ -162,6 +166,106 @@ TEST_F(OAuthFlow, AProvidersOddAnswersStayInBounds)
     EXPECT_TRUE(m_transcript.contains("127.0.0.1 gave a refresh token longer than Mailvane can "
                                       "keep (4096 bytes)"))
         << m_transcript.toStdString();
+}
+
+// What another process on this machine sends to the sign-in's loopback
+// address: a request without end, and an answer with another state (the
+// provider's stand-in sends one too when told to tamper with it).
+struct Stranger
+{
+    qint64 sentBeforeClose = -1; // -1: never closed
+    QByteArray forgedReply;
+
+    void Visit(quint16 port)
+    {
+        const auto connectTo = [port]
+        {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                       ? fd
+                       : (::close(fd), -1);
+        };
+        // A request line that never ends, in 64 KB pieces, up to 64 MB.
+        if (const int fd = connectTo(); fd >= 0)
+        {
+            const timeval patience{0, 200 * 1000};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+            const QByteArray piece = "GET /" + QByteArray(64 * 1024 - 5, 'a');
+            qint64 sent = 0;
+            while (sent < (64 << 20))
+            {
+                const ssize_t n = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                {
+                    sentBeforeClose = sent;
+                    break;
+                }
+                sent += std::max<ssize_t>(n, 0);
+            }
+            ::close(fd);
+        }
+        if (const int fd = connectTo(); fd >= 0)
+        {
+            const QByteArray forged = "GET /?state=forged&code=stolen HTTP/1.1\r\nHost: x\r\n\r\n";
+            ::send(fd, forged.constData(), size_t(forged.size()), MSG_NOSIGNAL);
+            char buffer[512];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                forgedReply.append(buffer, n);
+            ::close(fd);
+        }
+    }
+};
+
+TEST_F(OAuthFlow, AStrangerAtTheLoopbackAddressNeitherEndsNorFloodsTheSignIn)
+{
+    Stranger stranger;
+    std::thread visit;
+    COAuthFlow flow(m_settings, "alice", Log());
+    COAuthTokens tokens;
+    const bool signedIn = flow.Authorize(
+        [&](const QUrl& url)
+        {
+            const QUrl redirect(QUrlQuery(url).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+            // The stranger comes first; the browser after.
+            visit = std::thread(
+                [&stranger, url, port = quint16(redirect.port())]
+                {
+                    stranger.Visit(port);
+                    OpenBrowser(url);
+                });
+            return true;
+        },
+        tokens);
+    visit.join();
+    EXPECT_TRUE(signedIn) << flow.Problem().toStdString();
+    EXPECT_FALSE(tokens.accessToken.isEmpty());
+    EXPECT_GE(stranger.sentBeforeClose, 0) << "the endless request was read on and on";
+    EXPECT_LT(stranger.sentBeforeClose, 16 << 20);
+    EXPECT_TRUE(stranger.forgedReply.startsWith("HTTP/1.1 400 ")) << stranger.forgedReply.data();
+    EXPECT_TRUE(m_transcript.contains("A request of more than 8 KB came to the sign-in's address "
+                                      "on this machine; Mailvane ignored it."))
+        << m_transcript.toStdString();
+    EXPECT_TRUE(m_transcript.contains("An answer that does not belong to this sign-in (its state "
+                                      "differs) came to its address on this machine; Mailvane "
+                                      "ignored it and waits for the browser."));
+
+    // A browser that comes back with another state does not end it either:
+    // the user still can, or sign in again.
+    m_provider.SetMode(R"({"tamper_state": true})");
+    m_transcript.clear();
+    CWaiter::SetIdleHook(
+        [&]
+        {
+            QCoreApplication::processEvents();
+            return !m_transcript.contains("ignored it");
+        });
+    COAuthFlow tampered(m_settings, "alice", Log());
+    EXPECT_FALSE(Authorize(tampered, tokens));
+    EXPECT_TRUE(tampered.Cancelled()) << tampered.Problem().toStdString();
 }
 
 TEST_F(OAuthFlow, EscapeEndsTheWaitForTheBrowser)
