@@ -65,13 +65,14 @@ screenshots: build
 
 # Each fuzz target for FUZZ_SECONDS, its corpus kept in build-fuzz/corpus.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = ParseList ParseHeaders Password ReadResponse
+FUZZ_TARGETS = ParseList ParseHeaders Password ReadResponse HelpFile
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAILVANE_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p build-fuzz/corpus/HelpFile && cp "build-fuzz/app/Mailvane Help.chm" build-fuzz/corpus/HelpFile/built.chm
 	@for t in $(FUZZ_TARGETS); do mkdir -p build-fuzz/corpus/$$t build-fuzz/findings; \
 		echo "== $$t"; \
-		if build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+		if build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
 			-print_final_stats=1 -artifact_prefix=build-fuzz/findings/$$t- \
 			build-fuzz/corpus/$$t >build-fuzz/$$t.log 2>&1; \
 		then grep -E '^Done|number_of_executed_units' build-fuzz/$$t.log; \

@@ -1,10 +1,20 @@
 #include "help/HelpFile.h"
 
+#include "platform/net/Wait.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <chm_lib.h>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -14,17 +24,6 @@ QByteArray RootName(QByteArray name)
     if (!name.startsWith('/'))
         name.prepend('/');
     return name;
-}
-
-int CollectContentsFile(chmFile*, chmUnitInfo* unit, void* context)
-{
-    const QByteArray path(unit->path);
-    if (path.toLower().endsWith(".hhc"))
-    {
-        *static_cast<QByteArray*>(context) = path;
-        return CHM_ENUMERATOR_SUCCESS;
-    }
-    return CHM_ENUMERATOR_CONTINUE;
 }
 
 // A number stored little-endian at a place in bytes; 0 past their end.
@@ -92,37 +91,164 @@ bool DirectoryChainIsSound(const QString& path)
     }
     return true;
 }
+
+// What the child sends for each file inside: the name's length (4 bytes),
+// the name, the contents' length (8 bytes) and the contents, in the
+// machine's own byte order.
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+int SendFile(chmFile* file, chmUnitInfo* unit, void* context)
+{
+    const int fd = *static_cast<int*>(context);
+    if (unit->length > quint64(CHelpFile::kMostBytes))
+        return CHM_ENUMERATOR_FAILURE;
+    std::vector<unsigned char> contents(size_t(unit->length));
+    if (chm_retrieve_object(file, unit, contents.data(), 0, unit->length) !=
+        LONGINT64(unit->length))
+        return CHM_ENUMERATOR_CONTINUE;
+    const quint32 nameLength = quint32(std::strlen(unit->path));
+    const quint64 length = unit->length;
+    return WriteAll(fd, &nameLength, sizeof nameLength) && WriteAll(fd, unit->path, nameLength) &&
+                   WriteAll(fd, &length, sizeof length) &&
+                   WriteAll(fd, contents.data(), contents.size())
+               ? CHM_ENUMERATOR_CONTINUE
+               : CHM_ENUMERATOR_FAILURE;
+}
+
+// The child's whole life: it never returns.
+[[noreturn]] void SendAll(const char* path, int fd)
+{
+    chmFile* file = chm_open(path);
+    if (!file)
+        ::_exit(2);
+    const int ended =
+        chm_enumerate(file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, SendFile, &fd);
+    ::_exit(ended == 1 ? 0 : 3);
+}
+
+// The files the child sent, or nothing when what came is not whole.
+std::optional<std::map<QByteArray, QByteArray>> ParseFiles(const QByteArray& stream)
+{
+    std::map<QByteArray, QByteArray> files;
+    for (qsizetype at = 0; at < stream.size();)
+    {
+        quint32 nameLength = 0;
+        quint64 length = 0;
+        if (stream.size() - at < qsizetype(sizeof nameLength))
+            return std::nullopt;
+        std::memcpy(&nameLength, stream.constData() + at, sizeof nameLength);
+        at += sizeof nameLength;
+        if (quint64(stream.size() - at) < quint64(nameLength) + sizeof length)
+            return std::nullopt;
+        QByteArray name = stream.mid(at, nameLength).toLower();
+        at += nameLength;
+        std::memcpy(&length, stream.constData() + at, sizeof length);
+        at += sizeof length;
+        if (quint64(stream.size() - at) < length)
+            return std::nullopt;
+        files.emplace(RootName(std::move(name)), stream.mid(at, qsizetype(length)));
+        at += qsizetype(length);
+    }
+    return files;
+}
+
+std::optional<std::map<QByteArray, QByteArray>> ReadInChild(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(pipe[0]);
+        SendAll(name.constData(), pipe[1]);
+    }
+    ::close(pipe[1]);
+    if (child < 0)
+    {
+        ::close(pipe[0]);
+        return std::nullopt;
+    }
+
+    QByteArray stream;
+    bool ended = false;
+    const CWaiter::End end = CWaiter().Until(
+        [&] { return ended; }, MonotonicMs() + CHelpFile::kReadWaitMs,
+        [&](int ms)
+        {
+            pollfd ready{pipe[0], POLLIN, 0};
+            const int n = ::poll(&ready, 1, ms);
+            if (n < 0)
+                return errno == EINTR ? CWaiter::Doze::Quiet : CWaiter::Doze::Failed;
+            if (n == 0)
+                return CWaiter::Doze::Quiet;
+            char buffer[64 * 1024];
+            const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                return CWaiter::Doze::Busy;
+            if (got <= 0)
+                ended = true;
+            else
+                stream.append(buffer, got);
+            // More than any help file holds: a child gone astray.
+            if (stream.size() > CHelpFile::kMostBytes)
+                return CWaiter::Doze::Failed;
+            return CWaiter::Doze::Busy;
+        });
+    ::close(pipe[0]);
+    // A child that hangs, or sends without end, is stopped.
+    if (end != CWaiter::End::Done)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (end != CWaiter::End::Done || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return ParseFiles(stream);
+}
 } // namespace
 
 std::unique_ptr<CHelpFile> CHelpFile::Open(const QString& path)
 {
     if (!DirectoryChainIsSound(path))
         return nullptr;
-    chmFile* file = chm_open(QFile::encodeName(path).constData());
-    if (!file)
+    std::optional<std::map<QByteArray, QByteArray>> files = ReadInChild(path);
+    if (!files)
         return nullptr;
-    std::unique_ptr<CHelpFile> help(new CHelpFile(file, path));
+    std::unique_ptr<CHelpFile> help(new CHelpFile(std::move(*files), path));
     help->LoadContents();
     help->LoadPopups();
     return help;
 }
 
-CHelpFile::CHelpFile(chmFile* file, const QString& path) : m_pFile(file), m_strPath(path) {}
-
-CHelpFile::~CHelpFile()
+CHelpFile::CHelpFile(std::map<QByteArray, QByteArray> files, const QString& path)
+    : m_files(std::move(files)), m_strPath(path)
 {
-    chm_close(m_pFile);
 }
 
 bool CHelpFile::Read(const QByteArray& name, QByteArray& contents) const
 {
-    chmUnitInfo unit{};
-    if (chm_resolve_object(m_pFile, RootName(name).constData(), &unit) != CHM_RESOLVE_SUCCESS)
+    const auto found = m_files.find(RootName(name).toLower());
+    if (found == m_files.end())
         return false;
-    contents.resize(static_cast<qsizetype>(unit.length));
-    const LONGINT64 read = chm_retrieve_object(
-        m_pFile, &unit, reinterpret_cast<unsigned char*>(contents.data()), 0, unit.length);
-    return read == static_cast<LONGINT64>(unit.length);
+    contents = found->second;
+    return true;
 }
 
 QByteArray CHelpFile::DefaultTopic() const
@@ -138,11 +264,10 @@ QByteArray CHelpFile::PopupText(uint32_t topic) const
 
 void CHelpFile::LoadContents()
 {
-    QByteArray name;
-    chm_enumerate(m_pFile, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectContentsFile, &name);
-    QByteArray hhc;
-    if (!name.isEmpty() && Read(name, hhc))
-        m_contents = ParseContents(hhc);
+    const auto hhc = std::find_if(m_files.begin(), m_files.end(),
+                                  [](const auto& file) { return file.first.endsWith(".hhc"); });
+    if (hhc != m_files.end())
+        m_contents = ParseContents(hhc->second);
 }
 
 void CHelpFile::LoadPopups()

@@ -7,18 +7,19 @@
 #include <memory>
 #include <vector>
 
-struct chmFile;
-
 // A compiled help file (.chm), read with chmlib: its topics, pictures and
-// style sheets by name, its table of contents and its pop-up texts.
+// style sheets by name, its table of contents and its pop-up texts. The
+// file is read whole when it is opened, by chmlib in a child process:
+// chmlib trusts what it reads, and a damaged file that makes it crash or
+// hang costs the help, never the program.
 class CHelpFile
 {
 public:
-    // Null when the file cannot be opened as a compiled help file.
+    // Null when the file cannot be read whole as a compiled help file.
     static std::unique_ptr<CHelpFile> Open(const QString& path);
-    ~CHelpFile();
-    CHelpFile(const CHelpFile&) = delete;
-    CHelpFile& operator=(const CHelpFile&) = delete;
+    // The longest the reading may take, and the most a help file may hold.
+    static constexpr int kReadWaitMs = 5000;
+    static constexpr qsizetype kMostBytes = 64 << 20;
 
     // A file inside, by its name from the root ("connect.htm",
     // "/images/a.png"); false when there is none.
@@ -40,11 +41,13 @@ public:
     QString Path() const { return m_strPath; }
 
 private:
-    CHelpFile(chmFile* file, const QString& path);
+    CHelpFile(std::map<QByteArray, QByteArray> files, const QString& path);
     void LoadContents();
     void LoadPopups();
 
-    chmFile* m_pFile;
+    // Every file inside by its name from the root, in lower case: names
+    // in a help file are found whatever their case.
+    std::map<QByteArray, QByteArray> m_files;
     QString m_strPath;
     std::vector<ContentsEntry> m_contents;
     std::map<uint32_t, QByteArray> m_popups;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -182,38 +183,86 @@ TEST_F(Help, TheFileIsLookedForOnceAndAFailureIsFinal)
     EXPECT_EQ(ShowHtmlHelp(m_pDlg.get(), "Other Help.chm", HH_DISPLAY_TOC, 0), nullptr);
 }
 
-// A damaged help file whose directory chain loops back on itself, with no
-// table of contents to find on the way: chmlib would walk it for ever.
-TEST(HelpFileDamage, ALoopingDirectoryGivesNoHelpInsteadOfAFrozenWindow)
+// Damaged help files that chmlib cannot take: one whose directory chain
+// loops back on itself, with no table of contents to find on the way
+// (chmlib would walk it for ever), and ones whose compression settings
+// make it divide by zero or write out of bounds.
+TEST(HelpFileDamage, ADamagedHelpFileGivesNoHelpInsteadOfACrashOrAFreeze)
 {
     QFile built(kBuiltHelpFile);
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-    std::string bytes = built.readAll().toStdString();
-    ASSERT_GT(bytes.size(), 0x200u);
-    const auto number = [&](size_t at)
+    const std::string sound = built.readAll().toStdString();
+    ASSERT_GT(sound.size(), 0x200u);
+    const auto number = [](const std::string& bytes, size_t at)
     {
         quint32 value = 0;
         std::memcpy(&value, bytes.data() + at, sizeof value);
         return qFromLittleEndian(value);
     };
-    const size_t directory = number(0x48);
-    ASSERT_EQ(bytes.substr(directory, 4), "ITSP");
-    const size_t chunks = directory + number(directory + 0x08);
-    const quint32 first = number(directory + 0x20);
-    const size_t listing = chunks + first * number(directory + 0x10);
-    ASSERT_EQ(bytes.substr(listing, 4), "PMGL");
-    // The listing's next chunk is itself, and no table of contents is in it.
-    const quint32 loop = qToLittleEndian(first);
-    std::memcpy(bytes.data() + listing + 0x10, &loop, sizeof loop);
-    for (size_t at = bytes.find(".hhc"); at != std::string::npos; at = bytes.find(".hhc", at))
-        bytes.replace(at, 4, ".hhx");
-
-    QTemporaryDir dir;
-    QFile damaged(dir.filePath("damaged.chm"));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(bytes.data(), qint64(bytes.size()));
-    damaged.close();
-    EXPECT_EQ(CHelpFile::Open(damaged.fileName()), nullptr);
+    const auto put = [](std::string& bytes, size_t at, quint32 value)
+    {
+        value = qToLittleEndian(value);
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+    const auto loopingDirectory = [&](std::string& bytes)
+    {
+        const size_t directory = number(bytes, 0x48);
+        ASSERT_EQ(bytes.substr(directory, 4), "ITSP");
+        const size_t chunks = directory + number(bytes, directory + 0x08);
+        const quint32 first = number(bytes, directory + 0x20);
+        const size_t listing = chunks + first * number(bytes, directory + 0x10);
+        ASSERT_EQ(bytes.substr(listing, 4), "PMGL");
+        // The listing's next chunk is itself, and no table of contents is
+        // in it.
+        put(bytes, listing + 0x10, first);
+        for (size_t at = bytes.find(".hhc"); at != std::string::npos; at = bytes.find(".hhc", at))
+            bytes.replace(at, 4, ".hhx");
+    };
+    // The compression's control data: "LZXC", its version, the reset
+    // interval and the window size (in units of 32 KB from version 2 on).
+    const auto compression = [&](quint32 version, quint32 resetInterval, quint32 windowSize)
+    {
+        return [&, version, resetInterval, windowSize](std::string& bytes)
+        {
+            const size_t at = bytes.find("LZXC");
+            ASSERT_NE(at, std::string::npos);
+            put(bytes, at + 4, version);
+            put(bytes, at + 8, resetInterval);
+            put(bytes, at + 12, windowSize);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"a looping directory", loopingDirectory},
+        // chmlib divides by the window's size...
+        {"a window of no size", compression(2, 2, 0)},
+        // ...and decompresses with a window it failed to make.
+        {"a window of two bytes", compression(1, 2, 2)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = sound;
+        c.damage(bytes);
+        QTemporaryDir dir;
+        QFile damaged(dir.filePath("damaged.chm"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes.data(), qint64(bytes.size()));
+        damaged.close();
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(CHelpFile::Open(damaged.fileName()), nullptr);
+        EXPECT_LT(took.elapsed(), CHelpFile::kReadWaitMs + 2000);
+    }
+    // The sound file reads whole, whatever the case of a name.
+    std::unique_ptr<CHelpFile> help = CHelpFile::Open(kBuiltHelpFile);
+    ASSERT_NE(help, nullptr);
+    QByteArray page;
+    EXPECT_TRUE(help->Read("/CONNECT.HTM", page));
+    EXPECT_TRUE(page.contains("<html") || page.contains("<HTML")) << page.left(200).data();
 }
 
 TEST_F(Help, HelpButtonsAndTheFrameworkOpenTheHelpWindow)
