@@ -1,7 +1,12 @@
 #include "platform/SaslClient.h"
 
+#include "platform/net/Wait.h"
+
 #include <QList>
+#include <chrono>
+#include <future>
 #include <gsasl.h>
+#include <thread>
 #include <utility>
 
 struct CSaslClient::State
@@ -34,7 +39,7 @@ bool CSaslClient::Supports(const QByteArray& mechanism)
 bool CSaslClient::Start(const QByteArray& mechanism, const QByteArray& user,
                         const QByteArray& password)
 {
-    m_pState = std::make_unique<State>();
+    m_pState = std::make_shared<State>();
     int rc = gsasl_init(&m_pState->context);
     if (rc == GSASL_OK)
         rc = gsasl_client_start(m_pState->context, mechanism.constData(), &m_pState->session);
@@ -79,8 +84,7 @@ CSaslClient::Step CSaslClient::Next(const QByteArray& challenge, QByteArray& res
         m_strError = "the exchange was not started";
         return Step::Failed;
     }
-    // The key is derived on the window's thread: a count past any server's
-    // would hold it for minutes.
+    // A count past any server's is refused before the work begins.
     if (const uint64_t count = ScramIterations(challenge); count > kMostScramIterations)
     {
         m_strError = "the server asks for " +
@@ -89,13 +93,51 @@ CSaslClient::Step CSaslClient::Next(const QByteArray& challenge, QByteArray& res
                      " Mailvane allows";
         return Step::Failed;
     }
-    char* out = nullptr;
-    const int rc = gsasl_step64(m_pState->session, challenge.constData(), &out);
-    if (out)
+    // Deriving SCRAM's key takes up to a second or two: the step runs on a
+    // thread of its own while the window keeps painting, and Escape ends
+    // the wait. A step given up on finishes alone, with the state it
+    // shares, and nobody reads its result.
+    struct Result
     {
-        response = out;
-        gsasl_free(out);
+        int rc = GSASL_OK;
+        QByteArray response;
+    };
+    std::promise<Result> promise;
+    std::future<Result> future = promise.get_future();
+    std::thread(
+        [state = m_pState, challenge, promise = std::move(promise)]() mutable
+        {
+            Result result;
+            char* out = nullptr;
+            result.rc = gsasl_step64(state->session, challenge.constData(), &out);
+            if (out)
+            {
+                result.response = out;
+                gsasl_free(out);
+            }
+            promise.set_value(std::move(result));
+        })
+        .detach();
+    const auto ready = [&]
+    { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    const CWaiter::End end = CWaiter().Until(
+        ready, MonotonicMs() + kLongestStepMs,
+        [&](int ms)
+        {
+            return future.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready
+                       ? CWaiter::Doze::Busy
+                       : CWaiter::Doze::Quiet;
+        });
+    if (end != CWaiter::End::Done)
+    {
+        m_pState.reset();
+        m_strError = end == CWaiter::End::Cancelled ? "stopped by the user"
+                                                    : "the key took too long to derive";
+        return Step::Failed;
     }
+    Result result = future.get();
+    response = std::move(result.response);
+    const int rc = result.rc;
     switch (rc)
     {
     case GSASL_OK:

@@ -39,8 +39,10 @@ class CSaslClient : public ISaslClient
 {
 public:
     // The most SCRAM iterations a server may ask for: servers use a few
-    // thousand (Dovecot 4096), and a million take about half a second.
+    // thousand (Dovecot 4096), and a million take a second or two.
     static constexpr uint64_t kMostScramIterations = 1000000;
+    // The longest one step may take, however slow the machine.
+    static constexpr int64_t kLongestStepMs = 60000;
 
     CSaslClient();
     ~CSaslClient();
@@ -58,7 +60,9 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> m_pState;
+    // Shared with a step that runs on a thread of its own, which may
+    // outlive a wait given up on.
+    std::shared_ptr<State> m_pState;
     QByteArray m_strError;
 };
 

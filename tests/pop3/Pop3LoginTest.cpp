@@ -1,6 +1,8 @@
 // The ways of logging in against a scripted server: what Automatic chooses,
 // that a method asked for is never swapped for a weaker one, and that no
 // secret reaches the transcript.
+#include "platform/SaslClient.h"
+#include "platform/net/Wait.h"
 #include "pop3/Pop3Session.h"
 #include "tests/support/FakePop3Server.h"
 
@@ -187,6 +189,47 @@ TEST(Pop3Login, ScramAsksTheServerForItsProofAndCancelsWhatIsNoScram)
         EXPECT_FALSE(transcript.contains(sent.mid(19))) << c.name;
         EXPECT_TRUE(transcript.contains(c.lastLine)) << c.name << ": " << transcript.toStdString();
         EXPECT_FALSE(transcript.contains("pw")) << c.name;
+    }
+}
+
+// A key of a million rounds, the most a server may ask for, takes a while
+// to derive: the window keeps its turns meanwhile, and Escape ends the wait.
+TEST(ScramKey, DerivingTheKeyLeavesTheWindowItsTurnsAndEscapeEndsIt)
+{
+    for (const bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stopped" : "waited for");
+        CSaslClient sasl;
+        ASSERT_TRUE(sasl.Start("SCRAM-SHA-256", "bob", "pw"));
+        QByteArray first;
+        ASSERT_EQ(sasl.Next({}, first), ISaslClient::Step::More);
+        // "n,,n=bob,r=NONCE": the server's nonce goes on from the client's.
+        const QByteArray message = QByteArray::fromBase64(first);
+        const QByteArray nonce = message.mid(message.indexOf(",r=") + 3);
+        ASSERT_FALSE(nonce.isEmpty());
+        const QByteArray challenge =
+            ("r=" + nonce + "server,s=" + QByteArray("salt").toBase64() + ",i=1000000").toBase64();
+        int turns = 0;
+        CWaiter::SetIdleHook(
+            [&]
+            {
+                ++turns;
+                return !(stop && turns >= 2);
+            });
+        QByteArray response;
+        const ISaslClient::Step step = sasl.Next(challenge, response);
+        CWaiter::SetIdleHook({});
+        EXPECT_GE(turns, 2);
+        if (stop)
+        {
+            EXPECT_EQ(step, ISaslClient::Step::Failed);
+            EXPECT_EQ(sasl.Error(), "stopped by the user");
+        }
+        else
+        {
+            EXPECT_EQ(step, ISaslClient::Step::More) << sasl.Error().toStdString();
+            EXPECT_TRUE(QByteArray::fromBase64(response).startsWith("c=biws,r=" + nonce));
+        }
     }
 }
 
