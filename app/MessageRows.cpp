@@ -214,11 +214,13 @@ void CMessageRows::UpdateHaystack()
                 // within one of them, never across two.
                 // Only a value that needed decoding is looked up: a lookup
                 // in a large table costs more than the value's bytes.
+                // Only a value's beginning, as much as a column shows: a
+                // hostile kilobyte-long subject must not slow every key.
                 const QByteArray* raw = HeaderOf(record, column);
                 if (!NeedsDecoding(*raw))
-                    AppendAsciiFilterText(*raw, m_haystack);
+                    AppendAsciiFilterText(raw->left(kMostFilteredChars), m_haystack);
                 else if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
-                    AppendFilterText(*decoded, m_haystack);
+                    AppendFilterText(QStringView(*decoded).left(kMostFilteredChars), m_haystack);
                 m_haystack += '\n';
             }
         }
@@ -359,7 +361,11 @@ QString CMessageRows::ToolTip(int row, int column) const
     const POSITION pos = At(row);
     if (!pos || column != kJunk)
         return {};
-    return ToDisplay(m_messages.GetAt(pos).Headers().m_strVerdicts);
+    // The verdicts as sent, as much as a person reads in a tooltip.
+    const QByteArray& verdicts = m_messages.GetAt(pos).Headers().m_strVerdicts;
+    if (verdicts.size() <= kMostToolTipBytes)
+        return ToDisplay(verdicts);
+    return ToDisplay(verdicts.left(kMostToolTipBytes)) + QChar(0x2026);
 }
 
 std::vector<int> CMessageRows::RowsFromSameSender(int row) const

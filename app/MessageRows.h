@@ -29,6 +29,10 @@ public:
     };
     static constexpr int kImageMessage = 0;
     static constexpr int kImageDeleted = 1;
+    // How much of a value the filter reads (its beginning, more than a
+    // column shows), and of the verdicts a tooltip shows.
+    static constexpr qsizetype kMostFilteredChars = 256;
+    static constexpr qsizetype kMostToolTipBytes = 1024;
 
     explicit CMessageRows(const CMessageList& messages) : m_messages(messages) {}
 

@@ -15,8 +15,9 @@
 namespace
 {
 // A main window holding n records with all four header values set; with
-// encoded, every other one has a sender and a subject in MIME encoded words.
-void FillWindow(CInboxDlg& dlg, int n, bool encoded)
+// encoded, every other one has a sender and a subject in MIME encoded words;
+// with padding, every subject runs on for that many more bytes.
+void FillWindow(CInboxDlg& dlg, int n, bool encoded, int padding = 0)
 {
     for (int i = 1; i <= n; ++i)
     {
@@ -35,6 +36,7 @@ void FillWindow(CInboxDlg& dlg, int n, bool encoded)
             headers.m_strFrom = "Sender " + sender + " <s" + sender + "@example.org>";
             headers.m_strSubject = "Subject line number " + QByteArray::number(i);
         }
+        headers.m_strSubject += QByteArray(padding, 'p');
         headers.m_strTo = "alice@example.org";
         headers.m_strDate = "Mon, 1 Jan 2024 10:" + QByteArray::number(10 + i % 50) + ":00 +0000";
         record.m_bDeleted = i % 17 == 0;
@@ -44,11 +46,11 @@ void FillWindow(CInboxDlg& dlg, int n, bool encoded)
 
 struct Window
 {
-    Window(int n, bool encoded)
+    Window(int n, bool encoded, int padding = 0)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         dlg.Create();
-        FillWindow(dlg, n, encoded);
+        FillWindow(dlg, n, encoded, padding);
         dlg.RefreshMessageList(); // the first, after List or Details
         QApplication::processEvents();
     }
@@ -158,10 +160,11 @@ BENCHMARK(BM_LogBoxGrowth)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 // painted. With fresh, the texts change before each word (Details has
 // just refreshed the list): with focus, the box then gets the focus, as
 // a user clicks or presses Ctrl+F before typing, and the texts are
-// gathered then (focus_ms); without, the first key gathers them.
+// gathered then (focus_ms); without, the first key gathers them. With
+// padding, subjects run on for a kilobyte, as a hostile mailbox has them.
 static void BM_FilterKeyByKey(benchmark::State& state)
 {
-    Window window(int(state.range(0)), true);
+    Window window(int(state.range(0)), true, int(state.range(3)));
     CMessageList& messages = window.dlg.Messages();
     auto* filter = window.dlg.Item<QLineEdit>(IDC_FILTER);
     const QString word = "number 4";
@@ -205,8 +208,9 @@ static void BM_FilterKeyByKey(benchmark::State& state)
     state.counters["focus_ms"] = double(focusNs) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_FilterKeyByKey)
-    ->Args({100000, 0, 0})
-    ->Args({100000, 1, 0})
-    ->Args({100000, 1, 1})
-    ->ArgNames({"records", "fresh", "focus"})
+    ->Args({100000, 0, 0, 0})
+    ->Args({100000, 1, 0, 0})
+    ->Args({100000, 1, 1, 0})
+    ->Args({100000, 1, 0, 1000})
+    ->ArgNames({"records", "fresh", "focus", "padding"})
     ->Unit(benchmark::kMillisecond);

@@ -127,6 +127,12 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
         messages.AddTail(record);
     }
     messages.AddTail(CMessageInfo(++number, 100)); // no headers yet
+    // A subject far longer than any column shows: the filter reads its
+    // beginning.
+    CMessageInfo longSubject(++number, 100);
+    longSubject.EditHeaders().m_strSubject =
+        "Lengthy" + QByteArray(CMessageRows::kMostFilteredChars, 'y') + " far tail";
+    messages.AddTail(longSubject);
     CMessageRows rows(messages);
     rows.UpdateTexts();
     const struct
@@ -134,7 +140,7 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"", "1 2 3 4"},
+        {"", "1 2 3 4 5"},
         {"MÜLLER", "1"},                 // decoded, and folded beyond ASCII
         {"müller <juergen@", "1"},       // across the decoded name and the address
         {"=?utf-8", ""},                 // the encoding is not what is shown
@@ -145,6 +151,8 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
         {"alice@example.org", "1 2"},
         {"org\nquarterly", ""}, // never across two columns
         {"deals: 50%", "3"},
+        {"lengthyyy", "5"},
+        {"far tail", ""},
     };
     for (const auto& c : cases)
     {
@@ -152,6 +160,22 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
         rows.Resort();
         EXPECT_EQ(RowNumbers(rows), c.shown) << c.typed;
     }
+}
+
+// A hostile verdict header of a megabyte shows its beginning in the
+// tooltip, and not the whole of it.
+TEST(MessageRows, TheJunkTooltipShowsTheVerdictsBeginning)
+{
+    CMessageList messages;
+    CMessageInfo record(1, 100);
+    record.EditHeaders().m_strVerdicts = "spf=fail " + QByteArray(1 << 20, 'v');
+    messages.AddTail(record);
+    CMessageRows rows(messages);
+    rows.UpdateTexts();
+    const QString tip = rows.ToolTip(0, CMessageRows::kJunk);
+    EXPECT_TRUE(tip.startsWith("spf=fail vvv"));
+    EXPECT_TRUE(tip.endsWith(QChar(0x2026)));
+    EXPECT_EQ(tip.size(), CMessageRows::kMostToolTipBytes + 1);
 }
 
 // "Select all from this sender" goes by the address as sent: a display
