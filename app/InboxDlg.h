@@ -125,6 +125,7 @@ private:
     bool AskTrustCertificate(const QByteArray& server, int32_t port, const CPeerCertificate& peer,
                              bool changed) override;
     bool AskSendUnprotected(const QByteArray& server, int32_t port) override;
+    bool AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now) override;
     bool AskCommitDeletions(int count) override;
     bool OpenUrl(const QUrl& url) override;
     std::unique_ptr<IBatchProgress> ShowProgress(const QString& name, int total) override;

@@ -51,6 +51,26 @@ bool CInboxDlg::AskSendUnprotected(const QByteArray& server, int32_t port)
     return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
 }
 
+bool CInboxDlg::AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now)
+{
+    const auto name = [](Auth method)
+    {
+        return method == Auth::ScramSha256 ? "SCRAM-SHA-256"
+               : method == Auth::Apop      ? "APOP"
+                                           : "USER/PASS";
+    };
+    const QString text =
+        QString("%1:%2\n\nThis server offered %3 before and now offers only %4, which protects "
+                "your password less%5. Someone between you and the server may have removed the "
+                "stronger method.\n\nLog in with %4 anyway? Mailvane will not ask again for "
+                "this server.")
+            .arg(ToDisplay(server))
+            .arg(port)
+            .arg(name(before), name(now),
+                 now == Auth::UserPass ? " (it sends the password as it is)" : "");
+    return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
+}
+
 bool CInboxDlg::AskCommitDeletions(int count)
 {
     return MessageBox(this, DeleteQuestion(count), MbIcon::Question, MbButtons::YesNo) != IDNO;

@@ -80,6 +80,9 @@ private:
     bool RenewAccessToken(COAuthSignIn::Source source);
     bool TrustRefusedCertificate();
     bool SendUnprotected();
+    // Whether Automatic may log in with less than the server offered
+    // before; the user's yes is remembered.
+    bool AcceptWeakerLogin();
 
     CSettings& m_settings;
     CMessageList& m_messages;

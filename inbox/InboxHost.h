@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pop3/Pop3Protocol.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -38,6 +40,9 @@ public:
                                      const CPeerCertificate& peer, bool changed) = 0;
     // Whether to log in without encryption at a server that refused STLS.
     virtual bool AskSendUnprotected(const QByteArray& server, int32_t port) = 0;
+    // Whether Automatic may log in with now, a method weaker than before,
+    // the strongest this server offered until now.
+    virtual bool AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now) = 0;
     // Whether the deletions the server holds may be committed.
     virtual bool AskCommitDeletions(int count) = 0;
     // Opens a sign-in page in the user's browser; false when none opened.

@@ -16,6 +16,8 @@ bool CInbox::Connect()
         OpenSession();
     if (!LoggedIn() && SendUnprotected())
         OpenSession();
+    if (!LoggedIn() && AcceptWeakerLogin())
+        OpenSession();
     // A refused access token: a new one by the refresh token, else from
     // the browser.
     for (COAuthSignIn::Source source :
@@ -50,13 +52,21 @@ void CInbox::OpenSession()
     if (auth == Auth::OAuth2 && m_signIn.NeedsRenewal() &&
         !RenewAccessToken(COAuthSignIn::Source::Any))
         return;
+    const Auth strongest = auth == Auth::Automatic
+                               ? CSettings::StrongestLogin(m_settings.Server, m_settings.Port)
+                               : Auth::Automatic;
     const CSecurity security{SecurityFromStored(m_settings.Security),
                              CSettings::TrustedCertificate(m_settings.Server, m_settings.Port),
-                             auth, m_signIn.AccessToken()};
+                             auth, m_signIn.AccessToken(), strongest};
     m_pSession =
         std::make_unique<CPop3Session>(m_settings.Server, static_cast<uint32_t>(m_settings.Port),
                                        m_settings.SUser, m_settings.Pass, m_nBudgetMs, security);
     m_host.AppendLog(m_pSession->TakeTranscript());
+    // A stronger method than known is remembered at once: from now on
+    // nothing less goes without a question.
+    const Auth offered = m_pSession->Outcome().offered;
+    if (PasswordProtection(offered) > PasswordProtection(strongest))
+        CSettings::SetStrongestLogin(m_settings.Server, m_settings.Port, offered);
 }
 
 bool CInbox::RenewAccessToken(COAuthSignIn::Source source)
@@ -84,6 +94,19 @@ bool CInbox::TrustRefusedCertificate()
         return false;
     CSettings::TrustCertificate(m_settings.Server, m_settings.Port,
                                 outcome.certificate.fingerprint);
+    return true;
+}
+
+bool CInbox::AcceptWeakerLogin()
+{
+    if (!m_pSession || m_pSession->Outcome().kind != LoginOutcome::Kind::WeakerMethod)
+        return false;
+    const Auth now = m_pSession->Outcome().offered;
+    if (!m_host.AskWeakerLogin(m_settings.Server, m_settings.Port,
+                               CSettings::StrongestLogin(m_settings.Server, m_settings.Port), now))
+        return false;
+    // The answer is remembered: this server's offer as it is now.
+    CSettings::SetStrongestLogin(m_settings.Server, m_settings.Port, now);
     return true;
 }
 

@@ -69,7 +69,7 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
         if (!AskForTls() || !Secure(server, port, security.trusted))
             return;
     }
-    const bool accepted = LogIn(user, password, security.auth, security.accessToken, greeting);
+    const bool accepted = LogIn(user, password, security, greeting);
     if (greeted && accepted && m_bOpen)
         m_outcome.kind = LoginOutcome::Kind::LoggedIn;
 }

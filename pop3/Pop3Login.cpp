@@ -50,9 +50,11 @@ bool CPop3Session::GiveUp(const QByteArray& why)
     return false;
 }
 
-bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
-                         const QByteArray& accessToken, const QByteArray& greeting)
+bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password,
+                         const CSecurity& security, const QByteArray& greeting)
 {
+    const Auth auth = security.auth;
+    const QByteArray& accessToken = security.accessToken;
     const QByteArray timestamp = ApopTimestamp(greeting);
     QByteArray mechanism;
     Auth method = auth;
@@ -81,9 +83,25 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password, Aut
             method = !mechanism.isEmpty()   ? Auth::ScramSha256
                      : !timestamp.isEmpty() ? Auth::Apop
                                             : Auth::UserPass;
-            LogLine("Logging in with " + (!mechanism.isEmpty()   ? mechanism
-                                          : method == Auth::Apop ? QByteArray("APOP")
-                                                                 : QByteArray("USER/PASS")));
+            m_outcome.offered = method;
+            const auto name = [&](Auth shown)
+            {
+                return shown == Auth::ScramSha256
+                           ? (mechanism.isEmpty() ? QByteArray(kScramSha256) : mechanism)
+                       : shown == Auth::Apop ? QByteArray("APOP")
+                                             : QByteArray("USER/PASS");
+            };
+            // Less than this server offered before: the user decides.
+            if (PasswordProtection(method) < PasswordProtection(security.strongestOffered))
+            {
+                const bool shut = GiveUp("The server offered " + name(security.strongestOffered) +
+                                         " before and now offers only " + name(method) +
+                                         "; the password is not sent and the connection is "
+                                         "closed");
+                m_outcome.kind = LoginOutcome::Kind::WeakerMethod;
+                return shut;
+            }
+            LogLine("Logging in with " + name(method));
         }
     }
     switch (method)

@@ -36,6 +36,26 @@ enum class Auth : int32_t
 };
 inline constexpr int32_t kLastAuth = static_cast<int32_t>(Auth::OAuth2);
 
+// How much a method keeps of the password from whoever listens: USER and
+// PASS nothing, APOP a digest of it, SCRAM a proof that cannot be replayed.
+// 0 for the methods without a password.
+constexpr int PasswordProtection(Auth method)
+{
+    switch (method)
+    {
+    case Auth::UserPass:
+        return 1;
+    case Auth::Apop:
+        return 2;
+    case Auth::ScramSha256:
+        return 3;
+    case Auth::Automatic:
+    case Auth::OAuth2:
+        break;
+    }
+    return 0;
+}
+
 // A stored number as a method; anything unknown is Automatic.
 constexpr Auth AuthFromStored(int32_t value)
 {

@@ -24,6 +24,10 @@ struct CSecurity
     // For OAuth2: the access token the provider gave, sent in place of the
     // password.
     QByteArray accessToken = {};
+    // For Automatic: the strongest method this server has offered before
+    // (Automatic: none known). A server that now offers only weaker ones,
+    // or something on the way that hides the stronger, gets no password.
+    Auth strongestOffered = Auth::Automatic;
 };
 
 // How a login ended: what the program may do about it (ask whether to trust
@@ -37,7 +41,8 @@ struct LoginOutcome
         Failed,             // the transcript says why
         CertificateRefused, // nothing vouched for it
         StlsRefused,        // nothing of the login was sent
-        TokenRefused        // the OAuth 2.0 access token (a fresh one may do)
+        TokenRefused,       // the OAuth 2.0 access token (a fresh one may do)
+        WeakerMethod        // nothing of the login was sent (see offered)
     };
     Kind kind = Kind::Failed;
     // For CertificateRefused: the certificate (its fingerprint is empty
@@ -45,6 +50,9 @@ struct LoginOutcome
     // the user trusted.
     CPeerCertificate certificate = {};
     bool trustedCertificateChanged = false;
+    // For Automatic: the method the server's offer allowed, the strongest
+    // it offered this time.
+    Auth offered = Auth::Automatic;
 };
 
 // One client connection to a POP3 server. Constructing it connects and logs
@@ -132,8 +140,8 @@ private:
     // The login (Pop3Login.cpp) after the greeting (and TLS) by the method
     // asked for, or for Automatic the strongest the server offers; false
     // when it failed (the transcript says why).
-    bool LogIn(const QByteArray& user, const QByteArray& password, Auth auth,
-               const QByteArray& accessToken, const QByteArray& greeting);
+    bool LogIn(const QByteArray& user, const QByteArray& password, const CSecurity& security,
+               const QByteArray& greeting);
     // One SASL exchange with client; a refusal of a token is told as such.
     bool LogInWithSasl(const QByteArray& mechanism, ISaslClient& client);
     bool LogInWithToken(const QByteArray& user, const QByteArray& token);

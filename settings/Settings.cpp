@@ -61,11 +61,15 @@ constexpr qsizetype MostBytes(const SecretValue& secret)
     return (secret.capacity - 1) / 2;
 }
 
-// Trusted certificates are a group of their own, one value per server and
-// port.
+// What is known of each server is a group of its own, one value per server
+// and port: trusted certificates, the strongest login offered.
+QByteArray ServerValueName(const char* group, const QByteArray& server, int32_t port)
+{
+    return group + ('/' + server) + ':' + QByteArray::number(port);
+}
 QByteArray TrustName(const QByteArray& server, int32_t port)
 {
-    return "TrustedCertificates/" + server + ':' + QByteArray::number(port);
+    return ServerValueName("TrustedCertificates", server, port);
 }
 } // namespace
 
@@ -203,6 +207,24 @@ void CSettings::TrustCertificate(const QByteArray& server, int32_t port,
     CRegistryKey key(kOrganisation, kApplication);
     if (key.CreateForWrite())
         key.SetString(TrustName(server, port).constData(), fingerprint);
+}
+
+::Auth CSettings::StrongestLogin(const QByteArray& server, int32_t port)
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    int32_t stored = 0;
+    if (!key.OpenForRead() ||
+        !key.QueryDword(ServerValueName("StrongestLogins", server, port).constData(), stored))
+        return ::Auth::Automatic;
+    return AuthFromStored(stored);
+}
+
+void CSettings::SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth method)
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    if (key.CreateForWrite())
+        key.SetDword(ServerValueName("StrongestLogins", server, port).constData(),
+                     static_cast<int32_t>(method));
 }
 
 bool CSettings::SaveSettings()

@@ -52,6 +52,11 @@ public:
     // Stores it at once, in place of any before it.
     static void TrustCertificate(const QByteArray& server, int32_t port,
                                  const QByteArray& fingerprint);
+    // The strongest login method the server at this port has offered
+    // Automatic, or the weaker one the user accepted since (Automatic:
+    // none known); stored at once.
+    static ::Auth StrongestLogin(const QByteArray& server, int32_t port);
+    static void SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth method);
 
     int32_t TopLen = kDefaultTopLen;
     int32_t MainX = 0;

@@ -35,6 +35,11 @@ public:
         m_asked << "unprotected";
         return m_bAnswer;
     }
+    bool AskWeakerLogin(const QByteArray&, int32_t, Auth before, Auth now) override
+    {
+        m_asked << QString("weaker %1 %2").arg(int(before)).arg(int(now));
+        return m_bAnswer;
+    }
     bool AskCommitDeletions(int count) override
     {
         m_asked << QString("commit %1").arg(count);

@@ -1,4 +1,5 @@
 // A session's life without a window: the inbox against the scripted server.
+#include "platform/Crypto.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
 #include "tests/support/TestCertificates.h"
@@ -57,6 +58,51 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
         EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree)
             << m_host.m_strLog.toStdString();
         m_host.m_strLog.clear();
+    }
+}
+
+// Automatic remembers the strongest method a server offered; a server (or
+// anything on the way) that later offers only weaker ones gets no password
+// unless the user agrees, and the answer is remembered.
+TEST_F(Inbox, AutomaticAsksBeforeUsingLessThanTheServerOfferedBefore)
+{
+    const QByteArray stamp = "<1896.697170952@dbc.mtview.ca.us>";
+    Server apop({Server::Send("+OK ready " + stamp + "\r\n"), Server::Expect("capa"),
+                 Server::Send("-ERR\r\n"), Server::Expect("apop bob " + Md5Hex(stamp + "pw")),
+                 Server::Send("+OK\r\n"), Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Account(apop);
+    m_pSettings->Auth = static_cast<int32_t>(Auth::Automatic);
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(CSettings::StrongestLogin("127.0.0.1", apop.Port()), Auth::Apop);
+    EXPECT_TRUE(m_host.m_asked.isEmpty());
+    m_pInbox->Disconnect();
+
+    for (const bool agree : {false, true})
+    {
+        // The same server, as far as the settings know, now without APOP.
+        Server plain(
+            {Server::Send("+OK ready\r\n"), Server::Expect("capa"), Server::Send("-ERR\r\n")});
+        Account(plain);
+        m_pSettings->Auth = static_cast<int32_t>(Auth::Automatic);
+        CSettings::SetStrongestLogin("127.0.0.1", plain.Port(), Auth::Apop);
+        m_pInbox->SetBudget(kRetryBudgetMs);
+        m_host.m_asked.clear();
+        m_host.m_strLog.clear();
+        m_host.m_bAnswer = agree;
+
+        EXPECT_FALSE(m_pInbox->Connect());
+        EXPECT_TRUE(plain.WaitDone()) << plain.Failure().toStdString();
+        EXPECT_EQ(m_host.m_asked, QStringList{"weaker 3 1"});
+        EXPECT_EQ(plain.Received(), QByteArrayList{"capa"});
+        EXPECT_TRUE(m_host.m_strLog.contains("The server offered APOP before and now offers only "
+                                             "USER/PASS; the password is not sent"))
+            << m_host.m_strLog.toStdString();
+        // Yes is remembered: USER/PASS is what this server offers now.
+        EXPECT_EQ(CSettings::StrongestLogin("127.0.0.1", plain.Port()),
+                  agree ? Auth::UserPass : Auth::Apop);
+        // And logs in again (the scripted server takes one connection).
+        EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree)
+            << m_host.m_strLog.toStdString();
     }
 }
 
