@@ -194,7 +194,10 @@ void CInboxDlg::OnConnect()
 
 void CInboxDlg::ConnectToServer()
 {
+    // A new log: the box must hear of it before the log grows again, or it
+    // takes the new bytes for more of the old text.
     m_strLog.clear();
+    ShowLogNow();
     if (m_inbox.Connect())
     {
         EnableDlgItem(IDC_CONNECT, false);

@@ -390,6 +390,24 @@ TEST_F(Connection, LogHoldsEveryExchangeInOrder)
               QString::fromLatin1(expected).replace("\r\n", "\n").toStdString());
 }
 
+// A second login starts the log afresh, though its first lines come in
+// one piece longer than the whole log before: the box shows the new log's
+// lines, not the new bytes cut where the old log's lines ended.
+TEST_F(Connection, TheLogBoxShowsASecondLoginsLogAsItIs)
+{
+    Open();
+    LogIn(ClosedPort());
+    ASSERT_FALSE(m_pDlg->Log().isEmpty());
+    Server server(Steps{Server::Send("+OK " + QByteArray(2 * m_pDlg->Log().size(), 'g') + "\r\n"),
+                        Server::Expect("user bob"), Server::Send("+OK\r\n"),
+                        Server::Expect("pass pw"), Server::Send("+OK logged in\r\n")} +
+                  ListAnswer());
+    LogIn(server);
+    ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(m_pDlg->Item<CLogBox>(IDC_LOG)->ToPlainText().toStdString(),
+              QString::fromLatin1(m_pDlg->Log()).replace("\r\n", "\n").toStdString());
+}
+
 TEST_F(Connection, AutomaticConnectAtStart)
 {
     Server server(Server::Login() + ListAnswer());
