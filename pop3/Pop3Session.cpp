@@ -110,7 +110,13 @@ std::optional<QList<QByteArray>> CPop3Session::Capabilities()
     while (!lines.isEmpty() && (lines.back().trimmed().isEmpty() || lines.back().trimmed() == "."))
         lines.removeLast();
     for (QByteArray& line : lines)
+    {
         line = line.trimmed();
+        // What the server can do before the login it can do after it (RFC
+        // 2449): a pipeline later need not ask again.
+        if (line.split(' ').value(0).toUpper() == "PIPELINING")
+            m_bPipelining = true;
+    }
     return lines;
 }
 
@@ -276,16 +282,13 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
 
 bool CPop3Session::CanPipeline()
 {
+    // Capabilities notes PIPELINING where the server lists it, in the
+    // login's CAPA too; a server that did not list it then is asked now.
     if (!m_bPipelining && m_bOpen)
     {
-        bool listed = false;
-        if (const std::optional<QList<QByteArray>> lines = Capabilities())
-        {
-            for (const QByteArray& line : *lines)
-                listed = listed || line.split(' ').value(0).toUpper() == "PIPELINING";
-        }
-        if (m_bOpen)
-            m_bPipelining = listed;
+        Capabilities();
+        if (m_bOpen && !m_bPipelining)
+            m_bPipelining = false;
     }
     return m_bPipelining.value_or(false);
 }

@@ -140,6 +140,21 @@ TEST(Pop3Login, AMethodAskedForIsUsedOrNothingIsSent)
     }
 }
 
+// The capabilities the login asked for hold after it (RFC 2449): a later
+// pipeline does not ask the server again.
+TEST(Pop3Login, PipeliningOfferedBeforeTheLoginIsNotAskedForAgain)
+{
+    Server server({Server::Send("+OK ready\r\n"), Server::Expect("capa"),
+                   Server::Send("+OK\r\nUSER\r\nPIPELINING\r\n.\r\n"), Server::Expect("user bob"),
+                   Server::Send("+OK\r\n"), Server::Expect("pass pw"), Server::Send("+OK\r\n"),
+                   Server::Quiet(200)});
+    CPop3Session session("127.0.0.1", server.Port(), "bob", "pw", CPop3Session::kDefaultBudgetMs,
+                         Using(Auth::Automatic));
+    ASSERT_TRUE(session.IsLoggedIn()) << session.GetTranscript().toStdString();
+    EXPECT_TRUE(session.CanPipeline());
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+}
+
 TEST(Pop3Login, ScramAsksTheServerForItsProofAndCancelsWhatIsNoScram)
 {
     const Steps offer = {Server::Send("+OK ready\r\n"), Server::Expect("capa"),
