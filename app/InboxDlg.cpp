@@ -99,7 +99,7 @@ bool CInboxDlg::OnInitDialog()
     m_list->SetFullRowSelect(true);
     auto* filter = Item<QLineEdit>(IDC_FILTER);
     filter->setPlaceholderText("Filter From, To, Subject (Ctrl+F)");
-    filter->setClearButtonEnabled(true);
+    AddFilterClearButton();
     Item<QLabel>(IDC_FILTER_COUNT)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // In the order of the images CMessageRows names.

@@ -98,6 +98,7 @@ private:
     // through, and the line beside it how many.
     void OnFilterChange();
     void ShowFilterCount();
+    void AddFilterClearButton();
     // Keys in the filter box: Escape empties it, Enter and Down go to the
     // list.
     bool FilterKey(QKeyEvent* event);

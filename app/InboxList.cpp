@@ -5,10 +5,13 @@
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 CMessageInfo* CInboxDlg::SelectedMessage()
 {
@@ -82,6 +85,43 @@ void CInboxDlg::OnFilterChange()
     m_list->ShowAllItems();
     EnableMessageControls(false);
     ShowFilterCount();
+}
+
+namespace
+{
+// The filter's clear button draws its own cross: the toolkit's would be
+// looked up in the desktop's icon theme while the window is made, a
+// search that costs more than the rest of the start.
+QIcon ClearIcon(const QPalette& palette, qreal scale)
+{
+    constexpr int kSize = 16;
+    QPixmap pixmap(QSize(kSize, kSize) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.color(QPalette::Mid));
+    painter.drawEllipse(QRectF(1, 1, kSize - 2, kSize - 2));
+    painter.setPen(QPen(palette.color(QPalette::Base), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+    painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    return QIcon(pixmap);
+}
+} // namespace
+
+void CInboxDlg::AddFilterClearButton()
+{
+    auto* filter = Item<QLineEdit>(IDC_FILTER);
+    QAction* clear = filter->addAction(ClearIcon(filter->palette(), filter->devicePixelRatioF()),
+                                       QLineEdit::TrailingPosition);
+    clear->setObjectName("clearFilter");
+    clear->setText("Clear the filter");
+    clear->setToolTip(clear->text());
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, filter, &QLineEdit::clear);
+    connect(filter, &QLineEdit::textChanged, clear,
+            [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
 }
 
 void CInboxDlg::ShowFilterCount()

@@ -7,6 +7,7 @@
 #include "tests/support/FakePop3Server.h"
 #include "viewer/MessageDlg.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,16 @@ TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
     EXPECT_EQ(Numbers(), "1 2 3 4 5");
     EXPECT_EQ(Count(), "");
     EXPECT_TRUE(m_pDlg->isVisible());
+    // So does the box's clear button, there only while there is text.
+    auto* clear = Filter()->findChild<QAction*>("clearFilter");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
+    Type("deals");
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(Numbers(), "4");
+    clear->trigger();
+    EXPECT_EQ(Numbers(), "1 2 3 4 5");
+    EXPECT_FALSE(clear->isVisible());
 
     Type("shop.example");
     EXPECT_EQ(Numbers(), "2 4 5");
