@@ -163,15 +163,16 @@ void ParseList(const QByteArray& text, CMessageList& messages)
 {
     // Message n is read from the first line in the whole text that begins
     // with LF, n and a space, and the parse stops at the first n without such
-    // a line. The usual answer is checked to be of the ordered kind first
-    // (a pass that only reads), then read.
-    qsizetype count = 0;
-    if (ParseListInOrder(text, [&count](int32_t, int32_t) { ++count; }))
-    {
-        messages.Reserve(count);
-        ParseListInOrder(text, [&messages](int32_t n, int32_t size)
-                         { messages.AddTail(CMessageInfo(n, size)); });
+    // a line. The usual answer, in order, is read in one pass straight into
+    // the records; one found to be of another kind on the way is read again
+    // by the general parse.
+    const qsizetype before = messages.GetCount();
+    // Room for a record a line, up to the most records the text can hold
+    // ("1 1" CR LF is five bytes): what is not used is never touched.
+    messages.Reserve(std::min(text.count('\n'), text.size() / 5 + 1));
+    if (ParseListInOrder(text, [&messages](int32_t n, int32_t size)
+                         { messages.AddTail(CMessageInfo(n, size)); }))
         return;
-    }
+    messages.Truncate(before);
     ParseListAnyOrder(text, messages);
 }

@@ -20,6 +20,15 @@ public:
     // Room for count more records without moving the others.
     void Reserve(qsizetype count) { m_records.reserve(m_records.size() + size_t(count)); }
     void RemoveAll();
+    // Keeps the first count records only; as emptying does, it changes
+    // the generation.
+    void Truncate(qsizetype count)
+    {
+        if (count >= GetCount())
+            return;
+        m_records.erase(m_records.begin() + count, m_records.end());
+        ++m_nGeneration;
+    }
 
     // Changes whenever the list is emptied: with GetCount, tells whether
     // the records are still the ones something was made from.

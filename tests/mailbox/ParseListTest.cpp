@@ -62,6 +62,10 @@ TEST(ParseList, GivesTheRecordsOfTheListAnswer)
          "list\r\n+OK\r\n1 5\r\n1 6\r\n2 7\r\n.\r\n",
          {{1, 5}, {2, 7}}},
         {"out of order", "list\r\n+OK\r\n2 20\r\n1 10\r\n.\r\n", {{1, 10}, {2, 20}}},
+        // In order for a while: what was read so far is read again, once.
+        {"out of order after the first",
+         "list\r\n+OK\r\n1 10\r\n3 30\r\n2 20\r\n.\r\n",
+         {{1, 10}, {2, 20}, {3, 30}}},
         {"12 beside 1", "list\r\n+OK\r\n12 120\r\n1 10\r\n.\r\n", {{1, 10}}},
         {"no CR after the last line", "list\r\n+OK\r\n1 10\r\n2 20", {{1, 10}}},
         {"signs and junk",
