@@ -44,6 +44,13 @@ public:
     CListCtrl* ListView() const { return m_list; }
 
     void RefreshMessageList();
+    // What RefreshMessageList changes when only the deleted marks did: the
+    // icons, the title's total, the selection (gone) and the message
+    // controls; the rows, their texts, order and widths stay, and only the
+    // icons' column is painted again.
+    void RefreshMarks();
+    // The title with the total of the messages not marked deleted.
+    void ShowTotal();
 
 protected:
     bool OnInitDialog() override;
@@ -134,6 +141,7 @@ private:
     void CommandEnded() override;
     void RecordsEmptying() override;
     void RecordsChanged() override;
+    void MarksChanged() override;
     void SessionEnded() override;
 
     // Disconnect, List, Reset, Details, Status and the message commands.

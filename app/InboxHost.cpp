@@ -111,6 +111,11 @@ void CInboxDlg::RecordsChanged()
     RefreshMessageList();
 }
 
+void CInboxDlg::MarksChanged()
+{
+    RefreshMarks();
+}
+
 void CInboxDlg::SessionEnded()
 {
     RemoveAllMessages();

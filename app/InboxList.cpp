@@ -139,8 +139,26 @@ void CInboxDlg::RefreshMessageList()
     EnableMessageControls(false);
 
     // The rows are the records themselves (m_rows); what is left to do
-    // here is the widths of the columns and the total. The total is summed
-    // in 64 bits: a mailbox can hold more than 2 GB.
+    // here is the widths of the columns and the total.
+    m_rows.UpdateTexts();
+    m_rows.Resort();
+    m_list->ShowAllItems();
+    FitMessageColumns(*m_list, m_rows, m_userWidths);
+    ShowFilterCount();
+    ShowTotal();
+}
+
+void CInboxDlg::RefreshMarks()
+{
+    m_list->ClearSelection();
+    EnableMessageControls(false);
+    m_list->RepaintImages();
+    ShowTotal();
+}
+
+void CInboxDlg::ShowTotal()
+{
+    // Summed in 64 bits: a mailbox can hold more than 2 GB.
     int64_t total = 0;
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
@@ -148,12 +166,6 @@ void CInboxDlg::RefreshMessageList()
         if (!record.m_bDeleted)
             total += record.m_nSize;
     }
-    m_rows.UpdateTexts();
-    m_rows.Resort();
-    m_list->ShowAllItems();
-    FitMessageColumns(*m_list, m_rows, m_userWidths);
-    ShowFilterCount();
-
     QByteArray unit;
     const int64_t shown = ScaleToUnit(total, unit);
     SetWindowText(QString("%1 - %2 %3").arg(kAppName).arg(shown).arg(ToDisplay(unit)));

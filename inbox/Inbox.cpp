@@ -140,7 +140,7 @@ bool CInbox::Delete(std::vector<CMessageInfo*> records)
     // A refused one alone leaves the records as they were; after several,
     // the window's title, which showed the progress, gets its total back.
     if (marked > 0 || count > 1)
-        m_host.RecordsChanged();
+        m_host.MarksChanged();
     End();
     return true;
 }
@@ -154,7 +154,7 @@ void CInbox::Reset()
         m_nDeletesPending = 0;
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
             m_messages.GetNext(pos).ClearDeleted();
-        m_host.RecordsChanged();
+        m_host.MarksChanged();
     }
     End();
 }

@@ -55,8 +55,10 @@ public:
     virtual void CommandEnded() = 0;
     // The records are about to be emptied for a new listing.
     virtual void RecordsEmptying() = 0;
-    // The records or their marks changed.
+    // The records changed (a listing, their headers).
     virtual void RecordsChanged() = 0;
+    // Only the records' deleted marks changed: their texts and order stay.
+    virtual void MarksChanged() = 0;
     // The session is over (Disconnect, or the connection failed).
     virtual void SessionEnded() = 0;
 };

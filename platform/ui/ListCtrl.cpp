@@ -213,6 +213,17 @@ void CListCtrl::ShowAllItems()
     m_pModel->Reset(m_pModel->Rows() ? m_pModel->Rows()->RowCount() : 0);
 }
 
+void CListCtrl::RepaintImages()
+{
+    // The images are the first column's, wherever it stands.
+    viewport()->update(QRect(columnViewportPosition(0), 0, columnWidth(0), viewport()->height()));
+}
+
+void CListCtrl::ClearSelection()
+{
+    selectionModel()->clear();
+}
+
 QString CListCtrl::GetItemText(int row, int subItem) const
 {
     return m_pModel->data(m_pModel->index(row, subItem), Qt::DisplayRole).toString();

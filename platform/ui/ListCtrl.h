@@ -69,6 +69,11 @@ public:
     // selection is gone.
     void DeleteAllItems();
     void ShowAllItems();
+    // The rows' images may have changed, nothing else: only the first
+    // column, where they are drawn, is painted again.
+    void RepaintImages();
+    // No row selected and none current, as after the rows were refilled.
+    void ClearSelection();
 
     QString GetItemText(int row, int subItem) const;
     int GetItemImage(int row) const;

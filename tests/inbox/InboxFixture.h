@@ -72,6 +72,8 @@ public:
     void CommandEnded() override {}
     void RecordsEmptying() override {}
     void RecordsChanged() override {}
+    int m_nMarksChanged = 0;
+    void MarksChanged() override { ++m_nMarksChanged; }
     void SessionEnded() override { ++m_nSessionsEnded; }
 };
 
