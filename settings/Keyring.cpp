@@ -108,7 +108,11 @@ public Q_SLOTS:
 class CSecretService
 {
 public:
-    CSecretService() : m_bus(QDBusConnection::sessionBus())
+    // waitMs: how long the conversation may take (a question the keyring
+    // puts to the user gets a wait of its own).
+    explicit CSecretService(int waitMs = Keyring::kCallWaitMs)
+        : m_bus(QDBusConnection::sessionBus()), m_nWaitMs(waitMs),
+          m_nDeadline(MonotonicMs() + waitMs)
     {
         qDBusRegisterMetaType<Secret>();
         qDBusRegisterMetaType<Attributes>();
@@ -179,15 +183,38 @@ public:
         return secret.value;
     }
 
+    // A property of an object of the service; nothing when there was no
+    // answer or it was an error.
+    std::optional<QVariant> Property(const QString& path, const char* interface, const char* name)
+    {
+        const std::optional<QList<QVariant>> out = Call(path, "org.freedesktop.DBus.Properties",
+                                                        "Get", {QString(interface), QString(name)});
+        if (!out || out->size() != 1)
+            return std::nullopt;
+        return out->at(0).value<QDBusVariant>().variant();
+    }
+
     // The attributes of an entry: what form its secret has.
     Attributes AttributesOf(const QDBusObjectPath& item)
     {
-        const std::optional<QList<QVariant>> out =
-            Call(item.path(), "org.freedesktop.DBus.Properties", "Get",
-                 {QString(kItemInterface), QString("Attributes")});
-        if (!out || out->size() != 1)
-            return {};
-        return qdbus_cast<Attributes>(out->at(0).value<QDBusVariant>().variant());
+        return qdbus_cast<Attributes>(
+            Property(item.path(), kItemInterface, "Attributes").value_or(QVariant()));
+    }
+
+    // Removes every entry with the attributes; false when one stayed (the
+    // keyring stayed locked or did not answer).
+    bool RemoveAll(const Attributes& attributes)
+    {
+        bool locked = false;
+        const std::optional<Paths> items = Find(attributes, locked);
+        if (!items || locked)
+            return false;
+        for (const QDBusObjectPath& item : *items)
+        {
+            if (!Delete(item))
+                return false;
+        }
+        return true;
     }
 
     bool Delete(const QDBusObjectPath& item)
@@ -229,7 +256,8 @@ private:
     {
         QDBusMessage ask = QDBusMessage::createMethodCall(kSecretService, path, interface, method);
         ask.setArguments(arguments);
-        QDBusPendingCall call = m_bus.asyncCall(ask, 2 * Keyring::kCallWaitMs);
+        // The bus's own time-out comes after ours, and is no answer either.
+        QDBusPendingCall call = m_bus.asyncCall(ask, 2 * m_nWaitMs);
         CWaiter().Until([&] { return call.isFinished(); }, m_nDeadline);
         m_bAnswered = call.isFinished() && call.error().type() != QDBusError::NoReply &&
                       call.error().type() != QDBusError::Timeout;
@@ -265,7 +293,8 @@ private:
 
     QDBusConnection m_bus;
     QDBusObjectPath m_session;
-    int64_t m_nDeadline = MonotonicMs() + Keyring::kCallWaitMs;
+    const int m_nWaitMs;
+    int64_t m_nDeadline;
     bool m_bAnswered = false;
 };
 } // namespace
@@ -282,17 +311,11 @@ Keyring::Presence Keyring::Probe()
     if (silent)
         return Presence::Silent;
     // A question the service itself must answer (D-Bus libraries answer a
-    // Ping without it), and that changes nothing: its collections.
-    QDBusMessage ask = QDBusMessage::createMethodCall(kSecretService, kServicePath,
-                                                      "org.freedesktop.DBus.Properties", "Get");
-    ask << QString(kServiceInterface) << QString("Collections");
-    // The bus's own time-out comes after ours, and is no answer either.
-    QDBusPendingCall call = bus.asyncCall(ask, 2 * kPingWaitMs);
-    CWaiter().Until([&] { return call.isFinished(); }, MonotonicMs() + kPingWaitMs);
-    const QDBusError::ErrorType error =
-        call.isFinished() ? call.error().type() : QDBusError::NoReply;
-    // Any answer, an error too, shows that the service is there.
-    silent = error == QDBusError::NoReply || error == QDBusError::Timeout;
+    // Ping without it), and that changes nothing: its collections. Any
+    // answer, an error too, shows that the service is there.
+    CSecretService service(kPingWaitMs);
+    service.Property(kServicePath, kServiceInterface, "Collections");
+    silent = !service.Answered();
     return silent ? Presence::Silent : Presence::Answering;
 }
 
@@ -329,18 +352,10 @@ bool Keyring::Write(const QByteArray& server, const QByteArray& user, const QByt
                     Entry entry)
 {
     CSecretService service;
-    bool locked = false;
     const Attributes attributes = EntryAttributes(server, user, entry);
-    const std::optional<Paths> items =
-        service.Open() ? service.Find(attributes, locked) : std::nullopt;
-    if (!items || locked)
-        return false;
     // Entries of another form would stay beside the new one.
-    for (const QDBusObjectPath& item : *items)
-    {
-        if (!service.Delete(item))
-            return false;
-    }
+    if (!service.Open() || !service.RemoveAll(attributes))
+        return false;
     // Marked as the earlier form marked text, so that an earlier version
     // still reads it.
     Attributes written = attributes;
@@ -352,17 +367,7 @@ bool Keyring::Write(const QByteArray& server, const QByteArray& user, const QByt
 bool Keyring::Remove(const QByteArray& server, const QByteArray& user, Entry entry)
 {
     CSecretService service;
-    bool locked = false;
-    const std::optional<Paths> items =
-        service.Open() ? service.Find(EntryAttributes(server, user, entry), locked) : std::nullopt;
-    if (!items || locked)
-        return false;
-    for (const QDBusObjectPath& item : *items)
-    {
-        if (!service.Delete(item))
-            return false;
-    }
-    return true;
+    return service.Open() && service.RemoveAll(EntryAttributes(server, user, entry));
 }
 
 #include "Keyring.moc"

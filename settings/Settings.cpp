@@ -89,13 +89,15 @@ QByteArray CSettings::LoadKeyringSecrets()
         std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
         return {};
     const QByteArray account = SUser + '@' + Server;
+    const QByteArray silent =
+        "The desktop's keyring did not answer; the saved login information of " + account +
+        " was not read";
     switch (Keyring::Probe())
     {
     case Keyring::Presence::Absent:
         return {};
     case Keyring::Presence::Silent:
-        return "The desktop's keyring did not answer; the saved login information of " + account +
-               " was not read";
+        return silent;
     case Keyring::Presence::Answering:
         break;
     }
@@ -120,8 +122,7 @@ QByteArray CSettings::LoadKeyringSecrets()
                    " in the desktop's keyring is longer than Mailvane can use (" +
                    QByteArray::number(MostBytes(secret)) + " bytes); it was not read";
         case Keyring::Lookup::NoAnswer:
-            return "The desktop's keyring did not answer; the saved login information of " +
-                   account + " was not read";
+            return silent;
         }
     }
     return {};

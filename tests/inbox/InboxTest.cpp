@@ -27,6 +27,15 @@ protected:
         return Server::Login() + Steps{Server::Expect("list"),
                                        Server::Send("+OK\r\n1 100\r\n2 200\r\n3 300\r\n.\r\n")};
     }
+    // A login again, the user's answer to its question given: what was
+    // asked and logged before is forgotten.
+    void AskAgain(bool answer)
+    {
+        m_pInbox->SetBudget(kRetryBudgetMs);
+        m_host.m_asked.clear();
+        m_host.m_strLog.clear();
+        m_host.m_bAnswer = answer;
+    }
     void ConnectAndList()
     {
         ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
@@ -43,9 +52,7 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
         Server server({Server::Send("+OK ready\r\n"), Server::Expect("stls"),
                        Server::Send("-ERR no TLS here\r\n")});
         Account(server, Security::Stls);
-        m_pInbox->SetBudget(kRetryBudgetMs);
-        m_host.m_asked.clear();
-        m_host.m_bAnswer = agree;
+        AskAgain(agree);
 
         EXPECT_FALSE(m_pInbox->Connect());
         EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
@@ -57,7 +64,6 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
         EXPECT_EQ(m_host.m_strLog.count("+OK ready"), 1);
         EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree)
             << m_host.m_strLog.toStdString();
-        m_host.m_strLog.clear();
     }
 }
 
@@ -85,10 +91,7 @@ TEST_F(Inbox, AutomaticAsksBeforeUsingLessThanTheServerOfferedBefore)
         Account(plain);
         m_pSettings->Auth = static_cast<int32_t>(Auth::Automatic);
         CSettings::SetStrongestLogin("127.0.0.1", plain.Port(), Auth::Apop);
-        m_pInbox->SetBudget(kRetryBudgetMs);
-        m_host.m_asked.clear();
-        m_host.m_strLog.clear();
-        m_host.m_bAnswer = agree;
+        AskAgain(agree);
 
         EXPECT_FALSE(m_pInbox->Connect());
         EXPECT_TRUE(plain.WaitDone()) << plain.Failure().toStdString();
@@ -115,9 +118,7 @@ TEST_F(Inbox, ARefusedCertificateIsTrustedOnlyWhenTheUserSaysSo)
     {
         Server server({Server::StartTls("self-signed")});
         Account(server, Security::Tls);
-        m_pInbox->SetBudget(kRetryBudgetMs);
-        m_host.m_asked.clear();
-        m_host.m_bAnswer = agree;
+        AskAgain(agree);
 
         EXPECT_FALSE(m_pInbox->Connect());
         EXPECT_EQ(m_host.m_asked, QStringList{"trust"});
