@@ -57,14 +57,15 @@ void CInboxDlg::OnTop()
     UpdateData(true);
     const int number = record->m_nNumber;
     const uint32_t lines = m_nTopLines;
-    m_inbox.Top(number, lines,
-                [&](const QByteArray& answer)
+    m_inbox.Top(*record, lines,
+                [&](const QByteArray& answer, const CMessagePreview& preview)
                 {
                     CMessageDlg dlg(this);
                     dlg.m_pSettings = &m_settings;
                     dlg.m_strTitle = kAppName + QByteArray(" - Top ") + QByteArray::number(lines) +
                                      " lines of Message " + QByteArray::number(number);
                     dlg.m_strText = answer;
+                    dlg.m_preview = preview;
                     dlg.DoModal();
                 });
     ScrollLogToEnd();

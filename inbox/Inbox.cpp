@@ -3,6 +3,7 @@
 #include "inbox/Inbox.h"
 
 #include "mailbox/MessageList.h"
+#include "mailbox/MessagePreview.h"
 #include "pop3/Pop3Session.h"
 #include "settings/Settings.h"
 
@@ -159,17 +160,67 @@ void CInbox::Reset()
     End();
 }
 
-void CInbox::Top(int number, uint32_t lines, const std::function<void(const QByteArray&)>& show)
+void CInbox::Top(const CMessageInfo& record, uint32_t lines,
+                 const std::function<void(const QByteArray&, const CMessagePreview&)>& show)
 {
     if (!Begin())
         return;
-    m_pSession->Exchange(Pop3::Top(number, lines));
-    // While the answer is shown no exchange is under way: keep-alive ticks
-    // run at once, and their flush takes the Top exchange into the log.
-    const int depth = std::exchange(m_nCommandDepth, 0);
-    show(m_pSession->GetTranscript());
-    m_nCommandDepth = depth;
+    const CMessagePreview preview = FetchPreview(record);
+    if (m_pSession->IsOpen())
+    {
+        m_pSession->Exchange(Pop3::Top(int(record.m_nNumber), lines));
+        // While the answer is shown no exchange is under way: keep-alive ticks
+        // run at once, and their flush takes the Top exchange into the log.
+        const int depth = std::exchange(m_nCommandDepth, 0);
+        show(m_pSession->GetTranscript(), preview);
+        m_nCommandDepth = depth;
+    }
     End();
+}
+
+namespace
+{
+// Lines asked for first of a message larger than the budget: a letter's
+// text usually comes first and is shorter.
+constexpr uint32_t kPreviewFirstLines = 200;
+// Each further ask is at most this many times the last.
+constexpr uint32_t kPreviewGrowth = 8;
+} // namespace
+
+CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
+{
+    const int number = int(record.m_nNumber);
+    // A message of the budget or less has fewer lines than half its bytes
+    // (each ends with CR LF): one ask fetches it whole.
+    uint32_t lines =
+        record.m_nSize <= kPreviewBudget ? uint32_t(kPreviewBudget / 2) : kPreviewFirstLines;
+    CMessagePreview preview;
+    while (m_pSession->IsOpen())
+    {
+        if (!m_pSession->Exchange(Pop3::Top(number, lines)))
+        {
+            if (m_pSession->IsOpen())
+                m_pSession->ClearTranscript();
+            break;
+        }
+        const QByteArray message = MessageOfTopAnswer(m_pSession->GetTranscript());
+        m_pSession->ClearTranscript();
+        const qsizetype bodyLines = BodyLineCount(message);
+        preview = ReadMessagePreview(message, bodyLines < qsizetype(lines));
+        if (preview.whole || preview.textComplete || message.size() >= kPreviewBudget)
+            break;
+        // As many more lines as the budget has room for at the size of the
+        // lines so far; when that is hardly more, the budget is spent.
+        const qsizetype head = message.indexOf("\r\n\r\n") + 4;
+        const qsizetype perLine = std::max<qsizetype>(1, (message.size() - head) / bodyLines);
+        const qsizetype room = (kPreviewBudget - head) / perLine;
+        if (room <= qsizetype(lines) + qsizetype(lines) / 4)
+            break;
+        const uint32_t next =
+            uint32_t(std::min<qsizetype>(room, qsizetype(lines) * kPreviewGrowth));
+        lines = next;
+    }
+    return preview;
 }
 
 void CInbox::Details()

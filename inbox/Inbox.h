@@ -11,6 +11,7 @@
 
 class CMessageInfo;
 class CMessageList;
+struct CMessagePreview;
 class CPop3Session;
 class CSettings;
 
@@ -54,9 +55,14 @@ public:
     // out); false when there was nothing to send.
     bool Delete(std::vector<CMessageInfo*> records);
     void Reset();
-    // TOP, then show(answer) while no exchange is under way (keep-alive
-    // ticks run at once).
-    void Top(int number, uint32_t lines, const std::function<void(const QByteArray&)>& show);
+    // The message as a person reads it (FetchPreview), then TOP of the
+    // given lines; then show(answer, preview) while no exchange is under
+    // way (keep-alive ticks run at once). The preview's exchanges are
+    // dropped, as Details' are; the TOP exchange reaches the log.
+    void Top(const CMessageInfo& record, uint32_t lines,
+             const std::function<void(const QByteArray&, const CMessagePreview&)>& show);
+    // The most of a message a preview fetches.
+    static constexpr qsizetype kPreviewBudget = 256 * 1024;
     // TOP n 1 for every record, into its header values.
     void Details();
     // The keep-alive tick: NOOP now, or after the command under way.
@@ -73,6 +79,9 @@ private:
     void End(bool flush = true);
     void Flush();
     void Drop();
+    // TOP n L with L raised until the message's readable text is complete,
+    // the whole message is read, or the answer reaches kPreviewBudget.
+    CMessagePreview FetchPreview(const CMessageInfo& record);
 
     // The login (InboxLogin.cpp).
     void OpenSession();

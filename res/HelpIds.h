@@ -58,8 +58,9 @@ inline constexpr HelpIdRow kConnectHelpIds[] = {
     HelpRow(IDD_CONNECT, IDC_AUTH),         {0, 0},
 };
 
-// The Text page's box is the viewer's: its topic carries the viewer's number.
+// The pages' boxes are the viewer's: their topics carry the viewer's number.
 inline constexpr HelpIdRow kMessageHelpIds[] = {
+    HelpRow(IDD_MESSAGE, IDC_READER),
     HelpRow(IDD_MESSAGE, IDC_TEXT),
     {0, 0},
 };

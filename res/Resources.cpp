@@ -63,6 +63,11 @@ constexpr ControlTemplate kMessageControls[] = {
     {IDOK, K::DefPushButton, "OK", 153, 213, 50, 14, kTabStop},
 };
 
+constexpr ControlTemplate kMessageTabControls[] = {
+    {IDC_READER, K::Reader, "", 7, 7, 174, 105, kBorder | kVScroll | kTabStop | kReadOnly,
+     "Message"},
+};
+
 constexpr ControlTemplate kTextTabControls[] = {
     {IDC_TEXT, K::Edit, "", 7, 7, 174, 105,
      kBorder | kVScroll | kTabStop | kReadOnly | kMultiLine | kAutoHScroll | kAutoVScroll,
@@ -91,6 +96,7 @@ constexpr DialogTemplate kDialogs[] = {
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},
     {IDD_HTML_TAB, "", 8, 186, 90, kChild, kHtmlTabControls},
+    {IDD_MESSAGE_TAB, "", 8, 188, 119, kChild, kMessageTabControls},
     {IDD_HTML_WARN, "Mailvane - HTML View Warning", 8, 265, 57, kCaption | kModalFrame,
      kHtmlWarnControls},
 };

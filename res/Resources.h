@@ -24,6 +24,7 @@ enum : int
     IDI_DELETED = 133,
     IDD_TEXT_TAB = 139,
     IDD_HTML_TAB = 140,
+    IDD_MESSAGE_TAB = 141,
     IDD_HTML_WARN = 142,
 
     IDC_CONNECT = 1000,
@@ -57,6 +58,7 @@ enum : int
     IDC_FILTER = 1041,
     IDC_AUTH = 1043,
     IDC_FILTER_COUNT = 1042,
+    IDC_READER = 1044,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

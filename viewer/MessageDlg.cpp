@@ -11,6 +11,7 @@
 #include "viewer/ViewerText.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace
@@ -50,16 +51,22 @@ bool CMessageDlg::OnInitDialog()
 
     m_pHtmlTab = std::make_unique<CHtmlTab>(this);
     m_pTextTab = std::make_unique<CTextTab>(this);
+    m_pMessageTab = std::make_unique<CMessageTab>(this);
     // Made with the viewer, the pages are hidden until their windows are.
     m_pHtmlTab->hide();
     m_pTextTab->hide();
+    m_pMessageTab->hide();
 
+    if (!m_preview)
+        m_preview = ReadMessagePreview(MessageOfTopAnswer(m_strText), false);
+    m_pMessageTab->m_strReadable = ReadableMessage(*m_preview);
     m_strText = TrimTopText(m_strText);
     m_pTextTab->m_strEditText = m_strText;
 
+    m_tabCtrl->InsertItem(kMessagePage, "Message");
     m_tabCtrl->InsertItem(kTextPage, "Text");
     m_tabCtrl->InsertItem(kHtmlPage, "HTML");
-    m_tabCtrl->SetCurSel(kTextPage);
+    m_tabCtrl->SetCurSel(kMessagePage);
 
     // The smallest outer size follows from the OK button.
     const QSize button = m_btnOK->size();
@@ -74,14 +81,21 @@ bool CMessageDlg::OnInitDialog()
 
 void CMessageDlg::OnShowWindow()
 {
-    if (!m_pTextTab->IsCreated())
+    const bool first = !m_pMessageTab->IsCreated();
+    if (first)
     {
-        m_pTextTab->Create(false);
+        m_pMessageTab->Create(false);
+        if (!m_pTextTab->IsCreated())
+            m_pTextTab->Create(false);
         if (!m_pHtmlTab->IsCreated())
             m_pHtmlTab->Create(false);
     }
     LayoutControls();
     ShowSelectedPage();
+    // The message is there to be read: its text has the focus, so that the
+    // keys scroll, select and copy it at once.
+    if (first && m_tabCtrl->GetCurSel() == kMessagePage)
+        m_pMessageTab->m_reader->setFocus(Qt::OtherFocusReason);
 }
 
 void CMessageDlg::OnSize()
@@ -100,7 +114,8 @@ void CMessageDlg::LayoutControls()
     m_btnOK->move(client.width() / 2 - button.width() / 2,
                   client.height() - button.height() - kMargin);
     const QRect page = m_tabCtrl->GetDisplayRect().translated(m_tabCtrl->pos());
-    for (CViewerPage* tab : std::initializer_list<CViewerPage*>{m_pHtmlTab.get(), m_pTextTab.get()})
+    for (CViewerPage* tab : std::initializer_list<CViewerPage*>{m_pHtmlTab.get(), m_pTextTab.get(),
+                                                                m_pMessageTab.get()})
     {
         if (tab && tab->IsCreated())
             tab->setGeometry(page);
@@ -109,19 +124,28 @@ void CMessageDlg::LayoutControls()
 
 void CMessageDlg::ShowSelectedPage()
 {
-    if (m_tabCtrl->GetCurSel() != kHtmlPage)
+    const int selected = m_tabCtrl->GetCurSel();
+    if (selected == kHtmlPage && !PrepareHtmlPage())
     {
-        m_pHtmlTab->hide();
-        m_pTextTab->show();
+        // Declined: back to the page that was showing.
+        m_tabCtrl->SetCurSel(m_nShownPage);
         return;
     }
-    if (!PrepareHtmlPage())
+    m_nShownPage = selected == kHtmlPage || selected == kTextPage ? selected : kMessagePage;
+    const std::pair<CViewerPage*, Page> pages[] = {{m_pMessageTab.get(), kMessagePage},
+                                                   {m_pTextTab.get(), kTextPage},
+                                                   {m_pHtmlTab.get(), kHtmlPage}};
+    // The page that goes first, then the one that comes.
+    for (const auto& [page, index] : pages)
     {
-        m_tabCtrl->SetCurSel(kTextPage);
-        return;
+        if (index != m_nShownPage)
+            page->hide();
     }
-    m_pTextTab->hide();
-    m_pHtmlTab->show();
+    for (const auto& [page, index] : pages)
+    {
+        if (index == m_nShownPage)
+            page->show();
+    }
 }
 
 bool CMessageDlg::PrepareHtmlPage()
@@ -149,7 +173,7 @@ bool CMessageDlg::PrepareHtmlPage()
 bool CMessageDlg::WriteHtmlFile()
 {
     QString error;
-    if (WriteNewTempFile(kTempPrefix, HtmlPiece(m_strText), m_strTempFile, error))
+    if (WriteNewTempFile(kTempPrefix, HtmlPageContent(*m_preview, m_strText), m_strTempFile, error))
         return true;
     MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error), MbIcon::Error,
                MbButtons::Ok);
@@ -177,6 +201,7 @@ void CMessageDlg::OnDestroy()
     }
     m_pHtmlTab.reset();
     m_pTextTab.reset();
+    m_pMessageTab.reset();
 }
 
 bool CMessageDlg::OnContextHelp(const CHelpInfo& info)

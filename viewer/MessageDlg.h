@@ -1,19 +1,23 @@
 #pragma once
 
+#include "mailbox/MessagePreview.h"
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 
 #include <memory>
+#include <optional>
 
 class CHtmlTab;
+class CMessageTab;
 class CSettings;
 class CTabCtrl;
 class CTextTab;
 class QPushButton;
 
-// The viewer of one Top command: the first lines of a message as text, and
-// its HTML part rendered, after a warning, on a second page. It owns the
-// pages and the temporary HTML file, which goes when the window does.
+// The viewer of one Top command: the message as a person reads it, the
+// first lines of the message as text, and its HTML part rendered, after a
+// warning, on a third page. It owns the pages and the temporary HTML file,
+// which goes when the window does.
 class CMessageDlg : public CDialog
 {
     Q_OBJECT
@@ -23,6 +27,7 @@ public:
     static constexpr char kTempPrefix[] = "~PLX";
     enum Page
     {
+        kMessagePage,
         kTextPage,
         kHtmlPage
     };
@@ -37,7 +42,11 @@ public:
     QByteArray m_strTitle;
     // The Top exchange as the transcript holds it; trimmed at initialisation.
     QByteArray m_strText;
+    // The message as fetched for reading; without one, the Top exchange's
+    // lines are read instead.
+    std::optional<CMessagePreview> m_preview;
     QString m_strTempFile;
+    std::unique_ptr<CMessageTab> m_pMessageTab;
     std::unique_ptr<CTextTab> m_pTextTab;
     std::unique_ptr<CHtmlTab> m_pHtmlTab;
     CSettings* m_pSettings = nullptr;
@@ -63,4 +72,7 @@ private:
     void OnSize();
     void OnOkClicked();
     void OnDestroy();
+
+    // The page on show; a declined HTML warning returns to it.
+    int m_nShownPage = kMessagePage;
 };

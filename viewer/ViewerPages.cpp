@@ -4,6 +4,7 @@
 #include "platform/ui/Web.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 namespace
 {
@@ -37,6 +38,23 @@ void CViewerPage::FitControl(int id)
     const QRect client = GetClientRect();
     MoveItem(id, QRect(kPageMargin, kPageMargin, client.width() - 2 * kPageMargin,
                        client.height() - 2 * kPageMargin));
+}
+
+CMessageTab::CMessageTab(QWidget* parent) : CViewerPage(IDD_MESSAGE_TAB, parent)
+{
+    SetDispatchTable({{Notify::Size, kAnyId, [this](int) { FitControl(IDC_READER); }}});
+}
+
+bool CMessageTab::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_reader->setPlainText(m_strReadable);
+    return true;
+}
+
+void CMessageTab::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Control(dx, IDC_READER, m_reader);
 }
 
 CTextTab::CTextTab(QWidget* parent) : CViewerPage(IDD_TEXT_TAB, parent)

@@ -5,6 +5,7 @@
 
 class CLogBox;
 class CWeb;
+class QPlainTextEdit;
 
 // What the viewer's two pages share: they are children laid over the
 // viewer's tab control, and keys that would end or leave a dialog act on the
@@ -23,6 +24,23 @@ protected:
     bool PreTranslateKey(QKeyEvent* event, QObject* target) override;
     // Keeps the page's one control 7 pixels inside the page.
     void FitControl(int id);
+};
+
+// The message as a person reads it: its decoded header values, its text
+// and its attachments.
+class CMessageTab : public CViewerPage
+{
+    Q_OBJECT
+
+public:
+    explicit CMessageTab(QWidget* parent);
+
+    QString m_strReadable;
+    QPlainTextEdit* m_reader = nullptr;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
 };
 
 // The first lines of the message as text.

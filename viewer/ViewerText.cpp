@@ -1,5 +1,14 @@
 #include "viewer/ViewerText.h"
 
+#include "mailbox/MailDate.h"
+#include "mailbox/MessageInfo.h"
+#include "mailbox/MessagePreview.h"
+#include "platform/ui/HtmlBounds.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTextDocument>
+
 QByteArray TrimTopText(const QByteArray& text)
 {
     const qsizetype first = text.indexOf('\r');
@@ -31,4 +40,84 @@ QByteArray HtmlPiece(const QByteArray& text)
     if (nul >= 0)
         piece.truncate(nul);
     return piece;
+}
+
+namespace
+{
+constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+
+// The text a person reads of an HTML part: what the renderer makes of it,
+// within the renderer's bounds.
+QString TextOfHtml(const QString& html)
+{
+    bool shortened = false;
+    QTextDocument document;
+    // Nothing the HTML names is loaded: a document without a base loads
+    // nothing remote, and only text is kept.
+    document.setHtml(BoundHtml(html, shortened));
+    return document.toPlainText();
+}
+
+QString SizeAsSent(const CAttachmentInfo& attachment)
+{
+    QByteArray unit;
+    const qint64 shown = ScaleToUnit(attachment.size, unit);
+    const QString size = QString("%1 %2").arg(shown).arg(QString::fromLatin1(unit));
+    return attachment.cut ? QString("at least %1").arg(size) : size;
+}
+
+QString LocalDate(const QByteArray& written)
+{
+    const int64_t ms = MailDateTime(written);
+    if (ms == INT64_MIN)
+        return QString::fromUtf8(written);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+    const QLocale locale;
+    return locale.toString(local.date(), QLocale::LongFormat) + ' ' +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+} // namespace
+
+QString ReadableMessage(const CMessagePreview& preview)
+{
+    QString page;
+    const auto field = [&](const char* name, const QString& value)
+    {
+        if (!value.isEmpty())
+            page += QString("%1: %2\n").arg(QString::fromLatin1(name), value);
+    };
+    field("From", preview.from);
+    field("To", preview.to);
+    field("Cc", preview.cc);
+    field("Subject", preview.subject);
+    field("Date", preview.date.isEmpty() ? QString() : LocalDate(preview.date));
+    page += '\n';
+    page += preview.textIsHtml ? TextOfHtml(preview.text) : preview.text;
+    if (!page.endsWith('\n'))
+        page += '\n';
+    if (!preview.textComplete)
+        page += QString("\n%1\n").arg(QString::fromLatin1(kRestNotFetched));
+    if (!preview.attachments.empty())
+    {
+        page += "\nAttachments:\n";
+        for (const CAttachmentInfo& attachment : preview.attachments)
+        {
+            const QString name = attachment.name.isEmpty() ? QString("(no name)") : attachment.name;
+            page += QString("    %1 (%2, %3)\n").arg(name, attachment.type, SizeAsSent(attachment));
+        }
+        if (preview.moreAttachments > 0)
+            page += QString("    and %1 more\n").arg(preview.moreAttachments);
+    }
+    return page;
+}
+
+QByteArray HtmlPageContent(const CMessagePreview& preview, const QByteArray& trimmedText)
+{
+    if (preview.hasHtml)
+        return kUtf8Mark.toByteArray() + preview.html.toUtf8();
+    if (!preview.isMime && trimmedText.toLower().contains("<html"))
+        return HtmlPiece(trimmedText);
+    const QString text = preview.textIsHtml ? TextOfHtml(preview.text) : preview.text;
+    return kUtf8Mark.toByteArray() + "<pre style=\"white-space: pre-wrap\">" +
+           text.toHtmlEscaped().toUtf8() + "</pre>";
 }

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -176,6 +177,17 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         case ControlKind::Browser:
             control = new CWeb(this);
             break;
+        case ControlKind::Reader:
+        {
+            auto* reader = new QPlainTextEdit(this);
+            reader->setReadOnly(true);
+            // Read-only drops the caret, and with it selecting by keys.
+            reader->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                            Qt::TextSelectableByKeyboard);
+            reader->setUndoRedoEnabled(false);
+            control = reader;
+            break;
+        }
         case ControlKind::DropList:
         {
             auto* list = new QComboBox(this);

@@ -30,6 +30,8 @@ enum class ControlKind
     TabControl,
     Browser,  // renders one local HTML file
     DropList, // a drop-down list; its text holds the entries, one per line
+    Reader,   // text to read, wrapped: selectable and copied by keys and mouse,
+              // and read out by a screen reader, but never edited
 };
 
 // Styles of a control or a dialog, as the templates give them.

@@ -105,7 +105,9 @@ TEST(HelpIds, TablesPairEachControlWithItsDialogsTopic)
     const std::vector<std::pair<uint32_t, uint32_t>> connect = {
         {1006, 0x808103EE}, {1004, 0x808103EC}, {1003, 0x808103EB}, {1005, 0x808103ED},
         {1025, 0x80810401}, {1040, 0x80810410}, {1043, 0x80810413}, {0, 0}};
-    const std::vector<std::pair<uint32_t, uint32_t>> viewer = {{1019, 0x808303FB}, {0, 0}};
+    // The Message page, which came later, has the viewer's first row.
+    const std::vector<std::pair<uint32_t, uint32_t>> viewer = {
+        {1044, 0x80830414}, {1019, 0x808303FB}, {0, 0}};
     EXPECT_EQ(Rows(kInboxHelpIds), inbox);
     EXPECT_EQ(Rows(kAboutHelpIds), about);
     EXPECT_EQ(Rows(kConnectHelpIds), connect);

@@ -1,11 +1,16 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/ui/Web.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
+#include "tests/support/SampleMail.h"
 #include "viewer/MessageDlg.h"
+#include "viewer/ViewerPages.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 using Server = CFakePop3Server;
@@ -21,6 +26,13 @@ Steps LoginAndList()
     return Server::Login() +
            Steps{Server::Expect("list"),
                  Server::Send("+OK 3 messages\r\n1 1000\r\n2 2000\r\n3 3000\r\n.\r\n")};
+}
+
+// What the viewer's Message page fetches first of a message of the budget
+// or less: all of it.
+Steps Preview(int number, const QByteArray& answer)
+{
+    return {Server::Expect("top " + QByteArray::number(number) + " 131072"), Server::Send(answer)};
 }
 
 // Details asks for the server's capabilities first; this one has none.
@@ -163,8 +175,9 @@ TEST_F(MessageCommands, DisconnectAsksWhileDeletionsArePending)
 TEST_F(MessageCommands, TopShowsTheAnswerAndLogsItAfterTheViewerCloses)
 {
     const QByteArray answer = "+OK\r\nSubject: three\r\n\r\nline 1\r\n.\r\n";
-    Start({Server::Expect("top 3 5"), Server::Send(answer), Server::Expect("top 3 5"),
-           Server::Send("-ERR no such message\r\n")});
+    Start(Preview(3, answer) + Steps{Server::Expect("top 3 5"), Server::Send(answer)} +
+          Preview(3, "-ERR no such message\r\n") +
+          Steps{Server::Expect("top 3 5"), Server::Send("-ERR no such message\r\n")});
     ClickRow(2);
     bool shown = false;
     WhenModal<CMessageDlg>(
@@ -179,6 +192,8 @@ TEST_F(MessageCommands, TopShowsTheAnswerAndLogsItAfterTheViewerCloses)
     Click(IDC_TOP);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(m_pDlg->Log().endsWith("top 3 5\r\n" + answer));
+    // The Message page's exchanges are not the user's: they stay out of the log.
+    EXPECT_FALSE(m_pDlg->Log().contains("131072"));
 
     // A Top lines text that is no number: the message, then the last number
     // accepted; a refused Top still opens the viewer, on the whole exchange.
@@ -198,8 +213,9 @@ TEST_F(MessageCommands, TopShowsTheAnswerAndLogsItAfterTheViewerCloses)
 
 TEST_F(MessageCommands, KeepAliveWhileTheViewerIsOpenLogsTheTopExchangeEarly)
 {
-    Start({Server::Expect("top 1 5"), Server::Send("+OK\r\nbody\r\n.\r\n"), Server::Expect("noop"),
-           Server::Send("+OK\r\n")},
+    Start(Preview(1, "+OK\r\nbody\r\n.\r\n") +
+              Steps{Server::Expect("top 1 5"), Server::Send("+OK\r\nbody\r\n.\r\n"),
+                    Server::Expect("noop"), Server::Send("+OK\r\n")},
           200);
     ClickRow(0);
     WhenModal<CMessageDlg>(
@@ -218,7 +234,8 @@ TEST_F(MessageCommands, KeepAliveWhileTheViewerIsOpenLogsTheTopExchangeEarly)
 
 TEST_F(MessageCommands, DoubleClickOnARowIsTopAndOnEmptySpaceNothing)
 {
-    Start({Server::Expect("top 2 5"), Server::Send("+OK\r\n.\r\n")});
+    Start(Preview(2, "+OK\r\n.\r\n") +
+          Steps{Server::Expect("top 2 5"), Server::Send("+OK\r\n.\r\n")});
     bool shown = false;
     WhenModal<CMessageDlg>(
         [&](CMessageDlg& viewer)
@@ -330,5 +347,44 @@ TEST_F(MessageCommands, SortedRowsStillActOnTheMessageChosen)
     Click(IDC_LIST);
     EXPECT_EQ(numbers(), "1 2 3") << "List restores the ID order";
     EXPECT_FALSE(list->header()->isSortIndicatorShown());
+    ExpectScriptPlayed();
+}
+
+// A double click opens the letter to read: on the Message page, the focus
+// in its text, so that Ctrl+A and Ctrl+C copy it decoded, attachment and
+// all; the HTML page renders its HTML part.
+TEST_F(MessageCommands, ADoubleClickOpensTheLetterToReadAndCopy)
+{
+    const QByteArray letter = GreetingsFromCologne();
+    Start(
+        Preview(2, "+OK\r\n" + letter + ".\r\n") +
+        Steps{Server::Expect("top 2 5"), Server::Send("+OK\r\n" + letter.left(300) + "\r\n.\r\n")});
+    m_pDlg->Settings().SupressHtmlWarning = 1;
+    QString copied;
+    QString html;
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            EXPECT_EQ(viewer.m_tabCtrl->GetCurSel(), int(CMessageDlg::kMessagePage));
+            // As the window manager does with a new window.
+            QApplication::setActiveWindow(&viewer);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && viewer.m_pMessageTab->isAncestorOf(focus));
+            if (focus)
+            {
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+            }
+            copied = QApplication::clipboard()->text();
+            QTabBar* bar = viewer.m_tabCtrl->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->tabRect(CMessageDlg::kHtmlPage).center());
+            html = viewer.m_pHtmlTab->m_web->toPlainText();
+            ClickOk(viewer);
+        });
+    DoubleClickRow(1);
+    for (const char* expected : {kCologneText, kCologneAttachment})
+        EXPECT_TRUE(copied.contains(QString::fromUtf8(expected))) << copied.toStdString();
+    EXPECT_EQ(html, QString::fromUtf8("Viele Grüße aus Köln"));
     ExpectScriptPlayed();
 }

@@ -169,6 +169,9 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
             CFakePop3Server::Login() +
             std::vector<CFakePop3Server::Step>{
                 CFakePop3Server::Expect("list"), CFakePop3Server::Send("+OK\r\n1 100\r\n.\r\n"),
+                // The whole message, for the viewer's Message page.
+                CFakePop3Server::Expect("top 1 131072"),
+                CFakePop3Server::Send("+OK\r\nSubject: hello\r\n\r\nbody\r\n.\r\n"),
                 CFakePop3Server::Expect("top 1 5"),
                 CFakePop3Server::Send("+OK\r\nSubject: hello\r\n\r\nbody\r\n.\r\n"),
                 CFakePop3Server::Expect("quit"), CFakePop3Server::Send("+OK bye\r\n")});

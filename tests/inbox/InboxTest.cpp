@@ -1,4 +1,5 @@
 // A session's life without a window: the inbox against the scripted server.
+#include "mailbox/MessagePreview.h"
 #include "platform/Crypto.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
@@ -207,4 +208,62 @@ TEST_F(Inbox, AConnectionLostInACommandEndsTheSessionWithTheReasonInTheLog)
     // Commands on a closed inbox do nothing.
     m_pInbox->Status();
     EXPECT_FALSE(m_pInbox->Delete(Records()));
+}
+
+// A message larger than the preview's budget is asked for in steps: the
+// lines are raised until its text part is closed, and an answer that
+// reaches the budget ends the asking with what it has. Neither reaches the
+// log; the Top exchange of the user's lines does.
+TEST_F(Inbox, APreviewRaisesItsLinesUntilTheTextIsCompleteWithinItsBudget)
+{
+    const QByteArray head = "Subject: long\r\nMIME-Version: 1.0\r\n"
+                            "Content-Type: multipart/alternative; boundary=b\r\n\r\n"
+                            "--b\r\nContent-Type: text/plain\r\n\r\n";
+    const auto lines = [](int count, int width)
+    {
+        QByteArray body;
+        for (int i = 0; i < count; ++i)
+            body += QByteArray::number(i).leftJustified(width, '.') + "\r\n";
+        return body;
+    };
+    // 200 lines asked (3 of them the part's head), and the text part goes
+    // on; then eight times as many, and it ends within them (the last line
+    // end is the boundary's).
+    const QByteArray cut = head + lines(197, 8);
+    const QByteArray closed = head + lines(300, 8) + "--b\r\nContent-Type: text/html\r\n\r\n" +
+                              lines(1600 - 3 - 300 - 3, 8);
+    // Lines so long that 200 of them leave the budget no room for more.
+    const QByteArray wide = head + lines(197, 1300);
+    Server server(Server::Login() +
+                  Steps{Server::Expect("list"),
+                        Server::Send("+OK\r\n1 10000000\r\n2 10000000\r\n.\r\n"),
+                        Server::Expect("top 1 200"), Server::Send("+OK\r\n" + cut + ".\r\n"),
+                        Server::Expect("top 1 1600"), Server::Send("+OK\r\n" + closed + ".\r\n"),
+                        Server::Expect("top 1 5"), Server::Send("+OK\r\nSubject: long\r\n.\r\n"),
+                        Server::Expect("top 2 200"), Server::Send("+OK\r\n" + wide + ".\r\n"),
+                        Server::Expect("top 2 5"), Server::Send("+OK\r\nSubject: wide\r\n.\r\n")});
+    Account(server);
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    ASSERT_EQ(m_messages.GetCount(), 2);
+
+    for (int i : {0, 1})
+    {
+        SCOPED_TRACE(i);
+        bool shown = false;
+        m_host.m_strLog.clear();
+        m_pInbox->Top(*Records()[i], 5,
+                      [&](const QByteArray& answer, const CMessagePreview& preview)
+                      {
+                          shown = true;
+                          EXPECT_TRUE(answer.startsWith("top " + QByteArray::number(i + 1) + " 5"));
+                          EXPECT_EQ(preview.textComplete, i == 0);
+                          EXPECT_FALSE(preview.whole);
+                          EXPECT_EQ(preview.text.count('\n'), i == 0 ? 299 : 197);
+                      });
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(m_host.m_strLog.contains(" 200")) << m_host.m_strLog.toStdString();
+        EXPECT_TRUE(m_host.m_strLog.contains("top " + QByteArray::number(i + 1) + " 5"));
+    }
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
 }

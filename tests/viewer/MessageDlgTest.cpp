@@ -3,14 +3,17 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/Web.h"
 #include "settings/Settings.h"
+#include "tests/support/SampleMail.h"
 #include "viewer/HtmlWarn.h"
 #include "viewer/ViewerPages.h"
+#include "viewer/ViewerText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -38,12 +41,14 @@ protected:
     }
 
     // A viewer shown without a modal loop of its own, as Top would fill it.
-    std::unique_ptr<CMessageDlg> Open(const QByteArray& text = kTop)
+    std::unique_ptr<CMessageDlg> Open(const QByteArray& text = kTop,
+                                      std::optional<CMessagePreview> preview = {})
     {
         auto dlg = std::make_unique<CMessageDlg>();
         dlg->m_pSettings = &m_settings;
         dlg->m_strTitle = "Mailvane - Top 5 lines of Message 3";
         dlg->m_strText = text;
+        dlg->m_preview = std::move(preview);
         dlg->Create();
         QApplication::processEvents();
         return dlg;
@@ -82,36 +87,83 @@ protected:
 };
 } // namespace
 
-TEST_F(Viewer, OpensOnTheTrimmedTextWithTwoPagesOverTheTabs)
+TEST_F(Viewer, OpensOnTheMessageWithThreePagesOverTheTabs)
 {
     auto dlg = Open();
     EXPECT_EQ(dlg->GetWindowText(), "Mailvane - Top 5 lines of Message 3");
-    ASSERT_EQ(dlg->m_tabCtrl->count(), 2);
-    EXPECT_EQ(dlg->m_tabCtrl->tabText(0), "Text");
-    EXPECT_EQ(dlg->m_tabCtrl->tabText(1), "HTML");
+    ASSERT_EQ(dlg->m_tabCtrl->count(), 3);
+    EXPECT_EQ(dlg->m_tabCtrl->tabText(0), "Message");
+    EXPECT_EQ(dlg->m_tabCtrl->tabText(1), "Text");
+    EXPECT_EQ(dlg->m_tabCtrl->tabText(2), "HTML");
     EXPECT_EQ(dlg->m_tabCtrl->GetCurSel(), 0);
+    CMessageTab* message = dlg->m_pMessageTab.get();
     CTextTab* text = dlg->m_pTextTab.get();
     CHtmlTab* html = dlg->m_pHtmlTab.get();
-    ASSERT_TRUE(text->IsCreated() && html->IsCreated());
-    EXPECT_TRUE(text->isVisible());
+    ASSERT_TRUE(message->IsCreated() && text->IsCreated() && html->IsCreated());
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_FALSE(text->isVisible());
     EXPECT_FALSE(html->isVisible());
     EXPECT_EQ(text->m_editText->ToPlainText(),
               "From: a@example.org\n\n<html><body><p>Hello</p></body></html>\n.\n");
     // Children of the viewer, over the tab control's display area.
     const QRect area = dlg->m_tabCtrl->GetDisplayRect().translated(dlg->m_tabCtrl->pos());
-    for (CDialog* page : {static_cast<CDialog*>(text), static_cast<CDialog*>(html)})
+    for (CDialog* page : std::initializer_list<CDialog*>{message, text, html})
     {
         EXPECT_EQ(page->parentWidget(), dlg.get());
         EXPECT_EQ(page->geometry(), area);
     }
+    EXPECT_EQ(message->m_reader->geometry(), QRect(7, 7, area.width() - 14, area.height() - 14));
+    ClickTab(*dlg, 1);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_FALSE(message->isVisible());
     EXPECT_EQ(text->m_editText->geometry(), QRect(7, 7, area.width() - 14, area.height() - 14));
-    // Showing the window again makes no second pair of pages.
+    // Showing the window again makes no second set of pages.
     dlg->hide();
     dlg->show();
     QApplication::processEvents();
+    EXPECT_EQ(dlg->findChildren<CMessageTab*>().size(), 1);
     EXPECT_EQ(dlg->findChildren<CTextTab*>().size(), 1);
     EXPECT_EQ(dlg->findChildren<CHtmlTab*>().size(), 1);
     EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+// The Message page reads the letter as its sender wrote it, with the focus
+// in its text; the HTML page renders the HTML part, decoded.
+TEST_F(Viewer, TheMessagePageReadsTheLetterAndTheHtmlPageItsHtmlPart)
+{
+    const QByteArray letter = GreetingsFromCologne();
+    qputenv("TZ", "Europe/Berlin");
+    auto dlg = Open("top 3 5\r\n+OK\r\n" + letter.left(200) + "\r\n.\r\n",
+                    ReadMessagePreview(letter, true));
+    QApplication::setActiveWindow(dlg.get());
+    const QString page = dlg->m_pMessageTab->m_reader->toPlainText();
+    for (const char* expected :
+         {"From: Jürgen Müller <juergen@example.de>", "Cc: Bernd", "Subject: Grüße aus Köln",
+          kCologneText, "Die Rechnung liegt bei.", "Rechnung.pdf (application/pdf, 844 Bytes)"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << page.toStdString();
+    // 10:26 UTC is 11:26 in Cologne.
+    EXPECT_TRUE(page.contains("11:26")) << page.toStdString();
+    EXPECT_FALSE(page.contains(kRestNotFetched));
+    EXPECT_EQ(QApplication::focusWidget(), dlg->m_pMessageTab->m_reader);
+
+    m_settings.SupressHtmlWarning = 1;
+    ClickTab(*dlg, 2);
+    EXPECT_EQ(dlg->m_pHtmlTab->m_web->toPlainText(), QString::fromUtf8("Viele Grüße aus Köln"));
+    qunsetenv("TZ");
+}
+
+// Text that is not HTML is not rendered as HTML: what stands in <...> stays.
+// What a cut message left on the server is said.
+TEST_F(Viewer, AMessageWithoutHtmlIsShownAsTheTextItIs)
+{
+    const QByteArray top = "top 3 1\r\n+OK\r\nFrom: a@example.org\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: text/plain\r\n\r\nuse <b> for bold\r\n.\r\n";
+    m_settings.SupressHtmlWarning = 1;
+    auto dlg = Open(top);
+    EXPECT_TRUE(dlg->m_pMessageTab->m_reader->toPlainText().contains(kRestNotFetched));
+    ClickTab(*dlg, 2);
+    EXPECT_EQ(dlg->m_pHtmlTab->m_web->toPlainText().trimmed(), "use <b> for bold");
 }
 
 TEST_F(Viewer, LayoutKeepsMarginsAndTheMinimumSize)
@@ -196,20 +248,22 @@ TEST_F(Viewer, WarningDecidesTheSwitchAndTheOption)
         int page, supress;
         bool file;
     } cases[] = {
-        {"OK", false, IDOK, 1, 0, true},
-        {"OK ticked", true, IDOK, 1, 1, true},
-        {"Cancel", false, IDCANCEL, 0, 0, false},
-        {"Cancel ticked", true, IDCANCEL, 0, 0, false},
+        {"OK", false, IDOK, 2, 0, true},
+        {"OK ticked", true, IDOK, 2, 1, true},
+        // Declined, the tab goes back to the page that was showing.
+        {"Cancel", false, IDCANCEL, 1, 0, false},
+        {"Cancel ticked", true, IDCANCEL, 1, 0, false},
     };
     for (const auto& c : cases)
     {
         m_settings.SupressHtmlWarning = 0;
         auto dlg = Open();
-        AnswerWarning(c.tick, c.button);
         ClickTab(*dlg, 1);
+        AnswerWarning(c.tick, c.button);
+        ClickTab(*dlg, 2);
         EXPECT_EQ(dlg->m_tabCtrl->GetCurSel(), c.page) << c.name;
-        EXPECT_EQ(dlg->m_pHtmlTab->isVisible(), c.page == 1) << c.name;
-        EXPECT_EQ(dlg->m_pTextTab->isVisible(), c.page == 0) << c.name;
+        EXPECT_EQ(dlg->m_pHtmlTab->isVisible(), c.page == 2) << c.name;
+        EXPECT_EQ(dlg->m_pTextTab->isVisible(), c.page == 1) << c.name;
         EXPECT_EQ(m_settings.SupressHtmlWarning, c.supress) << c.name;
         EXPECT_EQ(!dlg->m_strTempFile.isEmpty(), c.file) << c.name;
         // Not stored until the viewer's OK (or the main window's Exit).
@@ -223,8 +277,8 @@ TEST_F(Viewer, OneFilePerViewerLoadedOnceAndGoneWithIt)
     for (int i = 0; i < 2; ++i)
     {
         AnswerWarning(false, IDOK);
+        ClickTab(*first, 2);
         ClickTab(*first, 1);
-        ClickTab(*first, 0);
     }
     EXPECT_EQ(m_nWarnings, 2);
     ASSERT_EQ(TempFiles().size(), 1);
@@ -247,11 +301,11 @@ TEST_F(Viewer, OneFilePerViewerLoadedOnceAndGoneWithIt)
     file.write("<html><body>Changed</body></html>");
     file.close();
     m_settings.SupressHtmlWarning = 1;
-    ClickTab(*first, 1);
+    ClickTab(*first, 2);
     EXPECT_EQ(web->toPlainText(), "Hello");
 
     auto second = Open();
-    ClickTab(*second, 1);
+    ClickTab(*second, 2);
     EXPECT_EQ(TempFiles().size(), 2);
     EXPECT_NE(second->m_strTempFile, path);
     second.reset();
@@ -274,7 +328,7 @@ TEST_F(Viewer, HtmlPageLoadsNothingTheMailNames)
                             "<a href=\"file:///etc/passwd\">link</a></body></html>\r\n.\r\n";
     m_settings.SupressHtmlWarning = 1;
     auto dlg = Open(text);
-    ClickTab(*dlg, 1);
+    ClickTab(*dlg, 2);
     CWeb* web = dlg->m_pHtmlTab->m_web;
     QApplication::processEvents();
     const QStringList refused = [&]
