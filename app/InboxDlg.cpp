@@ -106,6 +106,7 @@ bool CInboxDlg::OnInitDialog()
     m_pImageList = new CImageList;
     m_pImageList->Add(QIcon(IconResourcePath(IDI_MESSAGE, 16)));
     m_pImageList->Add(QIcon(IconResourcePath(IDI_DELETED, 16)));
+    m_pImageList->Add(QIcon(IconResourcePath(IDI_ATTACHMENT, 16)));
     m_list->SetImageList(m_pImageList);
     m_list->SetRows(&m_rows);
     m_list->SetSortableColumns(true);

@@ -18,8 +18,11 @@ struct Column
     const char* heading;
     int width; // before the first listing
 };
-constexpr Column kColumns[CMessageRows::kColumnCount] = {
-    {"ID", 50}, {"Size", 60}, {"From", 0}, {"To", 0}, {"Subject", 0}, {"Sent", 0}, {"Junk", 0}};
+constexpr Column kColumns[CMessageRows::kColumnCount] = {{"ID", 50},  {"Size", 60},   {"From", 0},
+                                                         {"To", 0},   {"Subject", 0}, {"Sent", 0},
+                                                         {"Junk", 0}, {"", 0}};
+// How many columns the settings kept before the paperclip's came.
+constexpr int kEarlierColumnCount = CMessageRows::kAttachment;
 constexpr int kFirstHeaderColumn = CMessageRows::kFrom;
 // Wider than any screen: a stored width beyond it is no width a user set.
 constexpr int kMostUserWidth = 20000;
@@ -29,6 +32,7 @@ void InsertMessageColumns(CListCtrl& list)
 {
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         list.InsertColumn(i, kColumns[i].heading, kColumns[i].width);
+    list.SetColumnImage(CMessageRows::kAttachment, CMessageRows::kImageAttachment, "Attachment");
 }
 
 void FitMessageColumns(CListCtrl& list, CMessageRows& rows, const UserColumnWidths& user)
@@ -50,10 +54,10 @@ void FitMessageColumns(CListCtrl& list, CMessageRows& rows, const UserColumnWidt
 UserColumnWidths ReadUserWidths(const QByteArray& stored)
 {
     const QList<QByteArray> numbers = stored.split(',');
-    if (numbers.size() != int(std::size(kColumns)))
+    if (numbers.size() != int(std::size(kColumns)) && numbers.size() != kEarlierColumnCount)
         return kNoUserWidths;
     UserColumnWidths widths = kNoUserWidths;
-    for (size_t i = 0; i < widths.size(); ++i)
+    for (size_t i = 0; i < size_t(numbers.size()); ++i)
     {
         bool ok = false;
         const int width = numbers[qsizetype(i)].trimmed().toInt(&ok);
@@ -71,6 +75,10 @@ QByteArray WriteUserWidths(const UserColumnWidths& widths)
     QByteArrayList numbers;
     for (const int width : widths)
         numbers.append(QByteArray::number(width));
+    // Without a width of the paperclip's column, the list is one that an
+    // earlier version reads too.
+    if (widths[CMessageRows::kAttachment] == -1)
+        numbers.removeLast();
     return numbers.join(',');
 }
 

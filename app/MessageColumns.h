@@ -14,9 +14,11 @@ class CListCtrl;
 // The width the user gave each column by dragging its divider; -1: none,
 // the column is fitted to its texts.
 using UserColumnWidths = std::array<int, CMessageRows::kColumnCount>;
-inline constexpr UserColumnWidths kNoUserWidths = {-1, -1, -1, -1, -1, -1, -1};
+inline constexpr UserColumnWidths kNoUserWidths = {-1, -1, -1, -1, -1, -1, -1, -1};
 // As the settings keep them: the numbers separated by commas. A text that
-// is not such a list, or a number out of reason, reads as none.
+// is not such a list, or a number out of reason, reads as none; a list
+// written before the paperclip's column came keeps its widths, and one
+// without a width for that column is written as before.
 UserColumnWidths ReadUserWidths(const QByteArray& stored);
 QByteArray WriteUserWidths(const UserColumnWidths& widths);
 

@@ -120,6 +120,8 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
                                    numberWidth(record.DisplaySize()) + units[record.UnitIndex()]);
         if (!record.HasHeaders())
             continue;
+        if (record.Headers().m_bAttachment)
+            m_widths[kAttachment] = kMarkWidth;
         // A value that needed decoding has its text made; any other is
         // plain ASCII, measured as it stands.
         const CMessageHeaders& headers = record.Headers();
@@ -260,8 +262,8 @@ void CMessageRows::SortUp()
     // keys keep list order. Texts compare as the UTF-8 of their case-folded
     // form, which orders them by code point.
     const size_t count = size_t(m_messages.GetCount());
-    const bool byText =
-        m_nSortColumn != kNumber && m_nSortColumn != kSize && m_nSortColumn != kSent;
+    const bool byText = m_nSortColumn != kNumber && m_nSortColumn != kSize &&
+                        m_nSortColumn != kSent && m_nSortColumn != kAttachment;
     std::vector<int64_t> numbers;
     // The texts' keys one after another in one buffer, which keeps them
     // close together while they are compared.
@@ -285,6 +287,10 @@ void CMessageRows::SortUp()
         case kSent:
             // Values that name no time sort before all others.
             numbers.push_back(MailDateTime(record.Headers().m_strDate));
+            break;
+        case kAttachment:
+            // Marked first: the first click shows what carries files.
+            numbers.push_back(record.Headers().m_bAttachment ? 0 : 1);
             break;
         default:
             // A value that needed decoding has its text made already (the
@@ -359,6 +365,8 @@ QString CMessageRows::Text(int row, int column) const
 QString CMessageRows::ToolTip(int row, int column) const
 {
     const POSITION pos = At(row);
+    if (pos && column == kAttachment && m_messages.GetAt(pos).Headers().m_bAttachment)
+        return kAttachmentToolTip;
     if (!pos || column != kJunk)
         return {};
     // The verdicts as sent, as much as a person reads in a tooltip.
@@ -383,6 +391,12 @@ std::vector<int> CMessageRows::RowsFromSameSender(int row) const
             rows.push_back(other);
     }
     return rows;
+}
+
+int CMessageRows::CellImage(int row, int column) const
+{
+    const POSITION pos = column == kAttachment ? At(row) : nullptr;
+    return pos && m_messages.GetAt(pos).Headers().m_bAttachment ? kImageAttachment : -1;
 }
 
 int CMessageRows::Image(int row) const

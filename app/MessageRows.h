@@ -25,14 +25,20 @@ public:
         kSubject,
         kSent,
         kJunk,
+        kAttachment, // a paperclip where the header says files come with it
         kColumnCount
     };
     static constexpr int kImageMessage = 0;
     static constexpr int kImageDeleted = 1;
+    static constexpr int kImageAttachment = 2;
+    // The width of the paperclip's column when a row has one.
+    static constexpr int kMarkWidth = 16;
     // How much of a value the filter reads (its beginning, more than a
     // column shows), and of the verdicts a tooltip shows.
     static constexpr qsizetype kMostFilteredChars = 256;
     static constexpr qsizetype kMostToolTipBytes = 1024;
+    static constexpr char kAttachmentToolTip[] =
+        "Files are attached (the header says multipart/mixed or attachment)";
 
     explicit CMessageRows(const CMessageList& messages) : m_messages(messages) {}
 
@@ -83,6 +89,7 @@ public:
     QString Text(int row, int column) const override;
     QString ToolTip(int row, int column) const override;
     int Image(int row) const override;
+    int CellImage(int row, int column) const override;
     quintptr Data(int row) const override;
 
 private:

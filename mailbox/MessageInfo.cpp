@@ -119,6 +119,18 @@ QByteArray SharedPart(QByteArray& block, qsizetype offset, qsizetype size)
 }
 } // namespace
 
+namespace
+{
+// Whether a MIME header's value begins with the token (its type, or its
+// disposition), in any case.
+bool IsToken(QByteArrayView value, QByteArrayView token)
+{
+    const QByteArrayView first =
+        value.first(value.indexOf(';') < 0 ? value.size() : value.indexOf(';'));
+    return first.trimmed().compare(token, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 void CMessageInfo::ParseHeaders(const QByteArray& text)
 {
     // The header block of a "top n 1" exchange: after the command and the
@@ -135,13 +147,17 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         kSubject,
         kDate,
         kFirstJunk,
-        kFieldCount = kFirstJunk + kJunkHeaderCount
+        kContentType = kFirstJunk + kJunkHeaderCount,
+        kDisposition,
+        kFieldCount
     };
     static constexpr auto kNames = []
     {
         std::array<QByteArrayView, kFieldCount> names = {"from", "to", "subject", "date"};
         for (int i = 0; i < kJunkHeaderCount; ++i)
             names[size_t(kFirstJunk + i)] = kJunkHeaderNames[i].name;
+        names[kContentType] = "content-type";
+        names[kDisposition] = "content-disposition";
         return names;
     }();
     // Each value as the parts of the text it is made of: its first line's,
@@ -210,6 +226,8 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
     qsizetype offsets[kFirstJunk] = {};
     qsizetype sizes[kFirstJunk] = {};
     CJunkHeaders junk;
+    // Of the MIME headers, only their first token counts.
+    QByteArrayView mime[2];
     char* const to = block.data();
     qsizetype at = 0; // where the '\0' of the value written last is
     bool written = false;
@@ -218,6 +236,13 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
     {
         const bool continued = part.field == last;
         last = part.field;
+        if (part.field >= kContentType)
+        {
+            QByteArrayView& value = mime[part.field - kContentType];
+            if (value.trimmed().isEmpty())
+                value = part.bytes;
+            continue;
+        }
         if (part.field >= kFirstJunk)
         {
             QByteArray& value = junk.*kJunkHeaderNames[part.field - kFirstJunk].field;
@@ -259,4 +284,5 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         headers.m_strJunk = JunkMark(junk);
         headers.m_strVerdicts = JunkVerdicts(junk);
     }
+    headers.m_bAttachment = IsToken(mime[0], "multipart/mixed") || IsToken(mime[1], "attachment");
 }

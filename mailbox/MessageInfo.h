@@ -15,6 +15,9 @@ struct CMessageHeaders
     // the short mark, and the verdicts as written, one a line.
     QByteArray m_strJunk;
     QByteArray m_strVerdicts;
+    // The header says the message carries files: it is multipart/mixed,
+    // or its Content-Disposition is attachment.
+    bool m_bAttachment = false;
 };
 
 // The units a size is shown in, from the smallest.

@@ -135,6 +135,8 @@ const char* IconResourcePath(int id, int size)
         return ":/icons/message.svg";
     case IDI_DELETED:
         return ":/icons/deleted.svg";
+    case IDI_ATTACHMENT:
+        return ":/icons/attachment.svg";
     case IDC_HAND:
         return ":/icons/cursor105.xpm";
     default:

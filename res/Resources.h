@@ -22,6 +22,7 @@ enum : int
     IDD_MESSAGE = 131,
     IDI_MESSAGE = 132,
     IDI_DELETED = 133,
+    IDI_ATTACHMENT = 134,
     IDD_TEXT_TAB = 139,
     IDD_HTML_TAB = 140,
     IDD_MESSAGE_TAB = 141,

@@ -32,22 +32,42 @@ public:
             return m_pRows->Text(index.row(), index.column());
         if (role == Qt::ToolTipRole)
             return m_pRows->ToolTip(index.row(), index.column());
-        if (role == Qt::DecorationRole && index.column() == 0 && m_pImages)
-            return m_pImages->Get(m_pRows->Image(index.row()));
+        if (role == Qt::DecorationRole && m_pImages)
+            return m_pImages->Get(index.column() == 0
+                                      ? m_pRows->Image(index.row())
+                                      : m_pRows->CellImage(index.row(), index.column()));
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
-            section < int(m_headings.size()))
-            return m_headings[section];
-        return {};
+        if (orientation != Qt::Horizontal || section >= int(m_headings.size()))
+            return {};
+        const Heading& heading = m_headings[size_t(section)];
+        switch (role)
+        {
+        case Qt::DisplayRole:
+            return heading.text;
+        case Qt::DecorationRole:
+            return heading.image >= 0 && m_pImages ? QVariant(m_pImages->Get(heading.image))
+                                                   : QVariant();
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return heading.name.isEmpty() ? QVariant() : QVariant(heading.name);
+        default:
+            return {};
+        }
+    }
+    void SetHeadingImage(int column, int image, const QString& name)
+    {
+        m_headings[size_t(column)].image = image;
+        m_headings[size_t(column)].name = name;
+        emit headerDataChanged(Qt::Horizontal, column, column);
     }
 
     void AddColumn(int position, const QString& heading)
     {
         beginInsertColumns({}, position, position);
-        m_headings.insert(m_headings.begin() + position, heading);
+        m_headings.insert(m_headings.begin() + position, Heading{heading, -1, {}});
         endInsertColumns();
     }
     void Reset(int rows)
@@ -65,7 +85,13 @@ public:
     void SetImages(const CImageList* images) { m_pImages = images; }
 
 private:
-    std::vector<QString> m_headings;
+    struct Heading
+    {
+        QString text;
+        int image = -1;
+        QString name; // of a heading that is a picture
+    };
+    std::vector<Heading> m_headings;
     const CListRows* m_pRows = nullptr;
     const CImageList* m_pImages = nullptr;
     int m_nRows = 0;
@@ -164,6 +190,11 @@ int CListCtrl::InsertColumn(int position, const QString& heading, int width)
     m_bSettingWidth = false;
     SetColumnWidth(position, width);
     return position;
+}
+
+void CListCtrl::SetColumnImage(int column, int image, const QString& name)
+{
+    m_pModel->SetHeadingImage(column, image, name);
 }
 
 void CListCtrl::SetColumnWidth(int column, int width)

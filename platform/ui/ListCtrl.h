@@ -36,6 +36,8 @@ public:
     // A cell's own tooltip; empty: a cut text shows whole as its tooltip.
     virtual QString ToolTip(int /*row*/, int /*column*/) const { return {}; }
     virtual int Image(int row) const = 0;
+    // The icon of a cell past the first column; -1: none.
+    virtual int CellImage(int /*row*/, int /*column*/) const { return -1; }
     virtual quintptr Data(int row) const = 0;
 };
 
@@ -53,6 +55,9 @@ public:
     explicit CListCtrl(QWidget* parent = nullptr);
 
     int InsertColumn(int position, const QString& heading, int width);
+    // A heading that is a picture from the image list, with its name as its
+    // tooltip and for screen readers.
+    void SetColumnImage(int column, int image, const QString& name);
     void SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     int GetColumnCount() const;

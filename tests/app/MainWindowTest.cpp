@@ -52,7 +52,7 @@ TEST_F(MainWindow, FirstStartWithNothingStored)
     const QStringList headings = {"ID", "Size", "From", "To", "Subject", "Sent"};
     for (int i = 0; i < headings.size(); ++i)
         EXPECT_EQ(list->GetColumnHeading(i), headings[i]);
-    EXPECT_EQ(ColumnWidths(list), (std::vector<int>{50, 60, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ColumnWidths(list), (std::vector<int>{50, 60, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(dlg.HasTimer(CInboxDlg::kKeepAliveTimer));
 }
 

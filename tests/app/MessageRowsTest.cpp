@@ -81,7 +81,7 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
 // are drawn at 2x, not blown up from 1x.
 TEST(ListIcons, ClearOnLightAndDarkBackgroundsAtOneAndTwoTimes)
 {
-    for (const int id : {IDI_MESSAGE, IDI_DELETED})
+    for (const int id : {IDI_MESSAGE, IDI_DELETED, IDI_ATTACHMENT})
     {
         const QIcon icon(IconResourcePath(id, 16));
         for (const int size : {16, 32})
@@ -201,4 +201,35 @@ TEST(MessageRows, RowsFromTheSameSenderGoByTheAddressAsSent)
     rows.Resort();
     EXPECT_EQ(rows.RowsFromSameSender(0), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(rows.RowsFromSameSender(1), (std::vector<int>{1}));
+}
+
+// The paperclip marks the rows whose header says files come with them, with
+// a tooltip; the first click on its heading puts them first.
+TEST(MessageRows, ThePaperclipMarksWhatCarriesFilesAndSortsThemFirst)
+{
+    CMessageList messages;
+    for (const bool attached : {false, true, false, true})
+    {
+        CMessageInfo record(int(messages.GetCount()) + 1, 100);
+        record.EditHeaders().m_bAttachment = attached;
+        messages.AddTail(record);
+    }
+    messages.AddTail(CMessageInfo(5, 100)); // not read by Details
+    CMessageRows rows(messages);
+    rows.Resort();
+    for (int row = 0; row < rows.RowCount(); ++row)
+    {
+        const bool attached = row == 1 || row == 3;
+        EXPECT_EQ(rows.CellImage(row, CMessageRows::kAttachment),
+                  attached ? CMessageRows::kImageAttachment : -1)
+            << row;
+        EXPECT_EQ(rows.CellImage(row, CMessageRows::kSubject), -1);
+        EXPECT_EQ(rows.ToolTip(row, CMessageRows::kAttachment).isEmpty(), !attached) << row;
+    }
+    rows.SetSortOrder(CMessageRows::kAttachment, true);
+    rows.Resort();
+    EXPECT_EQ(RowNumbers(rows), "2 4 1 3 5");
+    rows.SetSortOrder(CMessageRows::kAttachment, false);
+    rows.Resort();
+    EXPECT_EQ(RowNumbers(rows), "1 3 5 2 4");
 }

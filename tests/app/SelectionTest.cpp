@@ -293,8 +293,10 @@ TEST(UserColumnWidths, StoredTextsReadAsWidthsOrAsNone)
         UserColumnWidths widths;
     } cases[] = {
         {"", kNoUserWidths},
-        {"-1,-1,-1,-1,333,-1,-1", {-1, -1, -1, -1, 333, -1, -1}},
-        {" 10, 20,0,-1,5,6,7", {10, 20, 0, -1, 5, 6, 7}},
+        // Written before the paperclip's column came: it has no width.
+        {"-1,-1,-1,-1,333,-1,-1", {-1, -1, -1, -1, 333, -1, -1, -1}},
+        {" 10, 20,0,-1,5,6,7", {10, 20, 0, -1, 5, 6, 7, -1}},
+        {"10,20,0,-1,5,6,7,40", {10, 20, 0, -1, 5, 6, 7, 40}},
         {"1,2,3", kNoUserWidths},              // another number of columns
         {"1,2,3,4,5,6,x", kNoUserWidths},      // no number
         {"1,2,3,4,5,6,-7", kNoUserWidths},     // out of reason
@@ -303,5 +305,6 @@ TEST(UserColumnWidths, StoredTextsReadAsWidthsOrAsNone)
     for (const auto& c : cases)
         EXPECT_EQ(ReadUserWidths(c.stored), c.widths) << c.stored.constData();
     EXPECT_EQ(WriteUserWidths(kNoUserWidths), "");
-    EXPECT_EQ(WriteUserWidths({1, 2, 3, 4, 5, 6, -1}), "1,2,3,4,5,6,-1");
+    EXPECT_EQ(WriteUserWidths({1, 2, 3, 4, 5, 6, -1, -1}), "1,2,3,4,5,6,-1");
+    EXPECT_EQ(WriteUserWidths({1, 2, 3, 4, 5, 6, -1, 40}), "1,2,3,4,5,6,-1,40");
 }

@@ -70,6 +70,33 @@ TEST(ParseHeaders, ReadsTheHeaderBlockAsTheMailStandardsDefineIt)
     }
 }
 
+// Details marks a message that carries files: a multipart/mixed header or
+// an attachment disposition, whatever the case and folding.
+TEST(ParseHeaders, MarksAMessageWhoseHeaderSaysFilesComeWithIt)
+{
+    const struct
+    {
+        QByteArray headers;
+        bool attached;
+    } cases[] = {
+        {"Content-Type: multipart/mixed; boundary=x\r\n", true},
+        {"content-type:Multipart/Mixed\r\n", true},
+        {"Content-Type:\r\n multipart/mixed;\r\n boundary=x\r\n", true},
+        {"Content-Disposition: attachment; filename=a.pdf\r\n", true},
+        {"Content-Type: multipart/alternative; boundary=x\r\n", false},
+        {"Content-Type: multipart/mixedup\r\n", false},
+        {"Content-Disposition: inline\r\n", false},
+        {"X-Content-Type: multipart/mixed\r\n", false},
+        {"Subject: s\r\n\r\nContent-Type: multipart/mixed\r\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        CMessageInfo record(1, 10);
+        record.ParseHeaders("top 1 1\r\n+OK\r\nFrom: a\r\n" + c.headers + "\r\n.\r\n");
+        EXPECT_EQ(record.Headers().m_bAttachment, c.attached) << c.headers.constData();
+    }
+}
+
 // The values of one record share their memory; each must still behave as a
 // QByteArray of its own: ended by a '\0', alive after the record, and
 // changed alone.
