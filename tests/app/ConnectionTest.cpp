@@ -258,10 +258,22 @@ TEST_F(Connection, KeepAliveSendsNoopAndWaitsForARunningCommand)
                   Steps{Server::Expect("list"), Server::Delay(600), ListAnswer().back()} +
                   Steps{Server::Expect("noop"), Server::Send("+OK\r\n")});
     Open(150);
+    // The keep-alive stops once its first NOOP is out: on a busy machine a
+    // second tick could come before the test stops it, where the script
+    // expects the List. The stopper ticks more often, so it runs first.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!server.Received().contains("noop"))
+                             return;
+                         m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);
+                         stopper.stop();
+                     });
+    stopper.start(1);
     LogIn(server);
     ASSERT_TRUE(m_pDlg->IsConnected());
     EXPECT_EQ(EnabledControls(), kConnectedControls);
-    EXPECT_TRUE(m_pDlg->HasTimer(CInboxDlg::kKeepAliveTimer));
 
     ASSERT_TRUE(WaitFor([&] { return m_pDlg->Log().contains("+OK still here"); }));
     EXPECT_TRUE(m_pDlg->Log().endsWith("noop\r\n+OK still here\r\n"));
