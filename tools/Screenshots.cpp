@@ -95,6 +95,23 @@ const char kHtmlTop[] =
     "<ul><li>First point</li><li>Second point</li></ul>"
     "<p><a href=\"https://www.example.org/\">Read more</a></p></body></html>\r\n.\r\n";
 
+// A letter as mail programs send one: quoted-printable text, base64 HTML
+// and an invoice attached.
+const char kLetterTop[] =
+    "top 14 5\r\n+OK\r\nFrom: =?utf-8?q?Niaj_M=C3=BCller?= <niaj@example.org>\r\n"
+    "To: alice@example.org\r\nSubject: Invoice January\r\n"
+    "Date: Tue, 9 Jan 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"m\"\r\n\r\n--m\r\n"
+    "Content-Type: multipart/alternative; boundary=\"a\"\r\n\r\n--a\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+    "Hello Alice,\r\n\r\nthe invoice for January is attached. Payment is due by the end of\r\n"
+    "the month; the bank details are on its second page.\r\n\r\nGr=C3=BC=C3=9Fe,\r\nNiaj\r\n"
+    "--a\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Hello Alice,</p>\r\n--a--\r\n"
+    "--m\r\nContent-Type: application/pdf; name=\"invoice-2024-01.pdf\"\r\n"
+    "Content-Disposition: attachment; filename=\"invoice-2024-01.pdf\"\r\n"
+    "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQKJcOkw7zDtsOfCjIgMCBvYmoKPDwvTGVuZ3RoIDMgMCBSL0Zp\r\n"
+    "--m--\r\n.\r\n";
+
 bool Save(QWidget* window, const QString& path)
 {
     window->show();
@@ -156,6 +173,8 @@ void FillMailbox(CInboxDlg& inbox)
         record.EditHeaders().m_strTo = s.to;
         record.EditHeaders().m_strSubject = s.subject;
         record.EditHeaders().m_strDate = s.date;
+        // "Slides (attached)" and the invoice carry files.
+        record.EditHeaders().m_bAttachment = n == 4 || n == 14;
         record.m_bDeleted = n == 13;
         inbox.Messages().AddTail(record);
     }
@@ -303,6 +322,7 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
     ok &= SaveHelp(inbox, kHelpFile, out + "/help-contents.png");
     ok &= SaveHelp(inbox, kHelpConnectTopic, out + "/help-connect.png");
 
+    ok &= SaveViewer(inbox, kLetterTop, CMessageDlg::kMessagePage, out + "/viewer-message.png");
     ok &= SaveViewer(inbox, kPlainTop, CMessageDlg::kTextPage, out + "/viewer-text.png");
     ok &= SaveViewer(inbox, kHtmlTop, CMessageDlg::kHtmlPage, out + "/viewer-html.png");
     CHtmlWarn warn(&inbox);
