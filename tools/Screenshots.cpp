@@ -109,7 +109,8 @@ const char kLetterTop[] =
     "--a\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Hello Alice,</p>\r\n--a--\r\n"
     "--m\r\nContent-Type: application/pdf; name=\"invoice-2024-01.pdf\"\r\n"
     "Content-Disposition: attachment; filename=\"invoice-2024-01.pdf\"\r\n"
-    "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQKJcOkw7zDtsOfCjIgMCBvYmoKPDwvTGVuZ3RoIDMgMCBSL0Zp\r\n"
+    "Content-Transfer-Encoding: "
+    "base64\r\n\r\nJVBERi0xLjQKJcOkw7zDtsOfCjIgMCBvYmoKPDwvTGVuZ3RoIDMgMCBSL0Zp\r\n"
     "--m--\r\n.\r\n";
 
 bool Save(QWidget* window, const QString& path)

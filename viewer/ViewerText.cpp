@@ -58,6 +58,28 @@ QString TextOfHtml(const QString& html)
     return document.toPlainText();
 }
 
+// A line of hundreds of thousands of characters takes the text layout
+// seconds: such lines are shown broken into pieces a person can still read.
+constexpr qsizetype kMostLineChars = 1000;
+
+QString BrokenLongLines(const QString& text)
+{
+    QString broken;
+    qsizetype run = 0;
+    for (const QChar c : text)
+    {
+        if (c == '\n')
+            run = 0;
+        else if (++run > kMostLineChars)
+        {
+            broken += '\n';
+            run = 1;
+        }
+        broken += c;
+    }
+    return broken;
+}
+
 QString SizeAsSent(const CAttachmentInfo& attachment)
 {
     QByteArray unit;
@@ -92,7 +114,7 @@ QString ReadableMessage(const CMessagePreview& preview)
     field("Subject", preview.subject);
     field("Date", preview.date.isEmpty() ? QString() : LocalDate(preview.date));
     page += '\n';
-    page += preview.textIsHtml ? TextOfHtml(preview.text) : preview.text;
+    page += BrokenLongLines(preview.textIsHtml ? TextOfHtml(preview.text) : preview.text);
     if (!page.endsWith('\n'))
         page += '\n';
     if (!preview.textComplete)
@@ -117,7 +139,8 @@ QByteArray HtmlPageContent(const CMessagePreview& preview, const QByteArray& tri
         return kUtf8Mark.toByteArray() + preview.html.toUtf8();
     if (!preview.isMime && trimmedText.toLower().contains("<html"))
         return HtmlPiece(trimmedText);
-    const QString text = preview.textIsHtml ? TextOfHtml(preview.text) : preview.text;
+    const QString text =
+        BrokenLongLines(preview.textIsHtml ? TextOfHtml(preview.text) : preview.text);
     return kUtf8Mark.toByteArray() + "<pre style=\"white-space: pre-wrap\">" +
            text.toHtmlEscaped().toUtf8() + "</pre>";
 }

@@ -8,9 +8,11 @@
 #include "viewer/ViewerPages.h"
 #include "viewer/ViewerText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -164,6 +166,71 @@ TEST_F(Viewer, AMessageWithoutHtmlIsShownAsTheTextItIs)
     EXPECT_TRUE(dlg->m_pMessageTab->m_reader->toPlainText().contains(kRestNotFetched));
     ClickTab(*dlg, 2);
     EXPECT_EQ(dlg->m_pHtmlTab->m_web->toPlainText().trimmed(), "use <b> for bold");
+}
+
+// Mail made to hurt opens, Message page and HTML page, within a second
+// (here the worst takes 0.4 s; the sanitizers' build is slower at
+// everything), never holding the window longer. A line of 20 MB took 1.8 s
+// before long lines were broken for showing.
+TEST_F(Viewer, HostileMailShowsWhatItCanWithinASecond)
+{
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int kSecond = 4000;
+#else
+    constexpr int kSecond = 1000;
+#endif
+    const QByteArray head = "From: a@example.org\r\nMIME-Version: 1.0\r\n";
+    QByteArray manyParts;
+    for (int i = 0; i < 10000; ++i)
+        manyParts += "--b\r\nContent-Type: application/octet-stream; name=p" +
+                     QByteArray::number(i) + "\r\n\r\nx\r\n";
+    QByteArray nested;
+    for (int i = 0; i < 1000; ++i)
+        nested += "<div><table><tr><td>";
+    const struct
+    {
+        const char* name;
+        QByteArray message;
+    } cases[] = {
+        {"a 20 MB line of text",
+         head + "Content-Type: text/plain\r\n\r\n" + QByteArray(20 * 1024 * 1024, 'z')},
+        {"a 20 MB line of HTML",
+         head + "Content-Type: text/html\r\n\r\n<p>" + QByteArray(20 * 1024 * 1024, 'z')},
+        {"HTML nested 1,000 deep", head + "Content-Type: text/html\r\n\r\n" + nested},
+        {"10,000 parts",
+         head + "Content-Type: multipart/mixed; boundary=b\r\n\r\n" + manyParts + "--b--\r\n"},
+    };
+    m_settings.SupressHtmlWarning = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        auto dlg = Open(kTop, ReadMessagePreview(c.message, true));
+        ClickTab(*dlg, 2);
+        EXPECT_LT(timer.elapsed(), kSecond);
+        EXPECT_FALSE(dlg->m_pMessageTab->m_reader->toPlainText().isEmpty());
+    }
+}
+
+// A screen reader reads the Message page: its text, line by line, and
+// where the caret is.
+TEST_F(Viewer, TheMessagePageReadsOutToAScreenReader)
+{
+    auto dlg = Open("top 3 5\r\n+OK\r\n" + GreetingsFromCologne() + ".\r\n");
+    QAccessibleInterface* reader =
+        QAccessible::queryAccessibleInterface(dlg->m_pMessageTab->m_reader);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), "Message");
+    QAccessibleTextInterface* text = reader->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString all = text->text(0, text->characterCount());
+    EXPECT_TRUE(all.contains(QString::fromUtf8(kCologneText))) << all.toStdString();
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end).trimmed(),
+              QString::fromUtf8("From: Jürgen Müller <juergen@example.de>"));
+    EXPECT_EQ(text->cursorPosition(), 0);
 }
 
 TEST_F(Viewer, LayoutKeepsMarginsAndTheMinimumSize)
