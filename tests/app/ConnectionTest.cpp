@@ -278,10 +278,12 @@ TEST_F(Connection, KeepAliveSendsNoopAndWaitsForARunningCommand)
     ASSERT_TRUE(WaitFor([&] { return m_pDlg->Log().contains("+OK still here"); }));
     EXPECT_TRUE(m_pDlg->Log().endsWith("noop\r\n+OK still here\r\n"));
 
-    // The List below takes 600 ms; the timer, armed once the command has
-    // begun, ticks meanwhile, and its tick runs after the command.
+    // The List below takes 600 ms; a tick that comes meanwhile (delivered
+    // as the timer delivers it, from the wait's first turn of events: a
+    // real timer's tick could come after the answer on a busy machine)
+    // runs after the command.
     m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);
-    QTimer::singleShot(0, [&] { m_pDlg->SetTimer(CInboxDlg::kKeepAliveTimer, 100); });
+    QTimer::singleShot(0, [&] { m_pDlg->Dispatch(Notify::Timer, CInboxDlg::kKeepAliveTimer); });
     const qsizetype before = m_pDlg->Log().size();
     Click(IDC_LIST);
     m_pDlg->KillTimer(CInboxDlg::kKeepAliveTimer);

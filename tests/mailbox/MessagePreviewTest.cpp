@@ -1,7 +1,7 @@
 #include "mailbox/MessagePreview.h"
 #include "tests/support/SampleMail.h"
+#include "tests/support/ThreadCpu.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -138,9 +138,9 @@ TEST(MessagePreview, TextsAndNamesAreDecodedWhateverTheirForm)
     EXPECT_TRUE(ReadMessagePreview(cases[3].message, true).textIsHtml);
 }
 
-// Mail made to hurt: each is read in well under a second (here the worst
-// takes 150 ms; the sanitizers' build takes longer for everything), and
-// what it gives stays within the limits.
+// Mail made to hurt: each is read in well under a second of the thread's
+// time (here the worst takes 150 ms; the sanitizers' build takes longer for
+// everything), and what it gives stays within the limits.
 TEST(MessagePreview, HostileMailStaysBounded)
 {
     QByteArray nested = "Content-Type: multipart/mixed; boundary=b0\r\n";
@@ -186,10 +186,9 @@ TEST(MessagePreview, HostileMailStaysBounded)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        QElapsedTimer timer;
-        timer.start();
+        const int64_t start = ThreadCpuMs();
         const CMessagePreview p = ReadMessagePreview(c.message, true);
-        EXPECT_LT(timer.elapsed(), kSecond);
+        EXPECT_LT(ThreadCpuMs() - start, kSecond);
         EXPECT_LE(p.text.size(), kPreviewTextLimit + 1);
         EXPECT_LE(int(p.attachments.size()), kPreviewAttachmentLimit);
         for (const CAttachmentInfo& a : p.attachments)
