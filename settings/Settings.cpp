@@ -17,7 +17,7 @@ struct IntegerValue
     int32_t fallback;
 };
 
-// The order in which the integers are read and written.
+// The integers kept once, whatever the account.
 constexpr IntegerValue kIntegers[] = {
     {"TopLen", &CSettings::TopLen, CSettings::kDefaultTopLen},
     {"MainX", &CSettings::MainX, 0},
@@ -28,30 +28,60 @@ constexpr IntegerValue kIntegers[] = {
     {"MsgY", &CSettings::MsgY, 0},
     {"MsgWidth", &CSettings::MsgWidth, 0},
     {"MsgHeight", &CSettings::MsgHeight, 0},
-    {"Port", &CSettings::Port, CSettings::kDefaultPort},
-    {"Save", &CSettings::Save, 0},
-    {"Auto", &CSettings::Auto, 0},
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
-    {"Security", &CSettings::Security, 0},
-    {"Auth", &CSettings::Auth, 0},
     {"SortColumn", &CSettings::SortColumn, -1},
     {"SortAscending", &CSettings::SortAscending, 1},
 };
+
+// Each account's own, at the top level for the first and under
+// Accounts/N/ for the others.
+struct AccountInteger
+{
+    const char* name;
+    int32_t CAccount::*field;
+    int32_t fallback;
+};
+constexpr AccountInteger kAccountIntegers[] = {
+    {"Port", &CAccount::Port, CSettings::kDefaultPort},
+    {"Save", &CAccount::Save, 0},
+    {"Auto", &CAccount::Auto, 0},
+    {"Security", &CAccount::Security, 0},
+    {"Auth", &CAccount::Auth, 0},
+};
+struct AccountText
+{
+    const char* name;
+    QByteArray CAccount::*field;
+};
+constexpr AccountText kAccountTexts[] = {
+    {"Name", &CAccount::Name},
+    {"Server", &CAccount::Server},
+    {"SUser", &CAccount::SUser},
+};
+
+// The array of the accounts after the first.
+constexpr char kAccountsArray[] = "Accounts";
+
+// Where an account's values live: the top level for the first.
+QByteArray AccountPrefix(int index)
+{
+    return index == 0 ? QByteArray() : kAccountsArray + ('/' + QByteArray::number(index)) + '/';
+}
 
 // The secrets: in the desktop's keyring when one runs, else protected in
 // the file, never in the clear.
 struct SecretValue
 {
     const char* name;
-    QByteArray CSettings::*field;
+    QByteArray CAccount::*field;
     Keyring::Entry entry;
     qsizetype capacity;
     // What the user calls it.
     const char* label;
 };
 constexpr SecretValue kSecrets[] = {
-    {"Pass", &CSettings::Pass, Keyring::Entry::Password, CSettings::kTextCapacity, "password"},
-    {"RefreshToken", &CSettings::RefreshToken, Keyring::Entry::RefreshToken,
+    {"Pass", &CAccount::Pass, Keyring::Entry::Password, CSettings::kTextCapacity, "password"},
+    {"RefreshToken", &CAccount::RefreshToken, Keyring::Entry::RefreshToken,
      CSettings::kSecretCapacity, "OAuth 2.0 refresh token"},
 };
 
@@ -136,6 +166,7 @@ void CSettings::LoadFromFile()
         // A first start: the password goes out only through TLS unless the
         // user chooses otherwise (a file without the value reads as None).
         Security = static_cast<int32_t>(Security::Stls);
+        m_accounts.assign(1, {*this, {}});
         return;
     }
 
@@ -144,52 +175,136 @@ void CSettings::LoadFromFile()
         if (!key.QueryDword(value.name, this->*value.field))
             this->*value.field = value.fallback;
     }
-    Security = static_cast<int32_t>(SecurityFromStored(Security));
-    Auth = static_cast<int32_t>(AuthFromStored(Auth));
-    struct TextValue
-    {
-        const char* name;
-        QByteArray& field;
-    };
-    for (const TextValue& value : {TextValue{"SUser", SUser}, TextValue{"Server", Server},
-                                   TextValue{"ColumnWidths", ColumnWidths}})
-    {
-        if (!key.QueryString(value.name, value.field, kTextCapacity))
-            value.field.clear();
-    }
+    if (!key.QueryString("ColumnWidths", ColumnWidths, kTextCapacity))
+        ColumnWidths.clear();
 
-    QByteArray phrase;
-    bool phraseRead = false;
-    bool phraseFresh = false;
-    for (size_t i = 0; i < std::size(kSecrets); ++i)
+    Phrase phrase;
+    int32_t others = 0;
+    if (!key.QueryDword((kAccountsArray + QByteArray("/size")).constData(), others) || others < 0)
+        others = 0;
+    m_accounts.assign(size_t(others) + 1, {});
+    for (int i = 0; i <= others; ++i)
     {
-        const SecretValue& secret = kSecrets[i];
-        QByteArray& value = this->*secret.field;
-        if (!key.QueryString(secret.name, value, secret.capacity))
-            value.clear();
-        if (!value.isEmpty())
+        const QByteArray prefix = AccountPrefix(i);
+        CAccount& account = m_accounts[size_t(i)].account;
+        for (const AccountInteger& value : kAccountIntegers)
         {
-            if (!phraseRead)
-            {
-                bool replacedLink = false;
-                phraseRead = LoadKeyPhrase(phrase, &phraseFresh, &replacedLink);
-                if (replacedLink)
-                    m_strLoadNotice = QString("The file %1 that protects your saved password was "
-                                              "a link to another file. Mailvane does not follow "
-                                              "such links, so it made a new key file in its "
-                                              "place, and your saved password cannot be read "
-                                              "any more. Please enter it again in Connect.")
-                                          .arg(KeyPhrasePath());
-            }
-            // A phrase made just now did not protect this secret: it is lost.
-            if (!phraseRead || phraseFresh || !UnprotectPassword(phrase, value, secret.capacity))
-            {
-                value.clear();
-                Auto = 0;
-            }
+            if (!key.QueryDword((prefix + value.name).constData(), account.*value.field))
+                account.*value.field = value.fallback;
         }
+        account.Security = static_cast<int32_t>(SecurityFromStored(account.Security));
+        account.Auth = static_cast<int32_t>(AuthFromStored(account.Auth));
+        for (const AccountText& value : kAccountTexts)
+        {
+            if (!key.QueryString((prefix + value.name).constData(), account.*value.field,
+                                 kTextCapacity))
+                (account.*value.field).clear();
+        }
+        ReadSecrets(key, prefix, account, phrase);
     }
     key.Close();
+    m_nCurrent = 0;
+    static_cast<CAccount&>(*this) = m_accounts[0].account;
+}
+
+void CSettings::ReadSecrets(const CRegistryKey& key, const QByteArray& prefix, CAccount& account,
+                            Phrase& phrase)
+{
+    for (const SecretValue& secret : kSecrets)
+    {
+        QByteArray& value = account.*secret.field;
+        if (!key.QueryString((prefix + secret.name).constData(), value, secret.capacity))
+            value.clear();
+        if (value.isEmpty())
+            continue;
+        if (!phrase.read)
+        {
+            bool replacedLink = false;
+            phrase.read = LoadKeyPhrase(phrase.phrase, &phrase.fresh, &replacedLink);
+            if (replacedLink)
+                m_strLoadNotice = QString("The file %1 that protects your saved password was "
+                                          "a link to another file. Mailvane does not follow "
+                                          "such links, so it made a new key file in its "
+                                          "place, and your saved password cannot be read "
+                                          "any more. Please enter it again in Connect.")
+                                      .arg(KeyPhrasePath());
+        }
+        // A phrase made just now did not protect this secret: it is lost.
+        if (!phrase.read || phrase.fresh ||
+            !UnprotectPassword(phrase.phrase, value, secret.capacity))
+        {
+            value.clear();
+            account.Auto = 0;
+        }
+    }
+}
+
+CSettings::StoredAccount& CSettings::Stored(int index)
+{
+    return m_accounts[size_t(index)];
+}
+
+QByteArray CSettings::AccountName(int index) const
+{
+    if (index < 0 || index >= AccountCount())
+        return {};
+    const CAccount& account = index == m_nCurrent ? *this : m_accounts[size_t(index)].account;
+    if (!account.Name.isEmpty())
+        return account.Name;
+    if (!account.Server.isEmpty())
+        return account.SUser + '@' + account.Server;
+    return "New account";
+}
+
+int CSettings::FindAccount(const QByteArray& name) const
+{
+    for (int i = 0; i < AccountCount(); ++i)
+    {
+        if (AccountName(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+QByteArray CSettings::SelectAccount(int index)
+{
+    if (index < 0 || index >= AccountCount() || index == m_nCurrent)
+        return {};
+    StoredAccount& leaving = Stored(m_nCurrent);
+    leaving.account = *this;
+    std::copy(std::begin(m_inKeyring), std::end(m_inKeyring), std::begin(leaving.inKeyring));
+    const StoredAccount& coming = Stored(index);
+    static_cast<CAccount&>(*this) = coming.account;
+    std::copy(std::begin(coming.inKeyring), std::end(coming.inKeyring), std::begin(m_inKeyring));
+    m_nCurrent = index;
+    return LoadKeyringSecrets();
+}
+
+int CSettings::AddAccount(const QByteArray& name)
+{
+    CAccount account;
+    account.Name = name;
+    // As at a first start: the password goes out only through TLS.
+    account.Security = static_cast<int32_t>(Security::Stls);
+    m_accounts.push_back({account, {}});
+    const int index = AccountCount() - 1;
+    SelectAccount(index);
+    return index;
+}
+
+void CSettings::RemoveAccount(int index)
+{
+    if (index < 0 || index >= AccountCount() || index == m_nCurrent)
+        return;
+    const CAccount& account = m_accounts[size_t(index)].account;
+    if (!account.Server.isEmpty() && Keyring::Available())
+    {
+        for (const SecretValue& secret : kSecrets)
+            Keyring::Remove(account.Server, account.SUser, secret.entry);
+    }
+    m_accounts.erase(m_accounts.begin() + index);
+    if (m_nCurrent > index)
+        --m_nCurrent;
 }
 
 QByteArray CSettings::TrustedCertificate(const QByteArray& server, int32_t port)
@@ -230,23 +345,14 @@ void CSettings::SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth
 
 bool CSettings::SaveSettings()
 {
+    Stored(m_nCurrent) = {*this, {m_inKeyring[0], m_inKeyring[1]}};
     // Asked once: a keyring that does not answer costs its wait once.
-    const bool keyring = !Server.isEmpty() && Keyring::Available();
-    if (Save == 0)
-    {
-        // Nothing kept: not in the keyring either.
-        if (keyring)
-        {
-            for (const SecretValue& secret : kSecrets)
-                Keyring::Remove(Server, SUser, secret.entry);
-        }
-        for (KeyringEntry& entry : m_inKeyring)
-            entry = {};
-        Server.clear();
-        SUser.clear();
-        Pass.clear();
-        RefreshToken.clear();
-    }
+    const bool keyring =
+        std::any_of(m_accounts.begin(), m_accounts.end(),
+                    [](const StoredAccount& stored) { return !stored.account.Server.isEmpty(); }) &&
+        Keyring::Available();
+    for (int i = 0; i < AccountCount(); ++i)
+        ForgetUnsaved(Stored(i).account, Stored(i).inKeyring, i == 0, keyring);
 
     CRegistryKey key(kOrganisation, kApplication);
     const auto failed = [&]
@@ -259,38 +365,89 @@ bool CSettings::SaveSettings()
     if (!key.CreateForWrite())
         return failed();
 
-    bool secretsKept = true;
-    for (size_t i = 0; i < std::size(kSecrets); ++i)
-        secretsKept = SaveSecret(key, i, keyring) && secretsKept;
     for (const IntegerValue& value : kIntegers)
         key.SetDword(value.name, this->*value.field);
-    key.SetString("Server", Server);
-    key.SetString("SUser", SUser);
     key.SetString("ColumnWidths", ColumnWidths);
+    // The array is written anew: an account removed leaves nothing behind.
+    key.DeleteValue(kAccountsArray);
+    bool secretsKept = true;
+    for (int i = 0; i < AccountCount(); ++i)
+    {
+        const QByteArray prefix = AccountPrefix(i);
+        StoredAccount& stored = Stored(i);
+        for (size_t s = 0; s < std::size(kSecrets); ++s)
+            secretsKept =
+                SaveSecret(key, prefix, stored.account, stored.inKeyring[s], s, keyring) &&
+                secretsKept;
+        for (const AccountInteger& value : kAccountIntegers)
+            key.SetDword((prefix + value.name).constData(), stored.account.*value.field);
+        for (const AccountText& value : kAccountTexts)
+        {
+            // The first account's name only when it was given one: a file
+            // as earlier versions wrote it otherwise.
+            if (i > 0 || !(stored.account.*value.field).isEmpty() || value.field != &CAccount::Name)
+                key.SetString((prefix + value.name).constData(), stored.account.*value.field);
+            else
+                key.DeleteValue(value.name);
+        }
+    }
+    if (AccountCount() > 1)
+        key.SetDword((kAccountsArray + QByteArray("/size")).constData(), AccountCount() - 1);
+    // What the save changed of the current account (a secret too long
+    // to keep, Save off) is the account's now.
+    static_cast<CAccount&>(*this) = Stored(m_nCurrent).account;
+    std::copy(std::begin(Stored(m_nCurrent).inKeyring), std::end(Stored(m_nCurrent).inKeyring),
+              std::begin(m_inKeyring));
     return (key.Close() || failed()) && secretsKept;
 }
 
-bool CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
+void CSettings::ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first,
+                              bool keyring)
+{
+    if (account.Save != 0)
+        return;
+    // Nothing kept: not in the keyring either.
+    if (keyring && !account.Server.isEmpty())
+    {
+        for (const SecretValue& secret : kSecrets)
+            Keyring::Remove(account.Server, account.SUser, secret.entry);
+    }
+    for (KeyringEntry& entry : inKeyring)
+        entry = {};
+    account.Pass.clear();
+    account.RefreshToken.clear();
+    // The first account forgets where it logs in too, as it always has;
+    // another one would be nothing but its name without them.
+    if (first)
+    {
+        account.Server.clear();
+        account.SUser.clear();
+    }
+}
+
+bool CSettings::SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount& account,
+                           KeyringEntry& inKeyring, size_t index, bool keyring)
 {
     const SecretValue& secret = kSecrets[index];
-    KeyringEntry& inKeyring = m_inKeyring[index];
-    QByteArray stored = this->*secret.field;
+    QByteArray stored = account.*secret.field;
     bool kept = true;
     if (stored.size() > MostBytes(secret))
     {
-        m_strSaveFailure = QString("The %1 of %2 is longer than Mailvane can keep (%3 bytes): it "
-                                   "was not saved, and the automatic login is off.")
-                               .arg(secret.label, QString::fromUtf8(SUser + '@' + Server))
-                               .arg(MostBytes(secret));
+        m_strSaveFailure =
+            QString("The %1 of %2 is longer than Mailvane can keep (%3 bytes): it "
+                    "was not saved, and the automatic login is off.")
+                .arg(secret.label, QString::fromUtf8(account.SUser + '@' + account.Server))
+                .arg(MostBytes(secret));
         stored.clear();
-        Auto = 0;
+        account.Auto = 0;
         kept = false;
     }
     // In the keyring when one runs, and then not in the file at all; it is
     // written there only when it changed.
-    const KeyringEntry entry{Server, SUser, stored};
+    const KeyringEntry entry{account.Server, account.SUser, stored};
     if (!stored.isEmpty() &&
-        (entry == inKeyring || (keyring && Keyring::Write(Server, SUser, stored, secret.entry))))
+        (entry == inKeyring ||
+         (keyring && Keyring::Write(account.Server, account.SUser, stored, secret.entry))))
     {
         inKeyring = entry;
         stored.clear();
@@ -303,12 +460,13 @@ bool CSettings::SaveSecret(CRegistryKey& key, size_t index, bool keyring)
         if (!LoadKeyPhrase(phrase) || !ProtectPassword(phrase, stored, secret.capacity))
         {
             stored.clear();
-            Auto = 0;
+            account.Auto = 0;
         }
     }
+    const QByteArray name = prefix + secret.name;
     if (inKeyring.password.isEmpty())
-        key.SetString(secret.name, stored);
+        key.SetString(name.constData(), stored);
     else
-        key.DeleteValue(secret.name);
+        key.DeleteValue(name.constData());
     return kept;
 }

@@ -5,13 +5,42 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class CRegistryKey;
+
+// One mailbox the user logs in to: what Connect holds, and the name the
+// user gave it. Field names are the names of the stored values.
+struct CAccount
+{
+    // Empty: the account is called by its user and server (AccountName).
+    QByteArray Name;
+    QByteArray Server;
+    int32_t Port = kPop3Port;
+    // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
+    // or with a number no mode has, is 0; with no file at all (a first
+    // start) it is STARTTLS.
+    int32_t Security = 0;
+    // An Auth method's number (pop3/Pop3Protocol.h); a file without it, or
+    // with a number no method has, is 0 (Automatic).
+    int32_t Auth = 0;
+    QByteArray SUser;
+    QByteArray Pass;
+    // The OAuth 2.0 refresh token of SUser at Server, kept as Pass is.
+    QByteArray RefreshToken;
+    int32_t Save = 0;
+    int32_t Auto = 0;
+};
 
 // Everything the program remembers between runs. Field names are the names
 // of the stored values. Pass is always the plain password in memory; it is
 // kept in the desktop's keyring when one runs, else protected in the file.
-class CSettings
+//
+// The accounts: the first is the one the top-level values hold, as every
+// earlier version kept its one account and reads it still; the others are
+// the array Accounts (Accounts/size, Accounts/N/...: the same value names).
+// The account fields (the CAccount part) are the current account's.
+class CSettings : public CAccount
 {
 public:
     // Stored texts are read with this limit, terminator included.
@@ -58,6 +87,23 @@ public:
     static ::Auth StrongestLogin(const QByteArray& server, int32_t port);
     static void SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth method);
 
+    int AccountCount() const { return int(m_accounts.size()); }
+    int CurrentAccount() const { return m_nCurrent; }
+    // Its name, else its user@server, else "New account".
+    QByteArray AccountName(int index) const;
+    // The account of that name (as AccountName gives it); -1: none.
+    int FindAccount(const QByteArray& name) const;
+    // Makes another account the current one: the account fields become
+    // its own, and its secrets are read from the keyring (the result is
+    // LoadKeyringSecrets').
+    QByteArray SelectAccount(int index);
+    // A new account after the others, with the first start's choices, made
+    // the current one; its index.
+    int AddAccount(const QByteArray& name);
+    // An account other than the current one goes, and its secrets with it:
+    // from the keyring now, from the file at the next save.
+    void RemoveAccount(int index);
+
     int32_t TopLen = kDefaultTopLen;
     int32_t MainX = 0;
     int32_t MainY = 0;
@@ -67,28 +113,13 @@ public:
     int32_t MsgY = 0;
     int32_t MsgWidth = 0;
     int32_t MsgHeight = 0;
-    int32_t Port = kDefaultPort;
-    int32_t Save = 0;
-    int32_t Auto = 0;
     int32_t SupressHtmlWarning = 0;
-    // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
-    // or with a number no mode has, is 0; with no file at all (a first
-    // start) it is STARTTLS.
-    int32_t Security = 0;
-    // An Auth method's number (pop3/Pop3Protocol.h); a file without it, or
-    // with a number no method has, is 0 (Automatic).
-    int32_t Auth = 0;
     // The message list as the user left it: the column sorted by (-1:
     // list order) and its direction, and the widths set by dragging, one
     // number a column separated by commas (-1: fitted to the texts).
     int32_t SortColumn = -1;
     int32_t SortAscending = 1;
     QByteArray ColumnWidths;
-    QByteArray Server;
-    QByteArray SUser;
-    QByteArray Pass;
-    // The OAuth 2.0 refresh token of SUser at Server, kept as Pass is.
-    QByteArray RefreshToken;
 
 private:
     // What the desktop's keyring holds, when it holds the password: the
@@ -98,12 +129,39 @@ private:
         QByteArray server, user, password;
         bool operator==(const KeyringEntry&) const = default;
     };
-    // One a secret: the password and the refresh token.
+    // An account as kept, with what the keyring holds of it, one a secret:
+    // the password and the refresh token.
+    struct StoredAccount
+    {
+        CAccount account;
+        KeyringEntry inKeyring[2];
+    };
+    // Every account; the current one's entry is stale: the account fields
+    // and m_inKeyring hold it.
+    std::vector<StoredAccount> m_accounts{1};
+    int m_nCurrent = 0;
     KeyringEntry m_inKeyring[2];
+
     void LoadFromFile();
+    // The key phrase for the secrets the file keeps, read when the first
+    // is met.
+    struct Phrase
+    {
+        QByteArray phrase;
+        bool read = false;
+        bool fresh = false;
+    };
+    // The secrets of an account from the file, prefix its values' place.
+    void ReadSecrets(const CRegistryKey& key, const QByteArray& prefix, CAccount& account,
+                     Phrase& phrase);
+    // What a save keeps of an account: with Save off, no secrets (and of
+    // the first account no server or user either, as always).
+    void ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first, bool keyring);
     // False, with the reason in m_strSaveFailure, when the secret could
     // not be kept.
-    bool SaveSecret(CRegistryKey& key, size_t index, bool keyring);
+    bool SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount& account,
+                    KeyringEntry& inKeyring, size_t index, bool keyring);
+    StoredAccount& Stored(int index);
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };
