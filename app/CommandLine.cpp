@@ -3,6 +3,8 @@
 #include "res/Resources.h"
 #include "res/Version.h"
 
+#include <cstring>
+
 namespace
 {
 // Qt's generic options that take a value, and those that do not.
@@ -26,9 +28,18 @@ QByteArray UsageText()
            "  --version      print the version and exit\n"
            "  --help         print these options and exit\n"
            "  --self-check   start, show the main window, say where the help file is, and exit\n"
+           "  --account NAME start on the account of that name\n"
            "\n"
            "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
            "Settings live in ~/.config/Quorvik/Mailvane.conf.\n";
+}
+
+QByteArray UnknownAccountText(const QByteArray& named, const QByteArrayList& known)
+{
+    if (named.isEmpty() || known.contains(named))
+        return {};
+    return "mailvane: there is no account named '" + named +
+           "'; the accounts are: " + known.join(", ") + "\n";
 }
 
 CCommandLine ParseCommandLine(const QStringList& args)
@@ -40,11 +51,15 @@ CCommandLine ParseCommandLine(const QStringList& args)
         // Qt takes both -option and --option.
         const QString single = arg.startsWith("--") ? arg.mid(1) : arg;
         if (arg == "--version" || arg == "-v")
-            return {CCommandLine::Action::Version, VersionText()};
+            return {CCommandLine::Action::Version, VersionText(), {}};
         if (arg == "--help" || arg == "-h")
-            return {CCommandLine::Action::Help, UsageText()};
+            return {CCommandLine::Action::Help, UsageText(), {}};
         if (arg == "--self-check")
             line.action = CCommandLine::Action::SelfCheck;
+        else if (arg == "--account" && i + 1 < args.size())
+            line.account = args[++i].toUtf8();
+        else if (arg.startsWith("--account="))
+            line.account = arg.mid(int(std::strlen("--account="))).toUtf8();
         else if (kQtValueOptions.contains(single) && i + 1 < args.size())
             ++i;
         else if (kQtFlags.contains(single))
@@ -53,7 +68,8 @@ CCommandLine ParseCommandLine(const QStringList& args)
             return {CCommandLine::Action::Error,
                     (arg.startsWith('-') ? "mailvane: unknown option '"
                                          : "mailvane: unexpected argument '") +
-                        arg.toLocal8Bit() + "'\nTry 'mailvane --help' for the options.\n"};
+                        arg.toLocal8Bit() + "'\nTry 'mailvane --help' for the options.\n",
+                    {}};
     }
     return line;
 }

@@ -17,11 +17,17 @@ struct CCommandLine
     };
     Action action = Action::Run;
     QByteArray message;
+    // --account NAME: the account to start on.
+    QByteArray account;
 };
 
 // args without the program's name. Needs no display, so that --version and
 // --help work in any terminal.
 CCommandLine ParseCommandLine(const QStringList& args);
+
+// Why the account named is none of the stored ones, for standard error;
+// empty when it is one of them (or none was named).
+QByteArray UnknownAccountText(const QByteArray& named, const QByteArrayList& known);
 
 // The texts --version and --help print.
 QByteArray VersionText();

@@ -38,6 +38,7 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_USER, m_strUser);
     DDX_Check(dx, IDC_SAVE, m_bSave);
     DDX_Check(dx, IDC_AUTO, m_bAuto);
+    DDX_Text(dx, IDC_ACCOUNT_NAME, m_strAccountName);
     DDX_Control(dx, IDC_AUTO, m_chkAuto);
 }
 
@@ -104,6 +105,15 @@ void CConnectDlg::OnOkClicked()
     if (m_strServer.isEmpty())
     {
         MessageBox(this, kNoServer, MbIcon::Warning, MbButtons::Ok);
+        return;
+    }
+    const QByteArray name =
+        m_strAccountName.isEmpty() ? m_strUser + '@' + m_strServer : m_strAccountName;
+    if (m_otherAccountNames.contains(name))
+    {
+        MessageBox(this, QString(kNameTaken).arg(QString::fromUtf8(name)), MbIcon::Warning,
+                   MbButtons::Ok);
+        Item<QLineEdit>(IDC_ACCOUNT_NAME)->setFocus();
         return;
     }
     if (m_strPassword.size() > CSettings::kMostPasswordBytes)

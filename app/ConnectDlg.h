@@ -14,6 +14,8 @@ class CConnectDlg : public CDialog
 public:
     static constexpr char kNoServer[] =
         "Please enter the POP3 mail server that you wish to connect to.";
+    static constexpr char kNameTaken[] =
+        "Another account is named %1 already. Please choose another name.";
 
     explicit CConnectDlg(QWidget* parent = nullptr);
 
@@ -27,6 +29,10 @@ public:
     QByteArray m_strUser;
     int m_bSave = 0;
     int m_bAuto = 0;
+    // The account's own name; empty: its user and server name it.
+    QByteArray m_strAccountName;
+    // The names the other accounts go by, which this one may not take.
+    QByteArrayList m_otherAccountNames;
     QCheckBox* m_chkAuto = nullptr;
 
 protected:

@@ -35,6 +35,7 @@ bool CInboxApp::InitInstance()
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     InstallInputGate();
     CInboxDlg dlg;
+    dlg.SetStartAccount(m_strStartAccount);
     dlg.DoModal();
     return false;
 }

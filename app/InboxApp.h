@@ -3,6 +3,7 @@
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 
+#include <QByteArray>
 #include <cstdint>
 
 // The application: starts the main window and ends when it closes.
@@ -11,6 +12,8 @@ class CInboxApp
 public:
     // Runs the main window modally; false means: end the program now.
     bool InitInstance();
+    // The account to start on; empty: the first.
+    QByteArray m_strStartAccount;
     // Builds and shows the main window without connecting, looks for the
     // help file, says what it found on standard output, and gives the exit
     // status: 0 when both are there.

@@ -12,6 +12,7 @@
 #include "res/HelpIds.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,9 @@
 
 namespace
 {
+// The account choice's entries after the accounts.
+const QString kNewAccount = "New account...";
+const QString kRemoveAccount = "Remove this account...";
 // The widest text the count beside the filter box shows, near enough.
 const QString kWidestFilterCount = "888888 of 888888 shown";
 
@@ -56,6 +60,7 @@ CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIA
         {Notify::ColumnFit, IDC_MESSAGES, Call(&CInboxDlg::OnColumnFit)},
         {Notify::Changed, IDC_LOG, Call(&CInboxDlg::ScrollLogToEnd)},
         {Notify::Changed, IDC_FILTER, Call(&CInboxDlg::OnFilterChange)},
+        {Notify::SelChange, IDC_ACCOUNT, Call(&CInboxDlg::OnAccountChoice)},
         {Notify::Destroy, kAnyId, Call(&CInboxDlg::OnDestroy)},
         {Notify::Size, kAnyId, Call(&CInboxDlg::OnSize)},
     });
@@ -113,6 +118,9 @@ bool CInboxDlg::OnInitDialog()
 
     InsertMessageColumns(*m_list);
     m_userWidths = ReadUserWidths(m_settings.ColumnWidths);
+    if (!m_strStartAccount.isEmpty())
+        m_settings.SelectAccount(m_settings.FindAccount(m_strStartAccount));
+    FillAccounts();
 
     UpdateData(false);
 
@@ -167,9 +175,15 @@ void CInboxDlg::EnableMessageControls(bool enable)
         EnableDlgItem(id, enable);
 }
 
-void CInboxDlg::OnConnect()
+bool CInboxDlg::AskAndConnect()
 {
     CConnectDlg dlg(this);
+    dlg.m_strAccountName = m_settings.Name;
+    for (int i = 0; i < m_settings.AccountCount(); ++i)
+    {
+        if (i != m_settings.CurrentAccount())
+            dlg.m_otherAccountNames.append(m_settings.AccountName(i));
+    }
     dlg.m_strUser = m_settings.SUser;
     dlg.m_strPassword = m_settings.Pass;
     dlg.m_nPort = static_cast<uint32_t>(m_settings.Port);
@@ -179,7 +193,7 @@ void CInboxDlg::OnConnect()
     dlg.m_bSave = m_settings.Save;
     dlg.m_bAuto = m_settings.Auto;
     if (dlg.DoModal() != IDOK)
-        return;
+        return false;
     if (dlg.m_strServer != m_settings.Server || dlg.m_strUser != m_settings.SUser)
         m_inbox.ForgetTokens(); // tokens belong to one account
     m_settings.SUser = dlg.m_strUser;
@@ -190,7 +204,87 @@ void CInboxDlg::OnConnect()
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;
+    m_settings.Name = dlg.m_strAccountName;
+    FillAccounts();
     ConnectToServer();
+    return true;
+}
+
+void CInboxDlg::FillAccounts()
+{
+    auto* accounts = Item<QComboBox>(IDC_ACCOUNT);
+    const QSignalBlocker quiet(accounts);
+    accounts->clear();
+    for (int i = 0; i < m_settings.AccountCount(); ++i)
+        accounts->addItem(ToDisplay(m_settings.AccountName(i)));
+    accounts->insertSeparator(accounts->count());
+    accounts->addItem(kNewAccount);
+    if (m_settings.AccountCount() > 1)
+        accounts->addItem(kRemoveAccount);
+    accounts->setCurrentIndex(m_settings.CurrentAccount());
+    // Names change the choice's width.
+    OnSize();
+}
+
+void CInboxDlg::OnAccountChoice()
+{
+    auto* accounts = Item<QComboBox>(IDC_ACCOUNT);
+    const int chosen = accounts->currentIndex();
+    const QString text = accounts->currentText();
+    // The choice shows the account the window is on until something else
+    // is decided.
+    accounts->setCurrentIndex(m_settings.CurrentAccount());
+    if (chosen >= 0 && chosen < m_settings.AccountCount())
+    {
+        if (SwitchAccount(chosen))
+            StartSession();
+    }
+    else if (text == kNewAccount)
+        NewAccount();
+    else if (text == kRemoveAccount)
+        RemoveAccount();
+}
+
+bool CInboxDlg::SwitchAccount(int index)
+{
+    if (!m_inbox.SwitchAccount(index))
+        return false;
+    FillAccounts();
+    return true;
+}
+
+void CInboxDlg::NewAccount()
+{
+    const int before = m_settings.CurrentAccount();
+    // The new account is the current one while Connect asks for it; if the
+    // user cancels, it is gone again.
+    const int added = m_inbox.NewAccount();
+    if (added < 0)
+        return;
+    FillAccounts();
+    if (!AskAndConnect())
+    {
+        m_inbox.SwitchAccount(before);
+        m_settings.RemoveAccount(added);
+        FillAccounts();
+    }
+}
+
+void CInboxDlg::RemoveAccount()
+{
+    const int index = m_settings.CurrentAccount();
+    const QString question = QString("Remove the account %1? Mailvane forgets its server, user "
+                                     "name and saved password.")
+                                 .arg(ToDisplay(m_settings.AccountName(index)));
+    if (m_settings.AccountCount() < 2 ||
+        MessageBox(this, question, MbIcon::Question, MbButtons::YesNoDefaultNo) != IDYES)
+        return;
+    // Another account becomes the window's first, then this one goes.
+    if (!SwitchAccount(index == 0 ? 1 : 0))
+        return;
+    m_settings.RemoveAccount(index);
+    FillAccounts();
+    StartSession();
 }
 
 void CInboxDlg::ConnectToServer()
@@ -366,10 +460,14 @@ void CInboxDlg::OnSize()
     // The count beside the filter box has room for a large mailbox's.
     const int countWidth =
         GetDlgItem(IDC_FILTER_COUNT)->fontMetrics().horizontalAdvance(kWidestFilterCount);
+    // The account choice as wide as its longest name, within reason.
+    const int accountWidth = std::clamp(GetDlgItem(IDC_ACCOUNT)->sizeHint().width(),
+                                        2 * button.width(), 3 * button.width());
     const MainLayout layout =
         ComputeMainLayout(client.width(), client.height(), button.width(), button.height(),
-                          topLines.width(), topLines.height(), countWidth);
+                          topLines.width(), topLines.height(), countWidth, accountWidth);
     MoveItem(IDC_FILTER, layout.filter);
+    MoveItem(IDC_ACCOUNT, layout.account);
     MoveItem(IDC_FILTER_COUNT, layout.filterCount);
     MoveItem(IDC_MESSAGES, layout.list);
     MoveItem(IDC_LOG, layout.log);

@@ -35,6 +35,9 @@ public:
     void SetSessionBudget(int ms) { m_inbox.SetBudget(ms); }
     // Whether "Login automatically" may connect at start (for a check run).
     void SetAutoConnect(bool allowed) { m_bAutoConnect = allowed; }
+    // The account to start on (mailvane --account), by its name; the first
+    // account when empty or unknown.
+    void SetStartAccount(const QByteArray& name) { m_strStartAccount = name; }
 
     // Read access for the screenshot tool and tests.
     const QByteArray& Log() const { return m_strLog; }
@@ -74,7 +77,18 @@ private:
 private:
     // After the window shows: the saved secrets, then the automatic login.
     void StartSession();
-    void OnConnect();
+    void OnConnect() { AskAndConnect(); }
+    // The Connect dialog for the current account, then the login; false
+    // when the user cancelled the dialog.
+    bool AskAndConnect();
+    // The account choice: the accounts by name, then what can be done
+    // with them.
+    void FillAccounts();
+    void OnAccountChoice();
+    // Switches to the account; false when the user kept the session.
+    bool SwitchAccount(int index);
+    void NewAccount();
+    void RemoveAccount();
     void ConnectToServer();
     // List: the records again, in list order.
     void OnList();
@@ -170,4 +184,5 @@ private:
 
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     bool m_bAutoConnect = true;
+    QByteArray m_strStartAccount;
 };

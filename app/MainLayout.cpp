@@ -1,5 +1,7 @@
 #include "app/MainLayout.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kMargin = 7;
@@ -10,9 +12,12 @@ constexpr int kMinHeightButtons = 14;
 constexpr int kMinHeightExtra = 91;
 constexpr int kMinWidthButtons = 4;
 constexpr int kMinWidthExtra = 21;
+// The least the account choice leaves the filter box.
+constexpr int kLeastFilterWidth = 60;
 } // namespace
 
-MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int CountW)
+MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int CountW,
+                             int AccountW)
 {
     MainLayout layout;
     const int H = Hc - kThreeMargins;
@@ -21,7 +26,11 @@ MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int 
     const int LW = W - CW - kThreeMargins;
     // The filter row takes its height and a margin from the list's share.
     const int filterRow = FH > 0 ? FH + kMargin : 0;
-    layout.filter = QRect(kMargin, kMargin, LW - CountW - kMargin, FH);
+    const int accountW =
+        std::clamp(LW - CountW - 2 * kMargin - kLeastFilterWidth, 0, std::max(AccountW, 0));
+    const int accountRoom = accountW > 0 ? accountW + kMargin : 0;
+    layout.filter = QRect(kMargin, kMargin, LW - CountW - kMargin - accountRoom, FH);
+    layout.account = QRect(layout.filter.right() + 1 + kMargin, kMargin, accountW, FH);
     layout.filterCount = QRect(kMargin + LW - CountW, kMargin, CountW, FH);
     layout.list = QRect(kMargin, kMargin + filterRow, LW, LH - filterRow);
     layout.log = QRect(kMargin, LH + 2 * kMargin, LW, GH);

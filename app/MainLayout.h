@@ -10,17 +10,20 @@
 // the right, Help and Exit standing on the bottom edge. CW and BH are the
 // Connect button's width and height (BH stands for every button), EW the
 // Top lines box's width. Above the list, in its share, stands the filter
-// row: the filter box, FH high, and the count of rows shown, CountW wide.
+// row: the filter box, FH high, the account choice, AccountW wide (less
+// when the window is too narrow to give the filter box some room), and the
+// count of rows shown, CountW wide.
 // Pure arithmetic, so it can be checked by itself.
 struct MainLayout
 {
-    QRect filter, filterCount, list, log;
+    QRect filter, account, filterCount, list, log;
     // Top left corners of the buttons and the Top lines box.
     QPoint connect, status, listButton, details, reset, top, topLines, messageId, deleteButton,
         disconnect, exit, help;
 };
 
-MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH = 0, int CountW = 0);
+MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH = 0, int CountW = 0,
+                             int AccountW = 0);
 
 // The smallest outer window size for a button of BW x BH pixels.
 QSize MinimumMainWindowSize(int BW, int BH);

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
 #include "res/Resources.h"
+#include "settings/Settings.h"
 #include "settings/SettingsNames.h"
 
 #include <QApplication>
@@ -36,6 +37,19 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName("mailvane");
     if (line.action == CCommandLine::Action::SelfCheck)
         return CInboxApp::SelfCheck();
+    if (!line.account.isEmpty())
+    {
+        const CSettings settings{CSettings::SecretsLater{}};
+        QByteArrayList names;
+        for (int i = 0; i < settings.AccountCount(); ++i)
+            names.append(settings.AccountName(i));
+        if (const QByteArray unknown = UnknownAccountText(line.account, names); !unknown.isEmpty())
+        {
+            std::fputs(unknown.constData(), stderr);
+            return 2;
+        }
+    }
     CInboxApp theApp;
+    theApp.m_strStartAccount = line.account;
     return theApp.InitInstance() ? QApplication::exec() : 0;
 }

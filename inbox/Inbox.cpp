@@ -30,6 +30,25 @@ bool CInbox::ReadSavedSecrets()
     return false;
 }
 
+bool CInbox::SwitchAccount(int index)
+{
+    if (index == m_settings.CurrentAccount())
+        return true;
+    if (m_bConnected && !Disconnect())
+        return false;
+    m_settings.SelectAccount(index);
+    m_signIn.Forget();
+    return true;
+}
+
+int CInbox::NewAccount()
+{
+    if (m_bConnected && !Disconnect())
+        return -1;
+    m_signIn.Forget();
+    return m_settings.AddAccount({});
+}
+
 bool CInbox::Begin()
 {
     if (!m_bConnected)

@@ -43,6 +43,14 @@ public:
     bool ReadSavedSecrets();
     // Another account's tokens are not this one's.
     void ForgetTokens() { m_signIn.Forget(); }
+    // Makes another account the current one, disconnecting first (with
+    // the commit question when deletions are pending); false when the user
+    // chose to keep the session. Its saved secrets are read by
+    // ReadSavedSecrets after.
+    bool SwitchAccount(int index);
+    // A new account, made the current one after disconnecting; its index,
+    // or -1 when the user chose to keep the session.
+    int NewAccount();
 
     // Connects and logs in with the settings' choices, asking what the
     // login needs asked; true when logged in.

@@ -26,21 +26,14 @@ constexpr HelpIdRow HelpRow(int dialog, int control)
 }
 
 inline constexpr HelpIdRow kInboxHelpIds[] = {
-    HelpRow(IDD_INBOX_DIALOG, IDC_CONNECT),
-    HelpRow(IDD_INBOX_DIALOG, IDC_DELETE),
-    HelpRow(IDD_INBOX_DIALOG, IDC_DETAILS),
-    HelpRow(IDD_INBOX_DIALOG, IDC_DISCONNECT),
-    HelpRow(IDD_INBOX_DIALOG, IDC_HELP_MAIN),
-    HelpRow(IDD_INBOX_DIALOG, IDC_LIST),
-    HelpRow(IDD_INBOX_DIALOG, IDC_LOG),
-    HelpRow(IDD_INBOX_DIALOG, IDC_MESSAGES),
-    HelpRow(IDD_INBOX_DIALOG, IDC_MESSAGE_ID),
-    HelpRow(IDD_INBOX_DIALOG, IDC_RESET),
-    HelpRow(IDD_INBOX_DIALOG, IDC_STATUS),
-    HelpRow(IDD_INBOX_DIALOG, IDC_TOP),
-    HelpRow(IDD_INBOX_DIALOG, IDC_TOPLINES),
-    HelpRow(IDD_INBOX_DIALOG, IDC_FILTER),
-    {0, 0},
+    HelpRow(IDD_INBOX_DIALOG, IDC_CONNECT),    HelpRow(IDD_INBOX_DIALOG, IDC_DELETE),
+    HelpRow(IDD_INBOX_DIALOG, IDC_DETAILS),    HelpRow(IDD_INBOX_DIALOG, IDC_DISCONNECT),
+    HelpRow(IDD_INBOX_DIALOG, IDC_HELP_MAIN),  HelpRow(IDD_INBOX_DIALOG, IDC_LIST),
+    HelpRow(IDD_INBOX_DIALOG, IDC_LOG),        HelpRow(IDD_INBOX_DIALOG, IDC_MESSAGES),
+    HelpRow(IDD_INBOX_DIALOG, IDC_MESSAGE_ID), HelpRow(IDD_INBOX_DIALOG, IDC_RESET),
+    HelpRow(IDD_INBOX_DIALOG, IDC_STATUS),     HelpRow(IDD_INBOX_DIALOG, IDC_TOP),
+    HelpRow(IDD_INBOX_DIALOG, IDC_TOPLINES),   HelpRow(IDD_INBOX_DIALOG, IDC_FILTER),
+    HelpRow(IDD_INBOX_DIALOG, IDC_ACCOUNT),    {0, 0},
 };
 
 inline constexpr HelpIdRow kAboutHelpIds[] = {
@@ -52,10 +45,15 @@ inline constexpr HelpIdRow kAboutHelpIds[] = {
 };
 
 inline constexpr HelpIdRow kConnectHelpIds[] = {
-    HelpRow(IDD_CONNECT, IDC_PASSWORD),     HelpRow(IDD_CONNECT, IDC_PORT),
-    HelpRow(IDD_CONNECT, IDC_SERVER),       HelpRow(IDD_CONNECT, IDC_USER),
-    HelpRow(IDD_CONNECT, IDC_HELP_CONNECT), HelpRow(IDD_CONNECT, IDC_SECURITY),
-    HelpRow(IDD_CONNECT, IDC_AUTH),         {0, 0},
+    HelpRow(IDD_CONNECT, IDC_PASSWORD),
+    HelpRow(IDD_CONNECT, IDC_PORT),
+    HelpRow(IDD_CONNECT, IDC_SERVER),
+    HelpRow(IDD_CONNECT, IDC_USER),
+    HelpRow(IDD_CONNECT, IDC_HELP_CONNECT),
+    HelpRow(IDD_CONNECT, IDC_SECURITY),
+    HelpRow(IDD_CONNECT, IDC_AUTH),
+    HelpRow(IDD_CONNECT, IDC_ACCOUNT_NAME),
+    {0, 0},
 };
 
 // The pages' boxes are the viewer's: their topics carry the viewer's number.

@@ -12,6 +12,9 @@ constexpr ControlTemplate kInboxControls[] = {
     // After the list, so that the list keeps the focus at start.
     {IDC_FILTER, K::Edit, "", 7, 7, 200, 14, kAutoHScroll | kBorder | kTabStop, "Filter"},
     {IDC_FILTER_COUNT, K::Static, "", 212, 10, 78, 8, kLeft, "Rows shown"},
+    // The account the window is on, and the choice of another; placed by
+    // the window's layout between the filter box and the count.
+    {IDC_ACCOUNT, K::DropList, "", 150, 7, 60, 14, kTabStop, "Account"},
     {IDC_LOG, K::Edit, "", 7, 185, 283, 55,
      kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop, "Log"},
     {IDC_CONNECT, K::PushButton, "&Connect...", 297, 7, 50, 14, kTabStop},
@@ -47,6 +50,8 @@ constexpr ControlTemplate kConnectControls[] = {
     {IDOK, K::DefPushButton, "OK", 180, 7, 50, 14, kTabStop},
     {IDCANCEL, K::PushButton, "Cancel", 180, 24, 50, 14, kTabStop},
     {IDC_HELP_CONNECT, K::PushButton, "&Help", 180, 120, 50, 14, kTabStop},
+    {IDC_STATIC, K::Static, "Account &name:", 7, 141, 49, 8, kLeft | kGroup},
+    {IDC_ACCOUNT_NAME, K::Edit, "", 59, 139, 112, 14, kBorder | kAutoHScroll | kTabStop},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -91,7 +96,7 @@ constexpr ControlTemplate kHtmlWarnControls[] = {
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
-    {IDD_CONNECT, "Connect", 8, 237, 141, kCaption | kModalFrame, kConnectControls},
+    {IDD_CONNECT, "Connect", 8, 237, 160, kCaption | kModalFrame, kConnectControls},
     {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},

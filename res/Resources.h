@@ -60,6 +60,8 @@ enum : int
     IDC_AUTH = 1043,
     IDC_FILTER_COUNT = 1042,
     IDC_READER = 1044,
+    IDC_ACCOUNT = 1045,
+    IDC_ACCOUNT_NAME = 1046,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

@@ -266,10 +266,10 @@ int CSettings::FindAccount(const QByteArray& name) const
     return -1;
 }
 
-QByteArray CSettings::SelectAccount(int index)
+void CSettings::SelectAccount(int index)
 {
     if (index < 0 || index >= AccountCount() || index == m_nCurrent)
-        return {};
+        return;
     StoredAccount& leaving = Stored(m_nCurrent);
     leaving.account = *this;
     std::copy(std::begin(m_inKeyring), std::end(m_inKeyring), std::begin(leaving.inKeyring));
@@ -277,7 +277,6 @@ QByteArray CSettings::SelectAccount(int index)
     static_cast<CAccount&>(*this) = coming.account;
     std::copy(std::begin(coming.inKeyring), std::end(coming.inKeyring), std::begin(m_inKeyring));
     m_nCurrent = index;
-    return LoadKeyringSecrets();
 }
 
 int CSettings::AddAccount(const QByteArray& name)

@@ -94,9 +94,8 @@ public:
     // The account of that name (as AccountName gives it); -1: none.
     int FindAccount(const QByteArray& name) const;
     // Makes another account the current one: the account fields become
-    // its own, and its secrets are read from the keyring (the result is
-    // LoadKeyringSecrets').
-    QByteArray SelectAccount(int index);
+    // its own. What the keyring holds of it LoadKeyringSecrets reads.
+    void SelectAccount(int index);
     // A new account after the others, with the first start's choices, made
     // the current one; its index.
     int AddAccount(const QByteArray& name);

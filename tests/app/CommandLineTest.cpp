@@ -31,3 +31,16 @@ TEST(CommandLine, OptionsAsUsersTypeThem)
             << c.args.join(' ').toStdString() << ": " << line.message.toStdString();
     }
 }
+
+TEST(CommandLine, AnAccountIsNamedAndAnUnknownOneSaidSo)
+{
+    EXPECT_EQ(ParseCommandLine({"--account", "work"}).account, "work");
+    EXPECT_EQ(ParseCommandLine({"--account=Grüße"}).account, "Grüße");
+    EXPECT_EQ(ParseCommandLine({"--account"}).action, CCommandLine::Action::Error);
+    const QByteArrayList known = {"alice@example.org", "work"};
+    EXPECT_EQ(UnknownAccountText("work", known), "");
+    EXPECT_EQ(UnknownAccountText("", known), "");
+    EXPECT_EQ(UnknownAccountText("home", known),
+              "mailvane: there is no account named 'home'; the accounts are: "
+              "alice@example.org, work\n");
+}

@@ -3,7 +3,9 @@
 #include "tests/app/WindowFixture.h"
 #include "tests/support/DovecotFixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 
 namespace
 {
@@ -68,4 +70,56 @@ TEST_F(ConnectionToDovecot, WrongPasswordIsForgottenWithoutSave)
         });
     EXPECT_EQ(password, "");
     EXPECT_EQ(server, "127.0.0.1") << "the rest is kept for this run";
+}
+
+// Two accounts stored, the second in the Accounts array: started on the
+// second by its name, Mailvane logs in to its server as its user, never
+// touches the first's, and Exit leaves the array as it found it.
+TEST_F(ConnectionToDovecot, TheAccountNamedAtStartLogsInAndTheArraySurvivesExit)
+{
+    CDovecotServer second;
+    QString why;
+    ASSERT_TRUE(second.Start({"Subject: for the second\n\nhello\n"}, why, {}, "second-pw"))
+        << why.toStdString();
+    const auto account = [](CSettings& s, uint16_t port, const QByteArray& password)
+    {
+        s.Server = "127.0.0.1";
+        s.Port = port;
+        s.SUser = CDovecotServer::kUser;
+        s.Pass = password;
+        s.Save = s.Auto = 1;
+        s.Security = static_cast<int32_t>(Security::None);
+        s.Auth = static_cast<int32_t>(Auth::UserPass);
+    };
+    Store(
+        [&](CSettings& s)
+        {
+            account(s, m_server.Port(), "not-this-one");
+            s.AddAccount("second");
+            account(s, second.Port(), "second-pw");
+        });
+    const auto arrayNow = [this]
+    {
+        QSettings file(m_config.path() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
+        file.beginGroup("Accounts");
+        QStringList values;
+        for (const QString& key : file.allKeys())
+            values << key + '=' + file.value(key).toString();
+        return values;
+    };
+    const QStringList before = arrayNow();
+    ASSERT_TRUE(before.contains("1/Name=second")) << before.join(' ').toStdString();
+
+    m_pDlg = std::make_unique<CInboxDlg>();
+    m_pDlg->SetStartAccount("second");
+    m_pDlg->Create();
+    ASSERT_TRUE(WaitFor([&] { return m_pDlg->IsConnected(); })) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(m_pDlg->Item<QComboBox>(IDC_ACCOUNT)->currentText(), "second");
+    EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 1);
+    EXPECT_TRUE(second.Log().contains("Login: user=<alice>")) << second.Log().toStdString();
+    EXPECT_FALSE(m_server.Log().contains("user=<alice>")) << m_server.Log().toStdString();
+
+    Click(IDOK);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(arrayNow(), before);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/FakePop3Server.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -502,4 +503,85 @@ TEST_F(Connection, EscapeOrClosingTheWindowEndsAWaitAndNothingElse)
     EXPECT_TRUE(m_pDlg->Log().endsWith("quit\r\n\r\n" + cancelled));
     EXPECT_FALSE(m_pDlg->isVisible());
     EXPECT_TRUE(SettingsFileExists());
+}
+
+// The account choice beside the filter: switching disconnects first, with
+// the commit question when deletions are pending (No keeps the session),
+// and logs in to the other account when it logs in by itself; removing an
+// account asks first; a new account that Connect is cancelled for goes.
+TEST_F(Connection, SwitchingAccountsDisconnectsFirstAndAsksAboutDeletions)
+{
+    Server first(Server::Login() + ListAnswer() +
+                 Steps{Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("quit"),
+                       Server::Send("+OK\r\n")});
+    Server second(Server::Login("carol", "pw2") + ListAnswer() +
+                  Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Store(
+        [&](CSettings& s)
+        {
+            s.AddAccount("work");
+            s.Save = s.Auto = 1;
+            s.Server = "127.0.0.1";
+            s.Port = second.Port();
+            s.SUser = "carol";
+            s.Pass = "pw2";
+            s.Auth = static_cast<int32_t>(Auth::UserPass);
+            s.Security = static_cast<int32_t>(Security::None);
+        });
+    Open();
+    auto* accounts = m_pDlg->Item<QComboBox>(IDC_ACCOUNT);
+    const auto choose = [&](const QString& entry)
+    {
+        const int index = accounts->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        accounts->setCurrentIndex(index);
+        emit accounts->activated(index);
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(accounts->currentText(), "New account");
+    LogIn(first);
+    ASSERT_TRUE(m_pDlg->IsConnected());
+    EXPECT_EQ(accounts->currentText(), "bob@127.0.0.1");
+    ClickRow(0);
+    Click(IDC_DELETE);
+
+    m_nAnswer = IDNO;
+    choose("work");
+    EXPECT_TRUE(m_pDlg->IsConnected());
+    EXPECT_EQ(accounts->currentText(), "bob@127.0.0.1");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains("deleted")) << m_boxes[0].text.toStdString();
+
+    m_nAnswer = IDYES;
+    choose("work");
+    EXPECT_TRUE(first.WaitDone()) << first.Failure().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return m_pDlg->IsConnected(); })) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(accounts->currentText(), "work");
+    EXPECT_EQ(m_pDlg->Settings().SUser, "carol");
+
+    // Removing the account the window is on: asked, then back on the first.
+    m_boxes.clear();
+    choose("Remove this account...");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains("Remove the account work"))
+        << m_boxes[0].text.toStdString();
+    EXPECT_TRUE(second.WaitDone()) << second.Failure().toStdString();
+    EXPECT_EQ(m_pDlg->Settings().AccountCount(), 1);
+    EXPECT_EQ(accounts->currentText(), "bob@127.0.0.1");
+    EXPECT_EQ(accounts->findText("Remove this account..."), -1);
+
+    // A new account is set up in Connect; cancelled, it goes again.
+    bool asked = false;
+    WhenModal<CConnectDlg>(
+        [&](CConnectDlg& dlg)
+        {
+            asked = true;
+            EXPECT_TRUE(dlg.Item<QLineEdit>(IDC_SERVER)->text().isEmpty());
+            dlg.done(IDCANCEL);
+        });
+    choose("New account...");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(m_pDlg->Settings().AccountCount(), 1);
+    EXPECT_EQ(m_pDlg->Settings().SUser, "bob");
+    EXPECT_EQ(accounts->currentText(), "bob@127.0.0.1");
 }

@@ -91,11 +91,10 @@ protected:
 TEST(HelpIds, TablesPairEachControlWithItsDialogsTopic)
 {
     const std::vector<std::pair<uint32_t, uint32_t>> inbox = {
-        {1000, 0x806603E8}, {1016, 0x806603F8}, {1018, 0x806603FA},
-        {1007, 0x806603EF}, {1024, 0x80660400}, {1008, 0x806603F0},
-        {1002, 0x806603EA}, {1021, 0x806603FD}, {1015, 0x806603F7},
-        {1017, 0x806603F9}, {1020, 0x806603FC}, {1013, 0x806603F5},
-        {1014, 0x806603F6}, {1041, 0x80660411}, {0, 0}};
+        {1000, 0x806603E8}, {1016, 0x806603F8}, {1018, 0x806603FA}, {1007, 0x806603EF},
+        {1024, 0x80660400}, {1008, 0x806603F0}, {1002, 0x806603EA}, {1021, 0x806603FD},
+        {1015, 0x806603F7}, {1017, 0x806603F9}, {1020, 0x806603FC}, {1013, 0x806603F5},
+        {1014, 0x806603F6}, {1041, 0x80660411}, {1045, 0x80660415}, {0, 0}};
     const std::vector<std::pair<uint32_t, uint32_t>> about = {{1012, 0x806403F4},
                                                               {1010, 0x806403F2},
                                                               {1014, 0x806403F6},
@@ -103,8 +102,9 @@ TEST(HelpIds, TablesPairEachControlWithItsDialogsTopic)
                                                               {0, 0}};
     // The Security list, which came later, has a row of its own at the end.
     const std::vector<std::pair<uint32_t, uint32_t>> connect = {
-        {1006, 0x808103EE}, {1004, 0x808103EC}, {1003, 0x808103EB}, {1005, 0x808103ED},
-        {1025, 0x80810401}, {1040, 0x80810410}, {1043, 0x80810413}, {0, 0}};
+        {1006, 0x808103EE}, {1004, 0x808103EC}, {1003, 0x808103EB},
+        {1005, 0x808103ED}, {1025, 0x80810401}, {1040, 0x80810410},
+        {1043, 0x80810413}, {1046, 0x80810416}, {0, 0}};
     // The Message page, which came later, has the viewer's first row.
     const std::vector<std::pair<uint32_t, uint32_t>> viewer = {
         {1044, 0x80830414}, {1019, 0x808303FB}, {0, 0}};

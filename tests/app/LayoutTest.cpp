@@ -47,3 +47,18 @@ TEST(MainLayout, TheFilterRowTakesItsPlaceFromTheList)
     EXPECT_EQ(l.log, plain.log);
     EXPECT_EQ(l.exit, plain.exit);
 }
+
+// The account choice stands between the filter box and the count, and
+// gives way in a narrow window so that the filter box keeps 60 pixels.
+TEST(MainLayout, TheAccountChoiceSitsBesideTheFilterAndGivesWay)
+{
+    const MainLayout l = ComputeMainLayout(600, 450, 75, 23, 40, 20, 120, 150);
+    EXPECT_EQ(l.filter, QRect(7, 7, 504 - 120 - 7 - 150 - 7, 20));
+    EXPECT_EQ(l.account, QRect(7 + 504 - 120 - 7 - 150, 7, 150, 20));
+    EXPECT_EQ(l.filterCount, QRect(7 + 504 - 120, 7, 120, 20));
+    // 75 * 4 + 21 wide, the smallest window: 225 for the row.
+    const MainLayout narrow = ComputeMainLayout(321, 450, 75, 23, 40, 20, 120, 150);
+    EXPECT_EQ(narrow.filter.width(), 60);
+    EXPECT_EQ(narrow.account.width(), 225 - 120 - 60 - 14);
+    EXPECT_EQ(narrow.account.right() + 1 + 7, narrow.filterCount.left());
+}

@@ -262,10 +262,11 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     QApplication::processEvents();
     const QRect connect = dlg.GetItemRect(IDC_CONNECT);
     const QRect topLines = dlg.GetItemRect(IDC_TOPLINES);
-    const MainLayout expected =
-        ComputeMainLayout(800, 600, connect.width(), connect.height(), topLines.width(),
-                          topLines.height(), dlg.GetItemRect(IDC_FILTER_COUNT).width());
+    const MainLayout expected = ComputeMainLayout(
+        800, 600, connect.width(), connect.height(), topLines.width(), topLines.height(),
+        dlg.GetItemRect(IDC_FILTER_COUNT).width(), dlg.GetItemRect(IDC_ACCOUNT).width());
     EXPECT_EQ(dlg.GetItemRect(IDC_FILTER), expected.filter);
+    EXPECT_EQ(dlg.GetItemRect(IDC_ACCOUNT), expected.account);
     EXPECT_EQ(dlg.GetItemRect(IDC_MESSAGES), expected.list);
     EXPECT_EQ(dlg.GetItemRect(IDC_LOG), expected.log);
     EXPECT_EQ(dlg.GetItemRect(IDOK).topLeft(), expected.exit);

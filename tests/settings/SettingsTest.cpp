@@ -420,3 +420,70 @@ TEST_F(SettingsStore, SaveThatCannotWriteSaysWhichFileAndWhy)
     EXPECT_TRUE(s.SaveSettings());
     EXPECT_TRUE(s.SaveFailure().isEmpty());
 }
+
+// Accounts after the first live in the array Accounts, each with the same
+// value names and a secret of its own; the first stays at the top level,
+// where a file of an earlier version has it and an earlier version finds it.
+TEST_F(SettingsStore, AccountsAfterTheFirstAreAnArrayWithSecretsOfTheirOwn)
+{
+    {
+        CSettings s = Filled("first-pw");
+        EXPECT_EQ(s.AccountCount(), 1);
+        EXPECT_EQ(s.AccountName(0), "ann@pop.example.org");
+        ASSERT_TRUE(s.SaveSettings());
+    }
+    const QByteArray earlier = ConfText();
+    EXPECT_FALSE(earlier.contains("Accounts")) << earlier.constData();
+    EXPECT_FALSE(earlier.contains("Name")) << earlier.constData();
+    {
+        CSettings s;
+        EXPECT_EQ(s.AddAccount("second"), 1);
+        EXPECT_EQ(s.CurrentAccount(), 1);
+        EXPECT_TRUE(s.Server.isEmpty());
+        EXPECT_EQ(s.Security, int32_t(Security::Stls));
+        s.Server = "mail.example.net";
+        s.Port = 995;
+        s.SUser = "bob";
+        s.Pass = "second-pw";
+        s.Save = 1;
+        ASSERT_TRUE(s.SaveSettings());
+    }
+    const QByteArray text = ConfText();
+    for (const char* line :
+         {"size=1", "1\\Name=second", "1\\Server=mail.example.net", "1\\SUser=bob", "1\\Port=995"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.constData();
+    EXPECT_FALSE(text.contains("second-pw"));
+    // The top level is the first account still.
+    QSettings raw(ConfPath(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value("Server").toString(), "pop.example.org");
+    EXPECT_EQ(raw.value("SUser").toString(), "ann");
+
+    CSettings s;
+    ASSERT_EQ(s.AccountCount(), 2);
+    EXPECT_EQ(s.CurrentAccount(), 0);
+    EXPECT_EQ(s.Pass, "first-pw");
+    EXPECT_EQ(s.FindAccount("second"), 1);
+    EXPECT_EQ(s.FindAccount("nobody"), -1);
+    s.SelectAccount(1);
+    EXPECT_EQ(s.Server, "mail.example.net");
+    EXPECT_EQ(s.Port, 995);
+    EXPECT_EQ(s.Pass, "second-pw");
+    // Saved while the second is current, the first stays on top.
+    ASSERT_TRUE(s.SaveSettings());
+    EXPECT_EQ(ConfText(), text);
+    s.SelectAccount(0);
+    EXPECT_EQ(s.Pass, "first-pw");
+
+    // Save off in the second: its password goes, where it logs in stays.
+    s.SelectAccount(1);
+    s.Save = 0;
+    ASSERT_TRUE(s.SaveSettings());
+    EXPECT_TRUE(s.Pass.isEmpty());
+    EXPECT_EQ(CSettings().AccountName(1), "second");
+    // Removed, it leaves nothing behind.
+    s.SelectAccount(0);
+    s.RemoveAccount(1);
+    EXPECT_EQ(s.AccountCount(), 1);
+    ASSERT_TRUE(s.SaveSettings());
+    EXPECT_EQ(ConfText(), earlier);
+}
