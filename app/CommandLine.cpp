@@ -29,6 +29,9 @@ QByteArray UsageText()
            "  --help         print these options and exit\n"
            "  --self-check   start, show the main window, say where the help file is, and exit\n"
            "  --account NAME start on the account of that name\n"
+           "  --find-settings ADDRESS\n"
+           "                 print the POP3 server, port, security and login of an e-mail\n"
+           "                 address, and where they were found, and exit\n"
            "\n"
            "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
            "Settings live in ~/.config/Quorvik/Mailvane.conf.\n";
@@ -51,13 +54,18 @@ CCommandLine ParseCommandLine(const QStringList& args)
         // Qt takes both -option and --option.
         const QString single = arg.startsWith("--") ? arg.mid(1) : arg;
         if (arg == "--version" || arg == "-v")
-            return {CCommandLine::Action::Version, VersionText(), {}};
+            return {CCommandLine::Action::Version, VersionText(), {}, {}};
         if (arg == "--help" || arg == "-h")
-            return {CCommandLine::Action::Help, UsageText(), {}};
+            return {CCommandLine::Action::Help, UsageText(), {}, {}};
         if (arg == "--self-check")
             line.action = CCommandLine::Action::SelfCheck;
         else if (arg == "--account" && i + 1 < args.size())
             line.account = args[++i].toUtf8();
+        else if (arg == "--find-settings" && i + 1 < args.size())
+        {
+            line.action = CCommandLine::Action::FindSettings;
+            line.address = args[++i].toUtf8();
+        }
         else if (arg.startsWith("--account="))
             line.account = arg.mid(int(std::strlen("--account="))).toUtf8();
         else if (kQtValueOptions.contains(single) && i + 1 < args.size())
@@ -69,6 +77,7 @@ CCommandLine ParseCommandLine(const QStringList& args)
                     (arg.startsWith('-') ? "mailvane: unknown option '"
                                          : "mailvane: unexpected argument '") +
                         arg.toLocal8Bit() + "'\nTry 'mailvane --help' for the options.\n",
+                    {},
                     {}};
     }
     return line;

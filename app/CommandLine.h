@@ -9,16 +9,19 @@ struct CCommandLine
 {
     enum class Action
     {
-        Run,       // start the program
-        Version,   // print the version and exit
-        Help,      // print the options and exit
-        SelfCheck, // show the main window, report the help file, exit
-        Error      // a bad option: the message, and exit status 2
+        Run,          // start the program
+        Version,      // print the version and exit
+        Help,         // print the options and exit
+        SelfCheck,    // show the main window, report the help file, exit
+        FindSettings, // print what an address's settings are, and exit
+        Error         // a bad option: the message, and exit status 2
     };
     Action action = Action::Run;
     QByteArray message;
     // --account NAME: the account to start on.
     QByteArray account;
+    // --find-settings ADDRESS: the address.
+    QByteArray address;
 };
 
 // args without the program's name. Needs no display, so that --version and

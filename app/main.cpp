@@ -1,11 +1,37 @@
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
+#include "inbox/AccountSetup.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
 #include "settings/SettingsNames.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
+
+namespace
+{
+// mailvane --find-settings: no window, so no display is needed.
+int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kApplication);
+    QCoreApplication::setOrganizationName(kOrganisation);
+    QByteArrayList sources = CSettings::AutoconfigSources();
+    if (sources.isEmpty())
+        sources = DefaultAutoconfigSources();
+    const CFoundSettings found = FindSettings(address, sources);
+    for (const QString& problem : found.problems)
+        std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
+    if (!found.found)
+    {
+        std::fprintf(stderr, "mailvane: no POP3 settings found for '%s'\n", address.constData());
+        return 1;
+    }
+    std::fputs(FoundSettingsText(found).constData(), stdout);
+    return 0;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,6 +49,8 @@ int main(int argc, char** argv)
     case CCommandLine::Action::Error:
         std::fputs(line.message.constData(), stderr);
         return 2;
+    case CCommandLine::Action::FindSettings:
+        return PrintFoundSettings(argc, argv, line.address);
     case CCommandLine::Action::Run:
     case CCommandLine::Action::SelfCheck:
         break;

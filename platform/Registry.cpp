@@ -190,6 +190,23 @@ bool CRegistryKey::QueryString(const char* name, QByteArray& value, qsizetype li
     return true;
 }
 
+bool CRegistryKey::QueryStringList(const char* name, QByteArrayList& values, qsizetype limit) const
+{
+    if (!m_pSettings || !m_pSettings->contains(name))
+        return false;
+    values.clear();
+    const QVariant v = m_pSettings->value(name);
+    const QStringList texts =
+        v.typeId() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()};
+    for (const QString& text : texts)
+    {
+        const QByteArray bytes = text.trimmed().toLocal8Bit();
+        if (!bytes.isEmpty() && bytes.size() + 1 <= limit && !bytes.contains('\0'))
+            values.append(bytes);
+    }
+    return true;
+}
+
 void CRegistryKey::SetDword(const char* name, int32_t value)
 {
     if (m_pSettings && m_bWritable)

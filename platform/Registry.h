@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     // limit bytes: a text of limit bytes or more fails, as does a missing
     // value or one that is not text.
     bool QueryString(const char* name, QByteArray& value, qsizetype limit) const;
+    // A list of texts, as a hand-edited file writes one ("a, b") or as one
+    // text; each entry within limit as above. Fails when the value is missing.
+    bool QueryStringList(const char* name, QByteArrayList& values, qsizetype limit) const;
     void SetDword(const char* name, int32_t value);
     void SetString(const char* name, const QByteArray& value);
     // The value is no longer stored (nothing happens when it was not).

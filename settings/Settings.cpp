@@ -342,6 +342,15 @@ void CSettings::SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth
                      static_cast<int32_t>(method));
 }
 
+QByteArrayList CSettings::AutoconfigSources()
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    QByteArrayList sources;
+    if (!key.OpenForRead() || !key.QueryStringList("Autoconfig/Sources", sources, kTextCapacity))
+        sources.clear();
+    return sources;
+}
+
 bool CSettings::SaveSettings()
 {
     Stored(m_nCurrent) = {*this, {m_inKeyring[0], m_inKeyring[1]}};

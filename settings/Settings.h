@@ -86,6 +86,10 @@ public:
     // none known); stored at once.
     static ::Auth StrongestLogin(const QByteArray& server, int32_t port);
     static void SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth method);
+    // [Autoconfig] Sources: the places asked for an address's settings,
+    // URL templates with {domain} and {email}; empty when the file names
+    // none (the caller's defaults then).
+    static QByteArrayList AutoconfigSources();
 
     int AccountCount() const { return int(m_accounts.size()); }
     int CurrentAccount() const { return m_nCurrent; }

@@ -1,0 +1,306 @@
+#include "inbox/AccountSetup.h"
+
+#include "platform/net/Wait.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <memory>
+
+namespace
+{
+struct Provider
+{
+    const char* domains; // the mail domains, separated by spaces
+    const char* server;
+    ::Auth auth;
+};
+
+// The large providers that offer POP3, all over SSL/TLS on 995. Google and
+// Microsoft take nothing but OAuth 2.0 from a program; the others take the
+// password (often one made for the program in the account's settings).
+constexpr Provider kProviders[] = {
+    {"gmail.com googlemail.com", "pop.gmail.com", ::Auth::OAuth2},
+    {"outlook.com hotmail.com hotmail.co.uk hotmail.de hotmail.fr live.com live.de msn.com",
+     "outlook.office365.com", ::Auth::OAuth2},
+    {"yahoo.com yahoo.co.uk yahoo.de yahoo.fr ymail.com", "pop.mail.yahoo.com", ::Auth::Automatic},
+    {"aol.com aim.com", "pop.aol.com", ::Auth::Automatic},
+    {"gmx.de gmx.net gmx.at gmx.ch gmx.com", "pop.gmx.net", ::Auth::Automatic},
+    {"web.de", "pop3.web.de", ::Auth::Automatic},
+    {"mail.ru inbox.ru list.ru bk.ru", "pop.mail.ru", ::Auth::Automatic},
+    {"yandex.ru yandex.com ya.ru", "pop.yandex.ru", ::Auth::Automatic},
+    {"zoho.com zohomail.com", "pop.zoho.com", ::Auth::Automatic},
+    {"fastmail.com fastmail.fm", "pop.fastmail.com", ::Auth::Automatic},
+};
+
+// Past the transfer's own timeout, how long the wait goes on before it ends
+// the transfer itself.
+constexpr int kLastResortMs = 1000;
+
+// How much an autoconfig entry's security protects: more is better.
+int Strength(::Security security)
+{
+    switch (security)
+    {
+    case ::Security::Tls:
+        return 2;
+    case ::Security::Stls:
+        return 1;
+    case ::Security::None:
+        break;
+    }
+    return 0;
+}
+
+// The trust store the POP3 connections use too: the system's, or the one
+// SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL reads them.
+QSslConfiguration TrustStore()
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    const QString file = qEnvironmentVariable("SSL_CERT_FILE");
+    const QString dirs = qEnvironmentVariable("SSL_CERT_DIR");
+    if (file.isEmpty() && dirs.isEmpty())
+        return config;
+    QList<QSslCertificate> authorities;
+    if (!file.isEmpty())
+        authorities += QSslCertificate::fromPath(file);
+    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts))
+        authorities += QSslCertificate::fromPath(dir + "/*", QSsl::Pem,
+                                                 QSslCertificate::PatternSyntax::Wildcard);
+    config.setCaCertificates(authorities);
+    return config;
+}
+
+QByteArray FillUser(QByteArray pattern, const QByteArray& address)
+{
+    const QByteArray local = address.left(address.lastIndexOf('@'));
+    pattern.replace("%EMAILADDRESS%", address);
+    pattern.replace("%EMAILLOCALPART%", local);
+    pattern.replace("%EMAILDOMAIN%", AddressDomain(address));
+    return pattern;
+}
+} // namespace
+
+QByteArray AddressDomain(const QByteArray& address)
+{
+    const qsizetype at = address.lastIndexOf('@');
+    if (at <= 0 || at + 1 >= address.size())
+        return {};
+    const QByteArray domain = address.mid(at + 1).trimmed().toLower();
+    // A domain is letters, digits, dots and hyphens: anything else would
+    // change what the sources' addresses say.
+    for (const char c : domain)
+    {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'))
+            return {};
+    }
+    return domain;
+}
+
+CFoundSettings FindBuiltInSettings(const QByteArray& address)
+{
+    CFoundSettings found;
+    const QByteArray domain = AddressDomain(address);
+    if (domain.isEmpty())
+        return found;
+    for (const Provider& provider : kProviders)
+    {
+        if (!QByteArray(provider.domains).split(' ').contains(domain))
+            continue;
+        found.found = true;
+        found.server = provider.server;
+        found.port = kPop3TlsPort;
+        found.security = ::Security::Tls;
+        found.auth = provider.auth;
+        found.user = address.trimmed();
+        found.source = "built-in";
+        return found;
+    }
+    return found;
+}
+
+QByteArrayList DefaultAutoconfigSources()
+{
+    return {"https://autoconfig.{domain}/mail/config-v1.1.xml?emailaddress={email}",
+            "https://{domain}/.well-known/autoconfig/mail/config-v1.1.xml"};
+}
+
+QByteArray AutoconfigUrl(const QByteArray& source, const QByteArray& address)
+{
+    QByteArray url = source;
+    url.replace("{domain}", AddressDomain(address));
+    url.replace("{email}", address.trimmed().toPercentEncoding());
+    return url;
+}
+
+CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& address)
+{
+    CFoundSettings best;
+    QXmlStreamReader xml(document);
+    CFoundSettings entry;
+    bool inPop3 = false;
+    QString element;
+    while (!xml.atEnd())
+    {
+        switch (xml.readNext())
+        {
+        case QXmlStreamReader::StartElement:
+            element = xml.name().toString();
+            if (element == "incomingServer" && xml.attributes().value("type") == u"pop3")
+            {
+                inPop3 = true;
+                entry = {};
+                entry.port = kPop3Port;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+        {
+            if (!inPop3)
+                break;
+            const QByteArray text = xml.text().toString().trimmed().toUtf8();
+            if (element == "hostname")
+                entry.server = text;
+            else if (element == "port")
+                entry.port = text.toInt();
+            else if (element == "socketType")
+                entry.security = text == "SSL"        ? ::Security::Tls
+                                 : text == "STARTTLS" ? ::Security::Stls
+                                                      : ::Security::None;
+            else if (element == "username")
+                entry.user = FillUser(text, address);
+            else if (element == "authentication" && text == "OAuth2")
+                entry.auth = ::Auth::OAuth2;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == u"incomingServer" && inPop3)
+            {
+                inPop3 = false;
+                const bool usable = !entry.server.isEmpty() && entry.port > 0 && entry.port < 65536;
+                if (usable && (!best.found || Strength(entry.security) > Strength(best.security)))
+                {
+                    best = entry;
+                    best.found = true;
+                }
+            }
+            element.clear();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return {};
+    if (best.found)
+    {
+        best.source = "autoconfig";
+        // A host name is letters, digits, dots and hyphens.
+        for (const char c : best.server)
+        {
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'))
+                return {};
+        }
+    }
+    return best;
+}
+
+CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources, int budgetMs)
+{
+    CFoundSettings found = FindBuiltInSettings(address);
+    if (found.found || AddressDomain(address).isEmpty())
+        return found;
+    QNetworkAccessManager network;
+    const QSslConfiguration trust = TrustStore();
+    for (const QByteArray& source : sources)
+    {
+        const QByteArray url = AutoconfigUrl(source, address);
+        const QUrl target(QString::fromUtf8(url));
+        if (target.scheme() != "https")
+        {
+            found.problems << QString("%1: only HTTPS is asked").arg(QString::fromUtf8(url));
+            continue;
+        }
+        QNetworkRequest request(target);
+        // Never from HTTPS to HTTP, and not far.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setMaximumRedirectsAllowed(3);
+        request.setTransferTimeout(budgetMs);
+        request.setSslConfiguration(trust);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        bool tooLarge = false;
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [&](qint64 received, qint64)
+                         {
+                             if (received > kMostAutoconfigBytes && !tooLarge)
+                             {
+                                 tooLarge = true;
+                                 reply->abort();
+                             }
+                         });
+        // The transfer's own timeout ends it first; this is the last resort.
+        const CWaiter::End end = CWaiter().Until([&] { return reply->isFinished(); },
+                                                 MonotonicMs() + budgetMs + kLastResortMs);
+        if (end == CWaiter::End::Cancelled)
+        {
+            reply->abort();
+            found.problems << QString("%1: stopped by the user").arg(QString::fromUtf8(url));
+            return found;
+        }
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
+                              reply->error() == QNetworkReply::TimeoutError;
+        if (end != CWaiter::End::Done || (timedOut && !tooLarge))
+        {
+            reply->abort();
+            found.problems << QString("%1: no answer in %2 s")
+                                  .arg(QString::fromUtf8(url))
+                                  .arg(budgetMs / 1000);
+            continue;
+        }
+        if (tooLarge)
+        {
+            found.problems << QString("%1: more than %2 KB, no settings document")
+                                  .arg(QString::fromUtf8(url))
+                                  .arg(kMostAutoconfigBytes / 1024);
+            continue;
+        }
+        if (reply->error() != QNetworkReply::NoError)
+        {
+            found.problems << QString("%1: %2").arg(QString::fromUtf8(url), reply->errorString());
+            continue;
+        }
+        CFoundSettings parsed = ParseAutoconfig(reply->read(kMostAutoconfigBytes), address);
+        if (!parsed.found)
+        {
+            found.problems << QString("%1: names no POP3 server").arg(QString::fromUtf8(url));
+            continue;
+        }
+        parsed.sourceUrl = url;
+        if (parsed.user.isEmpty())
+            parsed.user = address.trimmed();
+        parsed.problems = found.problems;
+        return parsed;
+    }
+    return found;
+}
+
+QByteArray FoundSettingsText(const CFoundSettings& found)
+{
+    if (!found.found)
+        return {};
+    static const char* const kSecurity[] = {"None", "STARTTLS (STLS)", "SSL/TLS"};
+    static const char* const kAuth[] = {"Automatic", "Password (USER/PASS)", "SCRAM-SHA-256",
+                                        "APOP", "OAuth 2.0"};
+    QByteArray text = "server=" + found.server + "\nport=" + QByteArray::number(found.port) +
+                      "\nsecurity=" + kSecurity[int(found.security)] +
+                      "\nauthentication=" + kAuth[int(found.auth)] + "\nuser=" + found.user +
+                      "\nsource=" + found.source + "\n";
+    if (!found.sourceUrl.isEmpty())
+        text += "url=" + found.sourceUrl + "\n";
+    if (found.security == ::Security::None)
+        text += "warning=this server offers no encryption: the password would go as it is\n";
+    return text;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pop3/Pop3Protocol.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <cstdint>
+
+// Where an e-mail address's POP3 mailbox is, found from the address alone:
+// the server, port, security and login, what told us, and the user name.
+struct CFoundSettings
+{
+    bool found = false;
+    QByteArray server;
+    int32_t port = 0;
+    ::Security security = ::Security::None;
+    ::Auth auth = ::Auth::Automatic;
+    QByteArray user;
+    // "built-in" for the table of large providers; "autoconfig" and the
+    // document's address for a domain's own.
+    QByteArray source;
+    QByteArray sourceUrl;
+    // What went wrong on the way, one line a place asked, for the user.
+    QStringList problems;
+};
+
+// The domain of an address (after its last '@'), in lower case; empty when
+// it is no address.
+QByteArray AddressDomain(const QByteArray& address);
+
+// The large providers that offer POP3, by their mail domains; OAuth 2.0
+// where the provider takes nothing else from a program.
+CFoundSettings FindBuiltInSettings(const QByteArray& address);
+
+// The places mail programs publish their settings, with {domain} and
+// {email} to fill in, in the order they are asked.
+QByteArrayList DefaultAutoconfigSources();
+// A source with the address filled in (the address percent-encoded).
+QByteArray AutoconfigUrl(const QByteArray& source, const QByteArray& address);
+
+// The POP3 server a domain's autoconfig document (config-v1.1.xml) names:
+// of several, one with encryption before one without, SSL/TLS before
+// STARTTLS. Not found when it names none or is no such document.
+CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& address);
+
+// The largest autoconfig document read: a real one is a few kilobytes.
+inline constexpr qsizetype kMostAutoconfigBytes = 256 * 1024;
+// How long one source may take.
+inline constexpr int kAutoconfigBudgetMs = 10000;
+
+// The table first, then each autoconfig source, over HTTPS alone with the
+// certificate checked, each within budgetMs (Escape ends the wait).
+CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources,
+                            int budgetMs = kAutoconfigBudgetMs);
+
+// The lines mailvane --find-settings prints.
+QByteArray FoundSettingsText(const CFoundSettings& found);

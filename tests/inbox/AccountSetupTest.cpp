@@ -1,0 +1,185 @@
+// Finding an address's settings: the table of large providers, and a
+// domain's autoconfig document from a real HTTPS server of the tests' own.
+#include "inbox/AccountSetup.h"
+#include "tests/support/TestCertificates.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+TEST(AccountSetup, TheLargeProvidersAreKnownByTheirDomains)
+{
+    const struct
+    {
+        const char* address;
+        const char* server;
+        Auth auth;
+    } cases[] = {
+        {"alice@gmail.com", "pop.gmail.com", Auth::OAuth2},
+        {"Alice@GoogleMail.com", "pop.gmail.com", Auth::OAuth2},
+        {"bob@outlook.com", "outlook.office365.com", Auth::OAuth2},
+        {"bob@hotmail.com", "outlook.office365.com", Auth::OAuth2},
+        {"carol@yahoo.com", "pop.mail.yahoo.com", Auth::Automatic},
+        {"dan@aol.com", "pop.aol.com", Auth::Automatic},
+        {"eve@gmx.de", "pop.gmx.net", Auth::Automatic},
+        {"eve@web.de", "pop3.web.de", Auth::Automatic},
+        {"ivan@mail.ru", "pop.mail.ru", Auth::Automatic},
+        {"ivan@yandex.ru", "pop.yandex.ru", Auth::Automatic},
+        {"zed@zoho.com", "pop.zoho.com", Auth::Automatic},
+        {"fay@fastmail.com", "pop.fastmail.com", Auth::Automatic},
+    };
+    for (const auto& c : cases)
+    {
+        const CFoundSettings found = FindBuiltInSettings(c.address);
+        ASSERT_TRUE(found.found) << c.address;
+        EXPECT_EQ(found.server, c.server) << c.address;
+        EXPECT_EQ(found.port, 995);
+        EXPECT_EQ(found.security, Security::Tls);
+        EXPECT_EQ(found.auth, c.auth) << c.address;
+        EXPECT_EQ(found.user, c.address);
+        EXPECT_EQ(found.source, "built-in");
+    }
+    for (const char* other : {"alice@example.org", "no-at-sign", "x@", "x@gmail.com/evil"})
+        EXPECT_FALSE(FindBuiltInSettings(other).found) << other;
+    EXPECT_EQ(FoundSettingsText(FindBuiltInSettings("alice@gmail.com")),
+              "server=pop.gmail.com\nport=995\nsecurity=SSL/TLS\nauthentication=OAuth 2.0\n"
+              "user=alice@gmail.com\nsource=built-in\n");
+}
+
+TEST(AccountSetup, ASourceIsFilledWithTheAddressPercentEncoded)
+{
+    EXPECT_EQ(
+        AutoconfigUrl(DefaultAutoconfigSources()[0], "a+b@Example.ORG"),
+        "https://autoconfig.example.org/mail/config-v1.1.xml?emailaddress=a%2Bb%40Example.ORG");
+    EXPECT_EQ(AutoconfigUrl(DefaultAutoconfigSources()[1], "a@example.org"),
+              "https://example.org/.well-known/autoconfig/mail/config-v1.1.xml");
+}
+
+namespace
+{
+// The tests' HTTPS server (tests/support/autoconfig/server.py), with a
+// certificate of the test authority, which this process trusts.
+class Autoconfig : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TrustTestAuthority();
+        ASSERT_TRUE(m_dir.isValid());
+        const QString portFile = m_dir.path() + "/port";
+        m_server.start("/usr/bin/python3",
+                       {MV_SOURCE_DIR "/tests/support/autoconfig/server.py",
+                        TestCertificate("good"), TestCertificateKey("good"), portFile});
+        ASSERT_TRUE(m_server.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(portFile) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        QFile file(portFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the server did not come up";
+        m_nPort = file.readAll().toInt();
+    }
+    void TearDown() override
+    {
+        m_server.closeWriteChannel();
+        if (!m_server.waitForFinished(3000))
+            m_server.kill();
+    }
+    QByteArray Source(const char* kind) const
+    {
+        return "https://localhost:" + QByteArray::number(m_nPort) + '/' + kind +
+               "/{domain}?e={email}";
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    int m_nPort = 0;
+};
+} // namespace
+
+// A domain's own document, the strongest POP3 entry of it; each hostile
+// answer is a problem said in words, and the next source is asked.
+TEST_F(Autoconfig, TheDomainsDocumentIsReadAndHostileAnswersAreSaid)
+{
+    const QByteArray address = "alice@example.test";
+    const CFoundSettings good = FindSettings(address, {Source("nothing"), Source("good")}, 5000);
+    ASSERT_TRUE(good.found) << good.problems.join('\n').toStdString();
+    EXPECT_EQ(good.server, "pop.example.test");
+    EXPECT_EQ(good.port, 995);
+    EXPECT_EQ(good.security, Security::Tls);
+    EXPECT_EQ(good.user, "alice");
+    EXPECT_EQ(good.source, "autoconfig");
+    EXPECT_EQ(good.sourceUrl, "https://localhost:" + QByteArray::number(m_nPort) +
+                                  "/good/example.test?e=alice%40example.test");
+    EXPECT_EQ(good.problems.size(), 1) << "the 404 before it";
+
+    // Without encryption on offer it is found, and the text says so.
+    const CFoundSettings plain = FindSettings(address, {Source("plain")}, 5000);
+    ASSERT_TRUE(plain.found);
+    EXPECT_EQ(plain.security, Security::None);
+    EXPECT_TRUE(FoundSettingsText(plain).contains("warning=this server offers no encryption"));
+
+    const struct
+    {
+        const char* kind;
+        const char* problem;
+    } hostile[] = {
+        {"huge", "more than 256 KB"},
+        {"malformed", "names no POP3 server"},
+        {"to-http", "localhost"},
+        {"slow", "no answer in 1 s"},
+    };
+    for (const auto& h : hostile)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const CFoundSettings found = FindSettings(address, {Source(h.kind)}, 1500);
+        EXPECT_FALSE(found.found) << h.kind;
+        EXPECT_LT(clock.elapsed(), 5000) << h.kind;
+        ASSERT_EQ(found.problems.size(), 1) << h.kind;
+        EXPECT_TRUE(found.problems[0].contains(h.problem))
+            << h.kind << ": " << found.problems[0].toStdString();
+    }
+    // Plain HTTP is never asked.
+    const CFoundSettings http = FindSettings(address, {"http://localhost:1/{domain}"}, 1500);
+    EXPECT_FALSE(http.found);
+    ASSERT_EQ(http.problems.size(), 1);
+    EXPECT_TRUE(http.problems[0].contains("only HTTPS"));
+}
+
+// mailvane --find-settings, as a user runs it: the built-in table for a
+// large provider, and the domain's document at a source the settings file
+// names.
+TEST_F(Autoconfig, FindSettingsOnTheCommandLinePrintsWhatWasFoundAndWhere)
+{
+    const QString config = m_dir.path() + "/config";
+    QDir().mkpath(config + "/Quorvik");
+    QFile conf(config + "/Quorvik/Mailvane.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Autoconfig]\nSources=\"" + Source("good") + "\"\n");
+    conf.close();
+    const auto run = [&](const QString& address, QByteArray& out)
+    {
+        QProcess mailvane;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config);
+        mailvane.setProcessEnvironment(env);
+        mailvane.start(MV_MAILVANE_EXE, {"--find-settings", address});
+        EXPECT_TRUE(mailvane.waitForFinished(20000));
+        out = mailvane.readAllStandardOutput();
+        return mailvane.exitCode();
+    };
+    QByteArray out;
+    EXPECT_EQ(run("alice@gmail.com", out), 0);
+    for (const char* line : {"server=pop.gmail.com\n", "port=995\n", "security=SSL/TLS\n",
+                             "authentication=OAuth 2.0\n", "source=built-in\n"})
+        EXPECT_TRUE(out.contains(line)) << line << out.constData();
+    EXPECT_EQ(run("alice@example.test", out), 0);
+    for (const char* line :
+         {"server=pop.example.test\n", "port=995\n", "user=alice\n", "source=autoconfig\n"})
+        EXPECT_TRUE(out.contains(line)) << line << out.constData();
+}
