@@ -1,12 +1,14 @@
 #include "app/ConnectDlg.h"
 
 #include "help/HtmlHelp.h"
+#include "inbox/AccountSetup.h"
 #include "pop3/Pop3Protocol.h"
 #include "res/HelpIds.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace
@@ -24,6 +26,7 @@ CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNE
         {Notify::SelChange, IDC_SECURITY, Call(&CConnectDlg::OnSecurityChanged)},
         {Notify::SelChange, IDC_AUTH, Call(&CConnectDlg::ApplyAuthRule)},
         {Notify::Clicked, IDC_HELP_CONNECT, Call(&CConnectDlg::OnHelpButton)},
+        {Notify::Clicked, IDC_FIND, Call(&CConnectDlg::OnFind)},
         {Notify::ShowWindow, kAnyId, Call(&CConnectDlg::OnShowWindow)},
     });
 }
@@ -39,6 +42,7 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, IDC_SAVE, m_bSave);
     DDX_Check(dx, IDC_AUTO, m_bAuto);
     DDX_Text(dx, IDC_ACCOUNT_NAME, m_strAccountName);
+    DDX_Text(dx, IDC_EMAIL, m_strEmail);
     DDX_Control(dx, IDC_AUTO, m_chkAuto);
 }
 
@@ -85,6 +89,59 @@ void CConnectDlg::OnHelpButton()
     ShowHtmlHelp(this, kHelpConnectTopic, HH_DISPLAY_TOC, 0);
 }
 
+QByteArray CConnectDlg::AccountName() const
+{
+    if (!m_strAccountName.isEmpty())
+        return m_strAccountName;
+    return m_strEmail.isEmpty() ? m_strUser + '@' + m_strServer : m_strEmail;
+}
+
+void CConnectDlg::OnFind()
+{
+    // A port that is not a number has had its message already.
+    if (!UpdateData(true))
+        return;
+    auto* said = Item<QLabel>(IDC_FOUND);
+    if (AddressDomain(m_strEmail).isEmpty())
+    {
+        said->setText("Please enter an e-mail address, such as alice@example.org.");
+        return;
+    }
+    said->setText(QString("Looking for the settings of %1... (Esc stops)")
+                      .arg(QString::fromUtf8(m_strEmail)));
+    BeginWaitCursor();
+    const CFoundSettings found = FindSettings(m_strEmail, m_autoconfigSources);
+    EndWaitCursor();
+    if (!found.found)
+    {
+        QString text = QString("No settings found for %1; please enter them yourself.")
+                           .arg(QString::fromUtf8(m_strEmail));
+        if (!found.problems.isEmpty())
+            text += ' ' + found.problems.first();
+        said->setText(text);
+        return;
+    }
+    m_strServer = found.server;
+    m_nPort = uint32_t(found.port);
+    m_nSecurity = int(found.security);
+    m_nAuth = int(found.auth);
+    m_strUser = found.user;
+    UpdateData(false);
+    ApplyAuthRule();
+    const QStringList securities = {"no encryption", "STARTTLS", "SSL/TLS"};
+    const QStringList logins = {"Automatic", "USER/PASS", "SCRAM-SHA-256", "APOP", "OAuth 2.0"};
+    QString text = QString("%1, port %2, %3, %4 login: ")
+                       .arg(QString::fromUtf8(found.server))
+                       .arg(found.port)
+                       .arg(securities.value(m_nSecurity), logins.value(m_nAuth));
+    text += found.source == "built-in"
+                ? QString("from Mailvane's list of providers.")
+                : QString("from %1.").arg(QString::fromUtf8(found.sourceUrl));
+    if (found.security == Security::None)
+        text += " This server offers no encryption: your password would go unprotected.";
+    said->setText(text);
+}
+
 void CConnectDlg::OnSecurityChanged()
 {
     // The usual port follows the choice; a port of the user's own stays.
@@ -107,8 +164,7 @@ void CConnectDlg::OnOkClicked()
         MessageBox(this, kNoServer, MbIcon::Warning, MbButtons::Ok);
         return;
     }
-    const QByteArray name =
-        m_strAccountName.isEmpty() ? m_strUser + '@' + m_strServer : m_strAccountName;
+    const QByteArray name = AccountName();
     if (m_otherAccountNames.contains(name))
     {
         MessageBox(this, QString(kNameTaken).arg(QString::fromUtf8(name)), MbIcon::Warning,

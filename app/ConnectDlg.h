@@ -33,6 +33,12 @@ public:
     QByteArray m_strAccountName;
     // The names the other accounts go by, which this one may not take.
     QByteArrayList m_otherAccountNames;
+    QByteArray m_strEmail;
+    // The name the account will go by: its own, else the e-mail address,
+    // else user@server.
+    QByteArray AccountName() const;
+    // Where Find asks after the built-in table (URL templates).
+    QByteArrayList m_autoconfigSources;
     QCheckBox* m_chkAuto = nullptr;
 
 protected:
@@ -45,6 +51,8 @@ private:
     void OnShowWindow();
     void OnSecurityChanged();
     void OnHelpButton();
+    // The address's settings into the fields, and what was found where.
+    void OnFind();
     // "Login automatically" only while "Save login information" is ticked.
     void ApplySaveRule();
     // The password box is for the methods that send one.

@@ -5,6 +5,7 @@
 #include "app/MessageColumns.h"
 #include "help/AboutDlg.h"
 #include "help/HtmlHelp.h"
+#include "inbox/AccountSetup.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
@@ -179,6 +180,9 @@ bool CInboxDlg::AskAndConnect()
 {
     CConnectDlg dlg(this);
     dlg.m_strAccountName = m_settings.Name;
+    dlg.m_autoconfigSources = CSettings::AutoconfigSources();
+    if (dlg.m_autoconfigSources.isEmpty())
+        dlg.m_autoconfigSources = DefaultAutoconfigSources();
     for (int i = 0; i < m_settings.AccountCount(); ++i)
     {
         if (i != m_settings.CurrentAccount())
@@ -204,7 +208,8 @@ bool CInboxDlg::AskAndConnect()
     m_settings.Server = dlg.m_strServer;
     m_settings.Save = dlg.m_bSave;
     m_settings.Auto = dlg.m_bAuto;
-    m_settings.Name = dlg.m_strAccountName;
+    // Named by the address it was set up from, unless the user named it.
+    m_settings.Name = dlg.m_strAccountName.isEmpty() ? dlg.m_strEmail : dlg.m_strAccountName;
     FillAccounts();
     ConnectToServer();
     return true;

@@ -53,6 +53,8 @@ inline constexpr HelpIdRow kConnectHelpIds[] = {
     HelpRow(IDD_CONNECT, IDC_SECURITY),
     HelpRow(IDD_CONNECT, IDC_AUTH),
     HelpRow(IDD_CONNECT, IDC_ACCOUNT_NAME),
+    HelpRow(IDD_CONNECT, IDC_EMAIL),
+    HelpRow(IDD_CONNECT, IDC_FIND),
     {0, 0},
 };
 

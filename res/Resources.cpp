@@ -52,6 +52,11 @@ constexpr ControlTemplate kConnectControls[] = {
     {IDC_HELP_CONNECT, K::PushButton, "&Help", 180, 120, 50, 14, kTabStop},
     {IDC_STATIC, K::Static, "Account &name:", 7, 141, 49, 8, kLeft | kGroup},
     {IDC_ACCOUNT_NAME, K::Edit, "", 59, 139, 112, 14, kBorder | kAutoHScroll | kTabStop},
+    // Setting up from an address: what was found, and where, goes below.
+    {IDC_STATIC, K::Static, "E-mail &address:", 7, 160, 50, 8, kLeft | kGroup},
+    {IDC_EMAIL, K::Edit, "", 59, 158, 112, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_FIND, K::PushButton, "&Find", 180, 158, 50, 14, kTabStop},
+    {IDC_FOUND, K::Static, "", 7, 176, 223, 26, kLeft | kNoPrefix, "Settings found"},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -96,7 +101,7 @@ constexpr ControlTemplate kHtmlWarnControls[] = {
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
-    {IDD_CONNECT, "Connect", 8, 237, 160, kCaption | kModalFrame, kConnectControls},
+    {IDD_CONNECT, "Connect", 8, 237, 209, kCaption | kModalFrame, kConnectControls},
     {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},

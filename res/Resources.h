@@ -62,6 +62,9 @@ enum : int
     IDC_READER = 1044,
     IDC_ACCOUNT = 1045,
     IDC_ACCOUNT_NAME = 1046,
+    IDC_EMAIL = 1047,
+    IDC_FIND = 1048,
+    IDC_FOUND = 1049,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

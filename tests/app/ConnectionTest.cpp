@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -584,4 +585,32 @@ TEST_F(Connection, SwitchingAccountsDisconnectsFirstAndAsksAboutDeletions)
     EXPECT_EQ(m_pDlg->Settings().AccountCount(), 1);
     EXPECT_EQ(m_pDlg->Settings().SUser, "bob");
     EXPECT_EQ(accounts->currentText(), "bob@127.0.0.1");
+}
+
+// Set up from an address: Find fills in the server, port, security and
+// login, and says what it found and where; the account is named by the
+// address.
+TEST_F(Connection, FindFillsConnectFromTheAddressAndNamesTheAccountByIt)
+{
+    Open();
+    QString said;
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_EMAIL, "not an address");
+            QTest::mouseClick(dlg.Item<QPushButton>(IDC_FIND), Qt::LeftButton);
+            EXPECT_TRUE(dlg.Item<QLabel>(IDC_FOUND)->text().contains("Please enter an e-mail"));
+            Fill(dlg, IDC_EMAIL, "alice@gmail.com");
+            QTest::mouseClick(dlg.Item<QPushButton>(IDC_FIND), Qt::LeftButton);
+            said = dlg.Item<QLabel>(IDC_FOUND)->text();
+            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_SERVER)->text(), "pop.gmail.com");
+            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_PORT)->text(), "995");
+            EXPECT_EQ(dlg.Item<QComboBox>(IDC_SECURITY)->currentText(), "SSL/TLS");
+            EXPECT_EQ(dlg.Item<QComboBox>(IDC_AUTH)->currentText(), "OAuth 2.0");
+            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_USER)->text(), "alice@gmail.com");
+            EXPECT_FALSE(dlg.Item<QLineEdit>(IDC_PASSWORD)->isEnabled());
+            dlg.done(IDCANCEL);
+        });
+    EXPECT_EQ(said, "pop.gmail.com, port 995, SSL/TLS, OAuth 2.0 login: from Mailvane's list of "
+                    "providers.");
 }

@@ -101,10 +101,17 @@ TEST(HelpIds, TablesPairEachControlWithItsDialogsTopic)
                                                               {0xFFFFFFFF, 0x8064FFFF},
                                                               {0, 0}};
     // The Security list, which came later, has a row of its own at the end.
-    const std::vector<std::pair<uint32_t, uint32_t>> connect = {
-        {1006, 0x808103EE}, {1004, 0x808103EC}, {1003, 0x808103EB},
-        {1005, 0x808103ED}, {1025, 0x80810401}, {1040, 0x80810410},
-        {1043, 0x80810413}, {1046, 0x80810416}, {0, 0}};
+    const std::vector<std::pair<uint32_t, uint32_t>> connect = {{1006, 0x808103EE},
+                                                                {1004, 0x808103EC},
+                                                                {1003, 0x808103EB},
+                                                                {1005, 0x808103ED},
+                                                                {1025, 0x80810401},
+                                                                {1040, 0x80810410},
+                                                                {1043, 0x80810413},
+                                                                {1046, 0x80810416},
+                                                                {1047, 0x80810417},
+                                                                {1048, 0x80810418},
+                                                                {0, 0}};
     // The Message page, which came later, has the viewer's first row.
     const std::vector<std::pair<uint32_t, uint32_t>> viewer = {
         {1044, 0x80830414}, {1019, 0x808303FB}, {0, 0}};
