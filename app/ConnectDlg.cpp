@@ -110,7 +110,8 @@ void CConnectDlg::OnFind()
     said->setText(QString("Looking for the settings of %1... (Esc stops)")
                       .arg(QString::fromUtf8(m_strEmail)));
     BeginWaitCursor();
-    const CFoundSettings found = FindSettings(m_strEmail, m_autoconfigSources);
+    const CFoundSettings found =
+        FindSettings(m_strEmail, m_autoconfigSources, kAutoconfigBudgetMs, m_strDnsServer);
     EndWaitCursor();
     if (!found.found)
     {
@@ -134,9 +135,12 @@ void CConnectDlg::OnFind()
                        .arg(QString::fromUtf8(found.server))
                        .arg(found.port)
                        .arg(securities.value(m_nSecurity), logins.value(m_nAuth));
-    text += found.source == "built-in"
-                ? QString("from Mailvane's list of providers.")
-                : QString("from %1.").arg(QString::fromUtf8(found.sourceUrl));
+    if (found.source == "built-in")
+        text += "from Mailvane's list of providers.";
+    else if (found.source == "SRV")
+        text += QString("from the domain's SRV record %1.").arg(QString::fromUtf8(found.sourceUrl));
+    else
+        text += QString("from %1.").arg(QString::fromUtf8(found.sourceUrl));
     if (found.security == Security::None)
         text += " This server offers no encryption: your password would go unprotected.";
     said->setText(text);

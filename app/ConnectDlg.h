@@ -39,6 +39,8 @@ public:
     QByteArray AccountName() const;
     // Where Find asks after the built-in table (URL templates).
     QByteArrayList m_autoconfigSources;
+    // The DNS server asked for SRV records; empty: the system's.
+    QByteArray m_strDnsServer;
     QCheckBox* m_chkAuto = nullptr;
 
 protected:

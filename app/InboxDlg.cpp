@@ -183,6 +183,7 @@ bool CInboxDlg::AskAndConnect()
     dlg.m_autoconfigSources = CSettings::AutoconfigSources();
     if (dlg.m_autoconfigSources.isEmpty())
         dlg.m_autoconfigSources = DefaultAutoconfigSources();
+    dlg.m_strDnsServer = CSettings::AutoconfigDnsServer();
     for (int i = 0; i < m_settings.AccountCount(); ++i)
     {
         if (i != m_settings.CurrentAccount())

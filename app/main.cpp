@@ -20,7 +20,8 @@ int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
     QByteArrayList sources = CSettings::AutoconfigSources();
     if (sources.isEmpty())
         sources = DefaultAutoconfigSources();
-    const CFoundSettings found = FindSettings(address, sources);
+    const CFoundSettings found =
+        FindSettings(address, sources, kAutoconfigBudgetMs, CSettings::AutoconfigDnsServer());
     for (const QString& problem : found.problems)
         std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
     if (!found.found)

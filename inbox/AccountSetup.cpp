@@ -1,5 +1,6 @@
 #include "inbox/AccountSetup.h"
 
+#include "inbox/SrvLookup.h"
 #include "platform/net/Wait.h"
 
 #include <QNetworkAccessManager>
@@ -8,6 +9,7 @@
 #include <QSslConfiguration>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -39,6 +41,17 @@ constexpr Provider kProviders[] = {
 // Past the transfer's own timeout, how long the wait goes on before it ends
 // the transfer itself.
 constexpr int kLastResortMs = 1000;
+
+// A host name is letters, digits, dots and hyphens: nothing else may
+// change what a lookup or a certificate check is about.
+bool IsHostName(const QByteArray& name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(),
+                                          [](char c) {
+                                              return std::isalnum(static_cast<unsigned char>(c)) ||
+                                                     c == '.' || c == '-';
+                                          });
+}
 
 // How much an autoconfig entry's security protects: more is better.
 int Strength(::Security security)
@@ -198,16 +211,51 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
     {
         best.source = "autoconfig";
         // A host name is letters, digits, dots and hyphens.
-        for (const char c : best.server)
-        {
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'))
-                return {};
-        }
+        if (!IsHostName(best.server))
+            return {};
     }
     return best;
 }
 
-CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources, int budgetMs)
+namespace
+{
+// RFC 6186: the service over TLS first, then the plain one, which gets
+// STARTTLS, so that the password goes out protected or not without a word.
+CFoundSettings FindSrvSettings(const QByteArray& address, int budgetMs, const QByteArray& dnsServer,
+                               QStringList& problems)
+{
+    const struct
+    {
+        const char* service;
+        ::Security security;
+    } services[] = {{"_pop3s._tcp.", ::Security::Tls}, {"_pop3._tcp.", ::Security::Stls}};
+    for (const auto& s : services)
+    {
+        const QByteArray name = s.service + AddressDomain(address);
+        const CSrvTarget target = LookUpSrv(name, dnsServer, budgetMs);
+        if (!target.problem.isEmpty())
+            problems << QString("SRV %1: %2").arg(QString::fromUtf8(name), target.problem);
+        QByteArray host = target.host;
+        if (host.endsWith('.'))
+            host.chop(1);
+        if (!IsHostName(host) || target.port == 0)
+            continue;
+        CFoundSettings found;
+        found.found = true;
+        found.server = host;
+        found.port = target.port;
+        found.security = s.security;
+        found.user = address.trimmed();
+        found.source = "SRV";
+        found.sourceUrl = name;
+        return found;
+    }
+    return {};
+}
+} // namespace
+
+CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources, int budgetMs,
+                            const QByteArray& dnsServer)
 {
     CFoundSettings found = FindBuiltInSettings(address);
     if (found.found || AddressDomain(address).isEmpty())
@@ -284,7 +332,10 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         parsed.problems = found.problems;
         return parsed;
     }
-    return found;
+    QStringList problems = found.problems;
+    CFoundSettings srv = FindSrvSettings(address, budgetMs, dnsServer, problems);
+    srv.problems = problems;
+    return srv;
 }
 
 QByteArray FoundSettingsText(const CFoundSettings& found)

@@ -18,7 +18,7 @@ struct CFoundSettings
     ::Auth auth = ::Auth::Automatic;
     QByteArray user;
     // "built-in" for the table of large providers; "autoconfig" and the
-    // document's address for a domain's own.
+    // document's address for a domain's own; "SRV" and the record's name.
     QByteArray source;
     QByteArray sourceUrl;
     // What went wrong on the way, one line a place asked, for the user.
@@ -50,9 +50,11 @@ inline constexpr qsizetype kMostAutoconfigBytes = 256 * 1024;
 inline constexpr int kAutoconfigBudgetMs = 10000;
 
 // The table first, then each autoconfig source, over HTTPS alone with the
-// certificate checked, each within budgetMs (Escape ends the wait).
+// certificate checked, then the domain's SRV records (RFC 6186:
+// _pop3s._tcp, then _pop3._tcp) asked of dnsServer ("HOST:PORT"; empty:
+// the system's), each within budgetMs (Escape ends the wait).
 CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources,
-                            int budgetMs = kAutoconfigBudgetMs);
+                            int budgetMs = kAutoconfigBudgetMs, const QByteArray& dnsServer = {});
 
 // The lines mailvane --find-settings prints.
 QByteArray FoundSettingsText(const CFoundSettings& found);

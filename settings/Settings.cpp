@@ -351,6 +351,15 @@ QByteArrayList CSettings::AutoconfigSources()
     return sources;
 }
 
+QByteArray CSettings::AutoconfigDnsServer()
+{
+    CRegistryKey key(kOrganisation, kApplication);
+    QByteArray server;
+    if (!key.OpenForRead() || !key.QueryString("Autoconfig/DnsServer", server, kTextCapacity))
+        server.clear();
+    return server.trimmed();
+}
+
 bool CSettings::SaveSettings()
 {
     Stored(m_nCurrent) = {*this, {m_inKeyring[0], m_inKeyring[1]}};

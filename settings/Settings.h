@@ -90,6 +90,9 @@ public:
     // URL templates with {domain} and {email}; empty when the file names
     // none (the caller's defaults then).
     static QByteArrayList AutoconfigSources();
+    // [Autoconfig] DnsServer: "HOST:PORT" of the DNS server asked for SRV
+    // records; empty: the system's.
+    static QByteArray AutoconfigDnsServer();
 
     int AccountCount() const { return int(m_accounts.size()); }
     int CurrentAccount() const { return m_nCurrent; }

@@ -1,14 +1,18 @@
 // Finding an address's settings: the table of large providers, and a
 // domain's autoconfig document from a real HTTPS server of the tests' own.
 #include "inbox/AccountSetup.h"
+#include "inbox/SrvLookup.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 TEST(AccountSetup, TheLargeProvidersAreKnownByTheirDomains)
@@ -182,4 +186,93 @@ TEST_F(Autoconfig, FindSettingsOnTheCommandLinePrintsWhatWasFoundAndWhere)
     for (const char* line :
          {"server=pop.example.test\n", "port=995\n", "user=alice\n", "source=autoconfig\n"})
         EXPECT_TRUE(out.contains(line)) << line << out.constData();
+}
+
+namespace
+{
+// A real DNS server (dnsmasq) on a loopback port of its own, serving the
+// SRV records of a few test domains and nothing else.
+class Srv : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("dnsmasq", {"/usr/sbin", "/usr/bin"}).isEmpty())
+        {
+            if (qEnvironmentVariable("CI") == "true")
+                FAIL() << "dnsmasq is not installed (run scripts/install-deps)";
+            GTEST_SKIP() << "*** dnsmasq is not installed: skipping the SRV tests ***";
+        }
+        // A port nobody uses now: taken for a moment, then let go.
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        m_nPort = probe.localPort();
+        probe.close();
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start(QStandardPaths::findExecutable("dnsmasq", {"/usr/sbin", "/usr/bin"}),
+                       {"--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv",
+                        "--no-hosts", "--listen-address=127.0.0.1", "--bind-interfaces",
+                        "--pid-file=", "--user=" + qEnvironmentVariable("USER", "root"),
+                        "--port=" + QString::number(m_nPort), "--local=/test/",
+                        "--srv-host=_pop3s._tcp.tls.test,pop.tls.test,995,0,0",
+                        "--srv-host=_pop3s._tcp.tls.test,backup.tls.test,1995,10,0",
+                        "--host-record=pop.tls.test,127.0.0.1",
+                        "--host-record=backup.tls.test,127.0.0.1",
+                        "--srv-host=_pop3._tcp.plain.test,pop.plain.test,110",
+                        "--host-record=pop.plain.test,127.0.0.1",
+                        "--srv-host=_pop3s._tcp.broken.test,nowhere.broken.test,995"});
+        ASSERT_TRUE(m_server.waitForStarted());
+        // Up when it answers for a name it serves.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 &&
+               LookUpSrv("_pop3s._tcp.tls.test", Server(), 500).host.isEmpty())
+            QThread::msleep(50);
+    }
+    void TearDown() override
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000))
+            m_server.kill();
+    }
+    QByteArray Server() const { return "127.0.0.1:" + QByteArray::number(m_nPort); }
+
+    QProcess m_server;
+    uint16_t m_nPort = 0;
+};
+} // namespace
+
+// After the table and autoconfig, RFC 6186's records: the TLS service of
+// the lowest priority first, the plain one with STARTTLS, and a record
+// whose target does not resolve said so.
+TEST_F(Srv, TheDomainsRecordsAreAskedOfARealDnsServer)
+{
+    const struct
+    {
+        const char* address;
+        const char* server;
+        int port;
+        Security security;
+    } cases[] = {
+        {"alice@tls.test", "pop.tls.test", 995, Security::Tls},
+        {"alice@plain.test", "pop.plain.test", 110, Security::Stls},
+    };
+    for (const auto& c : cases)
+    {
+        const CFoundSettings found = FindSettings(c.address, {}, 3000, Server());
+        ASSERT_TRUE(found.found) << c.address << ": " << found.problems.join('\n').toStdString()
+                                 << "\n"
+                                 << m_server.readAll().toStdString();
+        EXPECT_EQ(found.server, c.server);
+        EXPECT_EQ(found.port, c.port);
+        EXPECT_EQ(found.security, c.security);
+        EXPECT_EQ(found.source, "SRV");
+        EXPECT_EQ(found.user, c.address);
+    }
+    const CFoundSettings broken = FindSettings("alice@broken.test", {}, 3000, Server());
+    EXPECT_FALSE(broken.found);
+    ASSERT_FALSE(broken.problems.isEmpty());
+    EXPECT_TRUE(broken.problems[0].contains("nowhere.broken.test, which does not resolve"))
+        << broken.problems[0].toStdString();
+    EXPECT_FALSE(FindSettings("alice@unknown.test", {}, 3000, Server()).found);
 }
