@@ -42,18 +42,20 @@ protected:
     // A saved login to the server that is used at start.
     void StoreAutomaticLogin(const Server& server)
     {
-        Store(
-            [&](CSettings& s)
-            {
-                s.Save = 1;
-                s.Auto = 1;
-                s.Server = "127.0.0.1";
-                s.Port = server.Port();
-                s.SUser = "bob";
-                s.Pass = "pw";
-                s.Auth = static_cast<int32_t>(Auth::UserPass);
-                s.Security = static_cast<int32_t>(Security::None);
-            });
+        Store([&](CSettings& s) { AutomaticLogin(s, server, "bob", "pw"); });
+    }
+    // The current account logs in to the server by itself, in the clear.
+    static void AutomaticLogin(CAccount& account, const Server& server, const QByteArray& user,
+                               const QByteArray& password)
+    {
+        account.Save = 1;
+        account.Auto = 1;
+        account.Server = "127.0.0.1";
+        account.Port = server.Port();
+        account.SUser = user;
+        account.Pass = password;
+        account.Auth = static_cast<int32_t>(Auth::UserPass);
+        account.Security = static_cast<int32_t>(Security::None);
     }
 };
 } // namespace
@@ -521,13 +523,7 @@ TEST_F(Connection, SwitchingAccountsDisconnectsFirstAndAsksAboutDeletions)
         [&](CSettings& s)
         {
             s.AddAccount("work");
-            s.Save = s.Auto = 1;
-            s.Server = "127.0.0.1";
-            s.Port = second.Port();
-            s.SUser = "carol";
-            s.Pass = "pw2";
-            s.Auth = static_cast<int32_t>(Auth::UserPass);
-            s.Security = static_cast<int32_t>(Security::None);
+            AutomaticLogin(s, second, "carol", "pw2");
         });
     Open();
     auto* accounts = m_pDlg->Item<QComboBox>(IDC_ACCOUNT);
