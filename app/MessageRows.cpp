@@ -21,22 +21,17 @@ constexpr QByteArray CMessageHeaders::*kHeaderColumns[] = {
     &CMessageHeaders::m_strDate, &CMessageHeaders::m_strJunk};
 static_assert(std::size(kHeaderColumns) == CMessageRows::kJunk - CMessageRows::kFrom + 1);
 
-const QByteArray& HeaderOf(const CMessageHeaders& headers, int column)
+const QByteArray& ValueOf(const CMessageHeaders& headers, int column)
 {
     return headers.*kHeaderColumns[column - CMessageRows::kFrom];
 }
 
-const QByteArray* HeaderOf(const CMessageInfo& record, int column)
-{
-    return column >= CMessageRows::kFrom && column <= CMessageRows::kJunk
-               ? &HeaderOf(record.Headers(), column)
-               : nullptr;
-}
-
-// The columns the filter looks in.
-constexpr int kFilteredColumns[] = {CMessageRows::kFrom, CMessageRows::kTo, CMessageRows::kSubject};
-
 } // namespace
+
+const QByteArray* CMessageRows::HeaderOf(const CMessageInfo& record, int column)
+{
+    return column >= kFrom && column <= kJunk ? &ValueOf(record.Headers(), column) : nullptr;
+}
 
 QString CMessageRows::CellText(const CMessageInfo& record, int column) const
 {
@@ -79,7 +74,7 @@ void CMessageRows::UpdateTexts()
         const CMessageHeaders& headers = record.Headers();
         for (int column = kFrom; column <= kJunk; ++column)
         {
-            const QByteArray& raw = HeaderOf(headers, column);
+            const QByteArray& raw = ValueOf(headers, column);
             if (NeedsDecoding(raw))
                 m_decoded.insert(&raw, DecodeHeaderText(raw));
         }
@@ -127,7 +122,7 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
         const CMessageHeaders& headers = record.Headers();
         for (int column = kFrom; column <= kJunk; ++column)
         {
-            const QByteArray& raw = HeaderOf(headers, column);
+            const QByteArray& raw = ValueOf(headers, column);
             const auto decoded = m_decoded.constFind(&raw);
             const int width = decoded != m_decoded.cend() ? list.GetStringWidth(*decoded)
                                                           : CListCtrl::AsciiWidth(advances, raw);
@@ -189,70 +184,6 @@ void CMessageRows::Reorder()
     m_orderStamp = Now();
     m_nSortedColumn = m_nSortColumn;
     m_bSortedAscending = m_bAscending;
-}
-
-void CMessageRows::SetFilter(const QString& text)
-{
-    m_filter.clear();
-    AppendFilterText(text, m_filter);
-}
-
-void CMessageRows::UpdateHaystack()
-{
-    if (m_haystackStamp == Now())
-        return;
-    UpdateTexts();
-    m_haystack.clear();
-    m_haystackEnds.clear();
-    m_haystackEnds.reserve(size_t(m_messages.GetCount()));
-    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
-    {
-        const CMessageInfo& record = m_messages.GetNext(pos);
-        if (record.HasHeaders())
-        {
-            for (const int column : kFilteredColumns)
-            {
-                // A line break between the columns: what is typed matches
-                // within one of them, never across two.
-                // Only a value that needed decoding is looked up: a lookup
-                // in a large table costs more than the value's bytes.
-                // Only a value's beginning, as much as a column shows: a
-                // hostile kilobyte-long subject must not slow every key.
-                const QByteArray* raw = HeaderOf(record, column);
-                if (!NeedsDecoding(*raw))
-                    AppendAsciiFilterText(raw->left(kMostFilteredChars), m_haystack);
-                else if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
-                    AppendFilterText(QStringView(*decoded).left(kMostFilteredChars), m_haystack);
-                m_haystack += '\n';
-            }
-        }
-        m_haystackEnds.push_back(m_haystack.size());
-    }
-    m_haystackStamp = Now();
-}
-
-void CMessageRows::Refilter()
-{
-    m_shown.clear();
-    if (m_filter.empty())
-        return;
-    UpdateHaystack();
-    const std::string_view filter(m_filter);
-    // No value holds a line break (folded lines are joined): such a text,
-    // pasted, is in none of them, whatever the line breaks between the
-    // columns here would say.
-    if (filter.find('\n') != std::string_view::npos)
-        return;
-    const int count = static_cast<int>(m_messages.GetCount());
-    for (int row = 0; row < count; ++row)
-    {
-        const int index = m_order.empty() ? row : m_order[size_t(row)];
-        const size_t start = index == 0 ? 0 : m_haystackEnds[size_t(index) - 1];
-        const std::string_view texts(m_haystack.data() + start,
-                                     m_haystackEnds[size_t(index)] - start);
-        if (texts.find(filter) != std::string_view::npos)
-            m_shown.push_back(index);
-    }
 }
 
 void CMessageRows::SortUp()

@@ -104,6 +104,9 @@ private:
     };
     Stamp Now() const;
     POSITION At(int row) const;
+    // The raw value a header column shows of a record; null for the
+    // number columns.
+    static const QByteArray* HeaderOf(const CMessageInfo& record, int column);
     // The order chosen, into m_order (empty: list order).
     void Reorder();
     // Sorts the records by the sort column, ascending, into m_ascending.
