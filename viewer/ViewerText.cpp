@@ -139,8 +139,7 @@ QByteArray HtmlPageContent(const CMessagePreview& preview, const QByteArray& tri
         return kUtf8Mark.toByteArray() + preview.html.toUtf8();
     if (!preview.isMime && trimmedText.toLower().contains("<html"))
         return HtmlPiece(trimmedText);
-    const QString text =
-        BrokenLongLines(preview.textIsHtml ? TextOfHtml(preview.text) : preview.text);
+    // Without an HTML part, the text is a plain part's.
     return kUtf8Mark.toByteArray() + "<pre style=\"white-space: pre-wrap\">" +
-           text.toHtmlEscaped().toUtf8() + "</pre>";
+           BrokenLongLines(preview.text).toHtmlEscaped().toUtf8() + "</pre>";
 }
