@@ -1,159 +1,95 @@
-// From a process's start to a listed mailbox, beside curl and Python's
-// poplib, in one run against one server: a forked POP3 server that serves
-// a LIST of N messages at once, or with --dovecot a private Dovecot with N
-// small messages (warmed by one LIST first, so that its index is built). Each contender is a fresh
-// process, timed from its start until it has the list: Mailvane until its window's title shows the
-// mailbox total, the peers until they exit after LIST. Prints medians, the
-// ratios to the peers, and each one's peak resident size.
+// From a process's start to a listed mailbox, beside curl, Python's poplib,
+// mpop and an empty Qt dialog, in one run against one server: a forked POP3
+// server that serves a LIST of N messages at once, or with --dovecot a
+// private Dovecot with N small messages (warmed by one LIST first, so that
+// its index is built). Each contender is a fresh process, started with
+// posix_spawn (a forked copy of this program would count this program's
+// memory as the contender's peak), timed from its start until it has the
+// list: the installed Mailvane, as a user has it on the desktop, until its
+// window's title shows the mailbox total; the empty dialog until its first
+// title change; the peers until they exit. Runs on the display DISPLAY
+// names, else on a private Xvfb with openbox. Prints medians, the ratios to
+// the peers, each one's CPU time to its end (the windows': to the title)
+// and peak resident size.
 //
 //   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot]
-//
-// Mailvane here is this program run again with --child: the same start as
-// the installed program (a QApplication and the main window with its
-// automatic login), offscreen, watched for its title.
-#include "app/InboxApp.h"
 #include "bench/ChildServer.h"
 #include "bench/Peers.h"
 #include "bench/StoredLogin.h"
-#include "res/Resources.h"
-#include "settings/SettingsNames.h"
+#include "bench/TitleWatch.h"
 #include "tests/support/DovecotFixture.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace
 {
-// Tells the parent, on its pipe, the moment a window's title shows a
-// mailbox total; then lets the window lay out and paint its rows, reports
-// the peak resident size and ends the process.
-class CListedWatch : public QObject
-{
-public:
-    explicit CListedWatch(int fd) : m_fd(fd) {}
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::WindowTitleChange && object->isWidgetType())
-        {
-            static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
-            if (!m_bListed && listed.match(static_cast<QWidget*>(object)->windowTitle()).hasMatch())
-            {
-                m_bListed = true;
-                (void)!::write(m_fd, "listed\n", 7);
-                QTimer::singleShot(0,
-                                   [this]
-                                   {
-                                       QCoreApplication::processEvents();
-                                       rusage usage{};
-                                       ::getrusage(RUSAGE_SELF, &usage);
-                                       const std::string line =
-                                           "peak " + std::to_string(usage.ru_maxrss) + "\n";
-                                       (void)!::write(m_fd, line.data(), line.size());
-                                       ::_exit(0);
-                                   });
-            }
-        }
-        return QObject::eventFilter(object, event);
-    }
-
-private:
-    int m_fd;
-    bool m_bListed = false;
-};
-
-int RunChild(int argc, char** argv, int fd)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kApplication);
-    QApplication::setOrganizationName(kOrganisation);
-    CListedWatch watch(fd);
-    app.installEventFilter(&watch);
-    CInboxApp theApp;
-    theApp.InitInstance();
-    return 1; // the window closed without a listing
-}
-
 struct Run
 {
     double seconds = -1;
+    double cpuMs = 0;
     long peakKb = 0;
 };
 
-// Runs args as a new process, timed to its "listed" line on the pipe named
-// by MV_BENCH_FD when waitForListed, else to its exit; the peak resident
-// size is the one it reports after the listing, else the kernel's.
-Run Spawn(const std::vector<std::string>& args, bool waitForListed)
+// Runs args as a new process, timed to its exit, or with a watch until a
+// window of it shows a listed mailbox's title; such a one is left to lay
+// out and paint for a moment, then ended.
+Run Spawn(const std::vector<std::string>& args, CTitleWatch* watch)
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (watch)
+        watch->Clear();
     QElapsedTimer clock;
     clock.start();
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        ::close(pipeFds[0]);
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const std::string fd = std::to_string(pipeFds[1]);
-        ::setenv("MV_BENCH_FD", fd.c_str(), 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
     Run run;
-    char buffer[64] = {};
-    if (waitForListed)
+    if (watch)
     {
-        char first[8] = {};
-        if (::read(pipeFds[0], first, 7) != 7 || std::strncmp(first, "listed\n", 7) != 0)
-            waitForListed = false, run.seconds = -2;
-        else
-            run.seconds = clock.nsecsElapsed() / 1e9;
-    }
-    ssize_t got = 0;
-    if (waitForListed)
-    {
-        for (ssize_t n; got < ssize_t(sizeof buffer) - 1 &&
-                        (n = ::read(pipeFds[0], buffer + got, sizeof buffer - 1 - got)) > 0;)
-            got += n;
+        static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
+        const bool seen = watch->WaitForTitle(listed, 120000);
+        run.seconds = clock.nsecsElapsed() / 1e9;
+        run.cpuMs = ProcessCpuMs(pid);
+        ::usleep(300 * 1000);
+        run.peakKb = ProcessPeakKb(pid);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return seen ? run : Run{};
     }
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    if (run.seconds == -2)
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    if (!waitForListed)
-        run.seconds = clock.nsecsElapsed() / 1e9;
-    ::close(pipeFds[0]);
-    if (waitForListed)
-    {
-        if (got <= 0 || std::strncmp(buffer, "peak ", 5) != 0)
-            return {};
-        run.peakKb = std::atol(buffer + 5);
-    }
-    else
-    {
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return {};
-        run.peakKb = usage.ru_maxrss;
-    }
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakKb = usage.ru_maxrss;
     return run;
 }
 
@@ -166,7 +102,7 @@ assert len(lines) == int(sys.argv[2]), len(lines)
 p.quit()
 )";
 
-void Compare(const std::string& self, int messages, int repeats, bool dovecot)
+void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot)
 {
     uint16_t port = 0;
     pid_t server = 0;
@@ -188,32 +124,52 @@ void Compare(const std::string& self, int messages, int repeats, bool dovecot)
     else
         server = StartChildServer(port, ListBody(messages));
     const std::string portText = std::to_string(port);
-    const std::vector<std::pair<const char*, std::vector<std::string>>> contenders = {
-        {"mailvane", {self, "--child"}},
-        {"poplib", {kPython, "-c", kPoplib, portText, std::to_string(messages)}},
+    struct Contender
+    {
+        const char* name;
+        std::vector<std::string> args;
+        bool window;
+    };
+    std::vector<Contender> contenders = {
+        {"mailvane", {MV_MAILVANE}, true},
+        {"empty Qt", {MV_EMPTY_DIALOG}, true},
+        {"poplib", {kPython, "-c", kPoplib, portText, std::to_string(messages)}, false},
         {"curl",
          {"/usr/bin/curl", "-s", "-o", "/dev/null", "-u", "alice:secret",
-          "pop3://127.0.0.1:" + portText + "/"}},
+          "pop3://127.0.0.1:" + portText + "/"},
+         false},
     };
-    // The settings the child reads: an automatic login to this server.
     QTemporaryDir config;
+    // mpop asks STAT and UIDL, which only Dovecot answers here; it wants a
+    // delivery and a file for the unique ids even when it only counts.
+    if (dovecot && QFile::exists("/usr/bin/mpop"))
+        contenders.push_back(
+            {"mpop",
+             {"/usr/bin/mpop", "--host=127.0.0.1", "--port=" + portText, "--user=alice",
+              "--passwordeval=echo secret", "--auth=user", "--tls=off", "--status-only",
+              "--only-new=off", "--delivery=mda,/bin/true",
+              "--uidls-file=" + config.filePath("mpop-uidls").toStdString()},
+             false});
+    // The settings Mailvane reads: an automatic login to this server.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     StoreAutomaticLogin(port, "alice", "secret");
     if (dovecot)
-        Spawn(contenders[2].second, false); // the server builds its index
+        Spawn(contenders[3].args, nullptr); // the server builds its index
     std::vector<std::vector<double>> times(contenders.size());
+    std::vector<std::vector<double>> cpu(contenders.size());
     std::vector<long> peaks(contenders.size(), 0);
     // Interleaved, so that a busy moment of the machine falls on all alike.
     for (int r = 0; r < repeats; ++r)
         for (size_t c = 0; c < contenders.size(); ++c)
         {
-            const Run run = Spawn(contenders[c].second, c == 0);
+            const Run run = Spawn(contenders[c].args, contenders[c].window ? &watch : nullptr);
             if (run.seconds < 0)
             {
-                std::printf("  %s failed\n", contenders[c].first);
+                std::printf("  %s failed\n", contenders[c].name);
                 continue;
             }
             times[c].push_back(run.seconds);
+            cpu[c].push_back(run.cpuMs);
             peaks[c] = std::max(peaks[c], run.peakKb);
         }
     if (server)
@@ -224,26 +180,22 @@ void Compare(const std::string& self, int messages, int repeats, bool dovecot)
     for (size_t c = 0; c < contenders.size(); ++c)
     {
         const double t = Median(times[c]);
-        std::printf("  %-9s %8.3f s  peak %6.1f MB", contenders[c].first, t, peaks[c] / 1024.0);
+        std::printf("  %-9s %8.3f s  cpu %6.1f ms  peak %6.1f MB", contenders[c].name, t,
+                    Median(cpu[c]), peaks[c] / 1024.0);
         if (c > 0 && t > 0)
-            std::printf("   mailvane/%s = %.2f", contenders[c].first, mine / t);
+            std::printf("   mailvane/%s = %.2f", contenders[c].name, mine / t);
         std::printf("\n");
     }
+    std::printf("  mailvane cpu - empty Qt cpu = %.1f ms\n", Median(cpu[0]) - Median(cpu[1]));
     std::fflush(stdout);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        const char* fd = std::getenv("MV_BENCH_FD");
-        return RunChild(argc, argv, fd ? std::atoi(fd) : 1);
-    }
     if (argc >= 3 && std::strcmp(argv[1], "--serve") == 0)
     {
-        // For a profiler run of the child: a server of N messages until
+        // For a profiler run of Mailvane: a server of N messages until
         // killed, and the settings for it in XDG_CONFIG_HOME.
         uint16_t port = 0;
         StartChildServer(port, ListBody(std::atoi(argv[2])));
@@ -266,11 +218,15 @@ int main(int argc, char** argv)
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty())
-        sizes = {20000, 200000, 1000000};
-    char self[4096] = {};
-    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        sizes = {1000, 20000, 200000, 1000000};
+    CTitleWatch watch;
+    QString why;
+    if (!watch.Ok(why))
+    {
+        std::printf("no display: %s\n", qPrintable(why));
         return 1;
+    }
     for (int n : sizes)
-        Compare(self, n, repeats, dovecot);
+        Compare(watch, n, repeats, dovecot);
     return 0;
 }
