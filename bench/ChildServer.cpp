@@ -3,6 +3,8 @@
 #include "tests/support/Loopback.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -59,7 +61,20 @@ pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times)
         while (readCommand())
         {
             if (is("capa"))
-                sendText("+OK\r\nUSER\r\n.\r\n");
+                sendText("+OK\r\nUSER\r\nPIPELINING\r\n.\r\n");
+            else if (is("top "))
+            {
+                // A header block of its own for each message: "top N ...".
+                char headers[256];
+                const long number = std::strtol(line + 4, nullptr, 10);
+                const int size = std::snprintf(
+                    headers, sizeof headers,
+                    "+OK\r\nFrom: Sender %ld <s%ld@example.org>\r\nTo: alice@example.org\r\n"
+                    "Subject: Message number %ld\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n"
+                    "\r\n.\r\n",
+                    number, number % 97, number);
+                sendAll(headers, size_t(size));
+            }
             else if (is("list"))
             {
                 sendText("+OK\r\n");

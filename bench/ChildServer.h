@@ -5,8 +5,9 @@
 #include <sys/types.h>
 
 // A POP3 server in a child process, so that its memory is not counted with
-// the program's: it logs anyone in (USER and PASS, which CAPA offers) and
-// answers "list" with "+OK", then listBody repeated times times, then ".";
+// the program's: it logs anyone in (USER and PASS, which CAPA offers, with
+// PIPELINING) and answers "list" with "+OK", then listBody repeated times
+// times, then "."; "top N L" with a header block of its own for message N;
 // "dele", "rset" and "noop" it takes with "+OK". The child only sends and
 // receives: a process forked from one with threads must not allocate.
 // Stop it with StopChildServer.

@@ -1,6 +1,7 @@
-// Delete and Reset on a listed mailbox of 100000 messages, through the main
-// window, offscreen, against a server in a child process that takes them at
-// once: what the window itself costs for each.
+// Delete, Reset and a click on a row in a listed mailbox of 100000
+// messages whose headers Details has read, through the main window in a
+// 1920x1080 window, offscreen, against a server in a child process that
+// takes the commands at once: what the window itself costs for each.
 #include "app/InboxDlg.h"
 #include "app/InputGate.h"
 #include "bench/ChildServer.h"
@@ -9,10 +10,21 @@
 #include "res/Resources.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
-static void BM_DeleteAndReset(benchmark::State& state)
+namespace
+{
+enum class Action
+{
+    Delete,
+    Reset,
+    Click
+};
+
+void Command(benchmark::State& state, Action action)
 {
     const int n = int(state.range(0));
     uint16_t port = 0;
@@ -24,38 +36,63 @@ static void BM_DeleteAndReset(benchmark::State& state)
     {
         CInboxDlg dlg;
         dlg.Create();
+        dlg.resize(1920, 1080);
         QApplication::processEvents(); // the automatic login and listing, once shown
         if (dlg.Messages().GetCount() != n)
             state.SkipWithError("the listing is incomplete");
+        dlg.OnCommand(IDC_DETAILS);
+        if (!dlg.Messages().GetAt(dlg.Messages().FindIndex(n - 1)).HasHeaders())
+            state.SkipWithError("Details read no headers");
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents(); // laid out and painted, as after any command
         CListCtrl* list = dlg.ListView();
-        const bool reset = state.range(1) != 0;
+        const int rowHeight = list->rowHeight(0);
         int row = 0;
         for (auto _ : state)
         {
-            if (reset)
-            {
-                state.PauseTiming();
-                list->selectRow(row++ % n);
-                emit list->ItemClicked();
+            state.PauseTiming();
+            const int visible = row++ % 20;
+            list->selectRow(visible);
+            emit list->ItemClicked();
+            if (action == Action::Reset)
                 dlg.OnCommand(IDC_DELETE);
-                QApplication::processEvents();
-                state.ResumeTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            switch (action)
+            {
+            case Action::Delete:
+                dlg.OnCommand(IDC_DELETE);
+                break;
+            case Action::Reset:
                 dlg.OnCommand(IDC_RESET);
-            }
-            else
-            {
-                state.PauseTiming();
-                list->selectRow(row++ % n);
-                emit list->ItemClicked();
-                state.ResumeTiming();
-                dlg.OnCommand(IDC_DELETE);
+                break;
+            case Action::Click:
+                // A click on the next row, as the mouse gives it.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  QPoint(40, (visible + 1) * rowHeight + rowHeight / 2));
+                break;
             }
             QApplication::processEvents(); // the view lays out and paints the rows
         }
+        if (action != Action::Reset)
+            dlg.OnCommand(IDC_RESET);
     }
     StopChildServer(server);
 }
-BENCHMARK(BM_DeleteAndReset)
-    ->ArgsProduct({{100000}, {0, 1}})
-    ->ArgNames({"records", "reset"})
-    ->Unit(benchmark::kMillisecond);
+} // namespace
+
+static void BM_Delete(benchmark::State& state)
+{
+    Command(state, Action::Delete);
+}
+static void BM_Reset(benchmark::State& state)
+{
+    Command(state, Action::Reset);
+}
+static void BM_ClickOnARow(benchmark::State& state)
+{
+    Command(state, Action::Click);
+}
+BENCHMARK(BM_Delete)->Arg(100000)->ArgName("records")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reset)->Arg(100000)->ArgName("records")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickOnARow)->Arg(100000)->ArgName("records")->Unit(benchmark::kMillisecond);

@@ -12,7 +12,10 @@
 // the peers, each one's CPU time to its end (the windows': to the title)
 // and peak resident size.
 //
-//   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot]
+//   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot] [--window PROGRAM]...
+//
+// --window adds a program of one's own, timed as the empty dialog is (for
+// trying what a library or a widget costs at start).
 #include "bench/ChildServer.h"
 #include "bench/Peers.h"
 #include "bench/StoredLogin.h"
@@ -102,7 +105,8 @@ assert len(lines) == int(sys.argv[2]), len(lines)
 p.quit()
 )";
 
-void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot)
+void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot,
+             const std::vector<std::string>& windows)
 {
     uint16_t port = 0;
     pid_t server = 0;
@@ -139,6 +143,8 @@ void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot)
           "pop3://127.0.0.1:" + portText + "/"},
          false},
     };
+    for (const std::string& window : windows)
+        contenders.push_back({window.c_str(), {window}, true});
     QTemporaryDir config;
     // mpop asks STAT and UIDL, which only Dovecot answers here; it wants a
     // delivery and a file for the unique ids even when it only counts.
@@ -208,12 +214,15 @@ int main(int argc, char** argv)
     std::vector<int> sizes;
     int repeats = 5;
     bool dovecot = false;
+    std::vector<std::string> windows;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc)
             repeats = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--dovecot") == 0)
             dovecot = true;
+        else if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc)
+            windows.push_back(argv[++i]);
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -227,6 +236,6 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int n : sizes)
-        Compare(watch, n, repeats, dovecot);
+        Compare(watch, n, repeats, dovecot, windows);
     return 0;
 }
