@@ -63,6 +63,7 @@ static void BM_Details(benchmark::State& state)
     const auto us = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
     double userUs = 0;
     double sysUs = 0;
+    double firstUs = -1; // the session's first Details, on its own
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -79,12 +80,15 @@ static void BM_Details(benchmark::State& state)
         ::getrusage(RUSAGE_THREAD, &after);
         userUs += us(after.ru_utime) - us(before.ru_utime);
         sysUs += us(after.ru_stime) - us(before.ru_stime);
+        if (firstUs < 0)
+            firstUs = userUs + sysUs;
         state.ResumeTiming();
     }
     const double messages = double(n) * double(state.iterations());
     state.counters["user_us_per_msg"] = userUs / messages;
     state.counters["sys_us_per_msg"] = sysUs / messages;
     state.counters["cpu_us_per_msg"] = (userUs + sysUs) / messages;
+    state.counters["first_cpu_us_per_msg"] = firstUs / n;
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["us_per_message"] =
         benchmark::Counter(static_cast<double>(n) * state.iterations(),

@@ -41,7 +41,7 @@ double RunPeer(const QString& tool, uint16_t port, int limit)
 }
 
 // Seconds Details takes in the main window, logged in through port: the
-// first of the session (which asks CAPA), then again (which knows).
+// first of the session, then again.
 std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrowthKb)
 {
     {
@@ -94,7 +94,7 @@ void Compare(const char* title, uint16_t port, int n, int repeats)
     const double rawWork = Median(raw);
     std::printf("\n%s, %d messages, median of %d\n", title, n, repeats);
     std::printf("  %-34s %9s %9s\n", "", "seconds", "vs raw");
-    std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details (asks CAPA)", Median(mailvane),
+    std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details, first", Median(mailvane),
                 Median(mailvane) / rawWork);
     std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details again", Median(again),
                 Median(again) / rawWork);
