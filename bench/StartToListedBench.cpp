@@ -2,15 +2,15 @@
 // mpop and an empty Qt dialog, in one run against one server: a forked POP3
 // server that serves a LIST of N messages at once, or with --dovecot a
 // private Dovecot with N small messages (warmed by one LIST first, so that
-// its index is built). Each contender is a fresh process, started with
-// posix_spawn (a forked copy of this program would count this program's
-// memory as the contender's peak), timed from its start until it has the
-// list: the installed Mailvane, as a user has it on the desktop, until its
-// window's title shows the mailbox total; the empty dialog until its first
-// title change; the peers until they exit. Runs on the display DISPLAY
-// names, else on a private Xvfb with openbox. Prints medians, the ratios to
-// the peers, each one's CPU time to its end (the windows': to the title)
-// and peak resident size.
+// its index is built). Each contender is a fresh process, timed from its
+// start until it has the list: the mailvane binary, as a user has it on the
+// desktop, until its window's title shows the mailbox total; the empty
+// dialog until its first title change; the peers until they exit, started
+// through a small spawner (a process started from this one would count
+// this one's memory in its peak). Runs on the display DISPLAY names, else
+// on a private Xvfb with openbox. Prints medians, the ratios to the peers,
+// each one's CPU time to its end (the windows': to the title) and peak
+// resident size.
 //
 //   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot] [--window PROGRAM]...
 //
@@ -49,10 +49,67 @@ struct Run
     long peakKb = 0;
 };
 
-// Runs args as a new process, timed to its exit, or with a watch until a
-// window of it shows a listed mailbox's title; such a one is left to lay
-// out and paint for a moment, then ended.
-Run Spawn(const std::vector<std::string>& args, CTitleWatch* watch)
+// Starts the peers through bench_spawner, started before this program
+// holds any mailbox, so that their peaks are their own.
+class CSpawner
+{
+public:
+    CSpawner()
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        char* argv[] = {const_cast<char*>(MV_SPAWNER), nullptr};
+        if (::posix_spawn(&m_pid, MV_SPAWNER, &actions, nullptr, argv, environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_requests = ::fdopen(toChild[1], "w");
+        m_answers = ::fdopen(fromChild[0], "r");
+    }
+    ~CSpawner()
+    {
+        std::fclose(m_requests); // the spawner ends at the end of its input
+        std::fclose(m_answers);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+
+    // Runs args to its end, timed from the request to the answer.
+    Run Start(const std::vector<std::string>& args)
+    {
+        std::string request;
+        for (const std::string& arg : args)
+            request += (request.empty() ? "" : "\x1f") + arg;
+        QElapsedTimer clock;
+        clock.start();
+        std::fprintf(m_requests, "%s\x1e", request.c_str());
+        std::fflush(m_requests);
+        int status = -1;
+        Run run;
+        if (std::fscanf(m_answers, "%d %lf %ld", &status, &run.cpuMs, &run.peakKb) != 3 ||
+            status != 0)
+            return {};
+        run.seconds = clock.nsecsElapsed() / 1e9;
+        return run;
+    }
+
+private:
+    pid_t m_pid = 0;
+    FILE* m_requests = nullptr;
+    FILE* m_answers = nullptr;
+};
+
+// Runs a program with a window, timed until a window of it shows a listed
+// mailbox's title, then left to lay out and paint for a moment, and ended.
+Run RunWindow(const std::vector<std::string>& args, CTitleWatch& watch)
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
@@ -62,8 +119,7 @@ Run Spawn(const std::vector<std::string>& args, CTitleWatch* watch)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (watch)
-        watch->Clear();
+    watch.Clear();
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
@@ -71,29 +127,18 @@ Run Spawn(const std::vector<std::string>& args, CTitleWatch* watch)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return {};
+    static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
+    const bool seen = watch.WaitForTitle(listed, 120000);
     Run run;
-    if (watch)
-    {
-        static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
-        const bool seen = watch->WaitForTitle(listed, 120000);
-        run.seconds = clock.nsecsElapsed() / 1e9;
-        run.cpuMs = ProcessCpuMs(pid);
-        ::usleep(300 * 1000);
-        run.peakKb = ProcessPeakKb(pid);
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return seen ? run : Run{};
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
     run.seconds = clock.nsecsElapsed() / 1e9;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    run.peakKb = usage.ru_maxrss;
-    return run;
+    run.cpuMs = ProcessCpuMs(pid);
+    ::usleep(300 * 1000);
+    // Its peak is read from the running process itself, which starts from
+    // nothing of this one's.
+    run.peakKb = ProcessPeakKb(pid);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return seen ? run : Run{};
 }
 
 const char kPoplib[] = R"(
@@ -105,7 +150,7 @@ assert len(lines) == int(sys.argv[2]), len(lines)
 p.quit()
 )";
 
-void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot,
+void Compare(CTitleWatch& watch, CSpawner& spawner, int messages, int repeats, bool dovecot,
              const std::vector<std::string>& windows)
 {
     uint16_t port = 0;
@@ -160,7 +205,7 @@ void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot,
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     StoreAutomaticLogin(port, "alice", "secret");
     if (dovecot)
-        Spawn(contenders[3].args, nullptr); // the server builds its index
+        spawner.Start(contenders[3].args); // the server builds its index
     std::vector<std::vector<double>> times(contenders.size());
     std::vector<std::vector<double>> cpu(contenders.size());
     std::vector<long> peaks(contenders.size(), 0);
@@ -168,7 +213,8 @@ void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot,
     for (int r = 0; r < repeats; ++r)
         for (size_t c = 0; c < contenders.size(); ++c)
         {
-            const Run run = Spawn(contenders[c].args, contenders[c].window ? &watch : nullptr);
+            const Run run = contenders[c].window ? RunWindow(contenders[c].args, watch)
+                                                 : spawner.Start(contenders[c].args);
             if (run.seconds < 0)
             {
                 std::printf("  %s failed\n", contenders[c].name);
@@ -199,6 +245,7 @@ void Compare(CTitleWatch& watch, int messages, int repeats, bool dovecot,
 
 int main(int argc, char** argv)
 {
+    CSpawner spawner; // first, while this program is small
     if (argc >= 3 && std::strcmp(argv[1], "--serve") == 0)
     {
         // For a profiler run of Mailvane: a server of N messages until
@@ -236,6 +283,6 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int n : sizes)
-        Compare(watch, n, repeats, dovecot, windows);
+        Compare(watch, spawner, n, repeats, dovecot, windows);
     return 0;
 }
