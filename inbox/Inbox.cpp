@@ -5,11 +5,12 @@
 #include "mailbox/MessageList.h"
 #include "mailbox/MessagePreview.h"
 #include "pop3/Pop3Session.h"
+#include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
     : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
-      m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
+      m_nBudgetMs(CPop3Session::kDefaultBudgetMs), m_rules(LoadRules())
 {
 }
 
@@ -84,6 +85,7 @@ void CInbox::Drop()
     m_pSession.reset();
     m_bConnected = false;
     m_nDeletesPending = 0;
+    m_ruleMarks.clear();
     m_bKeepAliveDue = false;
     m_host.SessionEnded();
 }
@@ -93,10 +95,13 @@ void CInbox::List()
     if (!Begin())
         return;
     m_host.RecordsEmptying();
+    m_messages.RemoveAll(); // the window lets go of its rows first
     m_pSession->Exchange(Pop3::List());
     ParseList(m_pSession->GetTranscript(), m_messages);
+    m_ruleMarks.clear();
     m_host.RecordsChanged();
     End();
+    ApplyRules();
 }
 
 void CInbox::Status()
@@ -172,6 +177,7 @@ void CInbox::Reset()
     if (m_pSession->Exchange(Pop3::Rset()))
     {
         m_nDeletesPending = 0;
+        m_ruleMarks.clear();
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
             m_messages.GetNext(pos).ClearDeleted();
         m_host.MarksChanged();
@@ -283,6 +289,7 @@ void CInbox::Details()
     // The exchanges never reach the log; but when the connection failed,
     // the failure is told there and the session ends.
     End(!m_pSession->IsOpen());
+    ApplyRules();
 }
 
 void CInbox::KeepAlive()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "inbox/InboxHost.h"
+#include "mailbox/Rules.h"
 #include "oauth/OAuthSignIn.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMessageInfo;
@@ -73,6 +75,17 @@ public:
     static constexpr qsizetype kPreviewBudget = 256 * 1024;
     // TOP n 1 for every record, into its header values.
     void Details();
+    // The rules the settings keep, read again (after the user changed them).
+    void ReloadRules();
+    const std::vector<CRule>& Rules() const { return m_rules; }
+    // Marks for deletion the records the rules mark and no Keep rule keeps,
+    // pipelined as Delete sends them, and says in the log how many; after a
+    // listing, without the headers, only the rules on size judge. List and
+    // Details run it themselves. The number marked.
+    int ApplyRules();
+    // The rule that marked the record, while it stays marked; -1 for none.
+    int MarkingRule(const CMessageInfo& record) const;
+
     // The keep-alive tick: NOOP now, or after the command under way.
     void KeepAlive();
     // QUIT, which commits the deletions, after the user agreed to them;
@@ -101,6 +114,9 @@ private:
     // before; the user's yes is remembered.
     bool AcceptWeakerLogin();
 
+    // The name the rules know the current account by.
+    QByteArray AccountName() const;
+
     CSettings& m_settings;
     CMessageList& m_messages;
     IInboxHost& m_host;
@@ -111,4 +127,7 @@ private:
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;
     int m_nBudgetMs;
+    std::vector<CRule> m_rules;
+    // Message number to the rule that marked it.
+    std::unordered_map<uint32_t, int> m_ruleMarks;
 };

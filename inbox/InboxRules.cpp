@@ -1,0 +1,61 @@
+// The rules at work on the listed mailbox: what they mark goes out as
+// Delete sends it, and stays marked until Reset or the commit.
+#include "inbox/Inbox.h"
+
+#include "mailbox/MessageList.h"
+#include "settings/RulesStore.h"
+#include "settings/Settings.h"
+
+void CInbox::ReloadRules()
+{
+    m_rules = LoadRules();
+}
+
+QByteArray CInbox::AccountName() const
+{
+    return m_settings.AccountName(m_settings.CurrentAccount());
+}
+
+int CInbox::ApplyRules()
+{
+    if (!m_bConnected || m_rules.empty())
+        return 0;
+    const QByteArray account = AccountName();
+    std::vector<CMessageInfo*> records;
+    std::vector<int> marking;
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        CMessageInfo& record = m_messages.GetNext(pos);
+        if (record.m_bDeleted)
+            continue;
+        if (const int rule = RuleToDelete(m_rules, record, account); rule >= 0)
+        {
+            records.push_back(&record);
+            marking.push_back(rule);
+        }
+    }
+    if (records.empty())
+        return 0;
+    // One alone goes out as Delete sends one; several, pipelined.
+    Delete(records);
+    int marked = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        if (!records[i]->m_bDeleted)
+            continue;
+        m_ruleMarks[records[i]->m_nNumber] = marking[i];
+        ++marked;
+    }
+    m_host.AppendLog("Rules marked " + QByteArray::number(marked) +
+                     (marked == 1 ? " message\r\n" : " messages\r\n"));
+    m_host.MarksChanged();
+    return marked;
+}
+
+int CInbox::MarkingRule(const CMessageInfo& record) const
+{
+    if (!record.m_bDeleted)
+        return -1;
+    const auto found = m_ruleMarks.find(record.m_nNumber);
+    return found == m_ruleMarks.end() ? -1 : found->second;
+}

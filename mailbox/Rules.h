@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class CMessageInfo;
+
+// What the user decided once about messages: a sender that always goes, a
+// friend who is never touched, a subject, a size, a spam verdict.
+struct CRule
+{
+    enum class Field
+    {
+        From,
+        To,
+        Subject,
+        Size,
+        Junk
+    };
+    enum class Action
+    {
+        Delete,
+        Keep
+    };
+
+    Field field = Field::From;
+    // For From, To and Subject a text, matched in the decoded value in any
+    // case; for Junk one of "any", "spam" and "fail".
+    QString contains;
+    // For Size: a message larger than this many bytes matches.
+    int64_t above = 0;
+    Action action = Action::Delete;
+    // The account it is for, by name; empty: every account.
+    QByteArray account;
+
+    bool operator==(const CRule&) const = default;
+
+    // Whether it can judge a record whose header was not read.
+    bool NeedsHeaders() const { return field != Field::Size; }
+    // What the user reads of it: "From contains newsletter: Delete".
+    QString Describe() const;
+};
+
+// The names kept in the settings file, and read back.
+const char* RuleFieldName(CRule::Field field);
+bool RuleFieldFromName(const QByteArray& name, CRule::Field& field);
+const char* RuleActionName(CRule::Action action);
+bool RuleActionFromName(const QByteArray& name, CRule::Action& action);
+// The Junk rule's words.
+inline constexpr const char* kJunkVerdictWords[] = {"any", "spam", "fail"};
+
+// Whether rule matches record in account; a rule that needs the header
+// matches no record without one.
+bool RuleMatches(const CRule& rule, const CMessageInfo& record, const QByteArray& account);
+
+// The rule that marks record for deletion: the first Delete rule that
+// matches, when no Keep rule does; -1 for none. Without the header read, a
+// record is judged only when no Keep rule for the account needs it, so
+// that a friend's large message is never passed over for want of it.
+int RuleToDelete(const std::vector<CRule>& rules, const CMessageInfo& record,
+                 const QByteArray& account);

@@ -1,0 +1,120 @@
+// Rules at work in a session against Dovecot: Details marks what a Delete
+// rule matches and no Keep rule keeps, with one DELE each, and Reset
+// unmarks them.
+#include "settings/RulesStore.h"
+#include "tests/inbox/InboxFixture.h"
+#include "tests/support/DovecotFixture.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+class InboxRules : public InboxTest
+{
+protected:
+    void SetUp() override
+    {
+        InboxTest::SetUp();
+        REQUIRE_DOVECOT();
+    }
+    void Start(const std::vector<QByteArray>& mailbox)
+    {
+        QString why;
+        ASSERT_TRUE(m_server.Start(mailbox, why)) << why.toStdString();
+        Account(m_server.Port());
+        m_pSettings->SUser = CDovecotServer::kUser;
+        m_pSettings->Pass = CDovecotServer::kPassword;
+    }
+    // The message numbers the log shows DELE for.
+    QList<int> Deleted() const
+    {
+        QList<int> numbers;
+        static const QRegularExpression dele(R"((?:^|\n)dele (\d+)\r)");
+        for (auto match = dele.globalMatch(QString::fromLatin1(m_host.m_strLog)); match.hasNext();)
+            numbers << match.next().captured(1).toInt();
+        return numbers;
+    }
+
+    CDovecotServer m_server;
+};
+
+CRule FromContains(const char* text, CRule::Action action)
+{
+    CRule rule;
+    rule.field = CRule::Field::From;
+    rule.contains = text;
+    rule.action = action;
+    return rule;
+}
+
+QByteArray Mail(const QByteArray& from)
+{
+    return "From: " + from + "\nSubject: Hello\n\nText.\n";
+}
+} // namespace
+
+TEST_F(InboxRules, DetailsMarksTheNewslettersThatAreNotFromAFriendAndResetUnmarksThem)
+{
+    Start({Mail("Shop <newsletter@shop.example>"), Mail("Friend <friend@example.org>"),
+           Mail("=?UTF-8?Q?Der_NEWSLETTER?= <info@club.example>"),
+           Mail("Friend's list <friend@newsletter.example>"), Mail("Bob <bob@example.com>")});
+    QString why;
+    ASSERT_TRUE(SaveRules({FromContains("newsletter", CRule::Action::Delete),
+                           FromContains("friend@", CRule::Action::Keep)},
+                          why))
+        << why.toStdString();
+    m_pInbox->ReloadRules();
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    ASSERT_EQ(m_messages.GetCount(), 5);
+    EXPECT_TRUE(Deleted().isEmpty()) << "rules on the sender wait for Details";
+
+    m_pInbox->Details();
+    EXPECT_EQ(Deleted(), (QList<int>{1, 3}));
+    const std::vector<CMessageInfo*> records = Records();
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        EXPECT_EQ(records[i]->m_bDeleted, i == 0 || i == 2) << i;
+        EXPECT_EQ(m_pInbox->MarkingRule(*records[i]), i == 0 || i == 2 ? 0 : -1) << i;
+    }
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 2);
+    EXPECT_TRUE(m_host.m_strLog.contains("Rules marked 2 messages\r\n"));
+
+    m_pInbox->Reset();
+    for (const CMessageInfo* record : Records())
+        EXPECT_FALSE(record->m_bDeleted);
+    EXPECT_EQ(m_pInbox->MarkingRule(*records[0]), -1);
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 0);
+    // Details again marks them again; nothing is committed without the
+    // user's Disconnect, which Yes here gives.
+    m_pInbox->Details();
+    EXPECT_EQ(Deleted(), (QList<int>{1, 3, 1, 3}));
+    m_host.m_bAnswer = true;
+    EXPECT_TRUE(m_pInbox->Disconnect());
+    EXPECT_EQ(m_host.m_asked, QStringList{"commit 2"});
+}
+
+TEST_F(InboxRules, AfterAListingOnlyRulesOnTheSizeJudgeAndAFriendIsNeverPassedOver)
+{
+    Start({Mail("Friend <friend@example.org>") + QByteArray(4000, 'x') + "\n",
+           Mail("Shop <shop@example.com>") + QByteArray(4000, 'x') + "\n", Mail("Bob <b@x.org>")});
+    CRule large;
+    large.field = CRule::Field::Size;
+    large.above = 2000;
+    QString why;
+    ASSERT_TRUE(SaveRules({large}, why)) << why.toStdString();
+    m_pInbox->ReloadRules();
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    EXPECT_EQ(Deleted(), (QList<int>{1, 2})) << "no Keep rule: the size judges at once";
+    m_pInbox->Reset();
+
+    // With a friends list, the listing marks nothing; Details spares the friend.
+    ASSERT_TRUE(SaveRules({large, FromContains("friend@", CRule::Action::Keep)}, why));
+    m_pInbox->ReloadRules();
+    m_host.m_strLog.clear();
+    m_pInbox->List();
+    EXPECT_TRUE(Deleted().isEmpty());
+    m_pInbox->Details();
+    EXPECT_EQ(Deleted(), QList<int>{2}) << m_host.m_strLog.toStdString();
+}

@@ -1,0 +1,99 @@
+// The rules judge what the user reads: decoded senders and subjects in any
+// case, sizes strictly above, the receiving server's verdicts; Keep wins.
+#include "mailbox/Rules.h"
+#include "mailbox/MessageInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+CMessageInfo Record(int32_t size, const QByteArray& header)
+{
+    CMessageInfo record(1, size);
+    if (!header.isEmpty())
+        record.ParseHeaders("top 1 1\r\n+OK\r\n" + header + "\r\n.\r\n");
+    return record;
+}
+
+CRule Rule(CRule::Field field, const QString& contains,
+           CRule::Action action = CRule::Action::Delete, const QByteArray& account = {})
+{
+    CRule rule;
+    rule.field = field;
+    rule.contains = contains;
+    rule.action = action;
+    rule.account = account;
+    return rule;
+}
+
+CRule SizeAbove(int64_t bytes)
+{
+    CRule rule;
+    rule.field = CRule::Field::Size;
+    rule.above = bytes;
+    return rule;
+}
+
+using F = CRule::Field;
+} // namespace
+
+TEST(Rules, AMatchReadsTheDecodedTextInAnyCase)
+{
+    const CMessageInfo news = Record(
+        900, "From: =?UTF-8?Q?B=C3=BCcher_Newsletter?= <NEWS@shop.example>\r\n"
+             "To: Alice <alice@example.org>\r\n"
+             "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?= und Angebote\r\n"
+             "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n"
+             "X-Spam-Flag: YES\r\n"
+             "Authentication-Results: mx.example.org; spf=softfail smtp.mailfrom=shop.example\r\n");
+    const CMessageInfo plain = Record(900, "From: bob@example.com\r\nSubject: Hello\r\n");
+    const CMessageInfo softfailOnly =
+        Record(900, "From: x@example.com\r\n"
+                    "Authentication-Results: mx.example.org; spf=softfail smtp.mailfrom=x\r\n");
+    const struct
+    {
+        CRule rule;
+        const CMessageInfo* record;
+        bool matches;
+    } cases[] = {
+        {Rule(F::From, "bücher"), &news, true},    // an encoded word, decoded
+        {Rule(F::From, "news@SHOP"), &news, true}, // the address, in any case
+        {Rule(F::From, "newsletter"), &plain, false},
+        {Rule(F::To, "alice@"), &news, true},
+        {Rule(F::Subject, "GRÜSSE"), &news, false}, // ß is not SS here
+        {Rule(F::Subject, "grüße"), &news, true},   // Latin-1, decoded
+        {Rule(F::Junk, "any"), &news, true},
+        {Rule(F::Junk, "spam"), &news, true},
+        {Rule(F::Junk, "fail"), &news, true},
+        {Rule(F::Junk, "spam"), &softfailOnly, false},
+        {Rule(F::Junk, "fail"), &softfailOnly, true},
+        {Rule(F::Junk, "any"), &plain, false},
+        {Rule(F::Junk, "nonsense"), &news, false},
+        {SizeAbove(899), &plain, true},
+        {SizeAbove(900), &plain, false}, // strictly above
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RuleMatches(c.rule, *c.record, "home"), c.matches)
+            << c.rule.Describe().toStdString();
+}
+
+TEST(Rules, KeepWinsAndARecordWithoutItsHeaderIsJudgedOnlyWhenNoKeepNeedsIt)
+{
+    const CMessageInfo friendly = Record(5000, "From: Friend <friend@example.org>\r\n");
+    const CMessageInfo unread = Record(5000, {});
+    const std::vector<CRule> rules = {SizeAbove(1000),
+                                      Rule(F::From, "friend@", CRule::Action::Keep)};
+    EXPECT_EQ(RuleToDelete(rules, friendly, "home"), -1);
+    // Without the header the Keep rule cannot speak: nothing is marked.
+    EXPECT_EQ(RuleToDelete(rules, unread, "home"), -1);
+    // Without a Keep rule that needs it, the size rule judges at once.
+    EXPECT_EQ(RuleToDelete({Rule(F::Subject, "x"), SizeAbove(1000)}, unread, "home"), 1);
+    // A rule for another account speaks neither way.
+    const std::vector<CRule> elsewhere = {SizeAbove(1000),
+                                          Rule(F::From, "friend@", CRule::Action::Keep, "work")};
+    EXPECT_EQ(RuleToDelete(elsewhere, friendly, "home"), 0);
+    EXPECT_EQ(RuleToDelete(elsewhere, friendly, "work"), -1);
+    EXPECT_EQ(
+        RuleToDelete({Rule(F::From, "friend", CRule::Action::Delete, "work")}, friendly, "home"),
+        -1);
+}
