@@ -32,6 +32,12 @@ QByteArray UsageText()
            "  --find-settings ADDRESS\n"
            "                 print the POP3 server, port, security and login of an e-mail\n"
            "                 address, and where they were found, and exit\n"
+           "  --check        without a window, check each account with a saved login (or the\n"
+           "                 one --account names) for messages not seen at the last check,\n"
+           "                 print a line for each, tell the desktop when there are new ones,\n"
+           "                 and exit: 0 when every account was checked, 1 otherwise\n"
+           "  --apply-rules  with --check: the rules delete among the new messages, at once\n"
+           "  --no-notify    with --check: print only\n"
            "\n"
            "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
            "Settings live in ~/.config/Quorvik/Mailvane.conf.\n";
@@ -59,6 +65,12 @@ CCommandLine ParseCommandLine(const QStringList& args)
             return {CCommandLine::Action::Help, UsageText(), {}, {}};
         if (arg == "--self-check")
             line.action = CCommandLine::Action::SelfCheck;
+        else if (arg == "--check")
+            line.action = CCommandLine::Action::Check;
+        else if (arg == "--apply-rules")
+            line.applyRules = true;
+        else if (arg == "--no-notify")
+            line.notify = false;
         else if (arg == "--account" && i + 1 < args.size())
             line.account = args[++i].toUtf8();
         else if (arg == "--find-settings" && i + 1 < args.size())
@@ -80,5 +92,10 @@ CCommandLine ParseCommandLine(const QStringList& args)
                     {},
                     {}};
     }
+    if ((line.applyRules || !line.notify) && line.action != CCommandLine::Action::Check)
+        return {CCommandLine::Action::Error,
+                "mailvane: --apply-rules and --no-notify go with --check\n",
+                {},
+                {}};
     return line;
 }

@@ -14,6 +14,7 @@ struct CCommandLine
         Help,         // print the options and exit
         SelfCheck,    // show the main window, report the help file, exit
         FindSettings, // print what an address's settings are, and exit
+        Check,        // check the accounts for new mail without a window, and exit
         Error         // a bad option: the message, and exit status 2
     };
     Action action = Action::Run;
@@ -22,6 +23,10 @@ struct CCommandLine
     QByteArray account;
     // --find-settings ADDRESS: the address.
     QByteArray address;
+    // --check's --apply-rules: the rules delete among the new messages.
+    bool applyRules = false;
+    // --check's --no-notify: it prints only.
+    bool notify = true;
 };
 
 // args without the program's name. Needs no display, so that --version and

@@ -1,3 +1,4 @@
+#include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
 #include "inbox/AccountSetup.h"
@@ -52,20 +53,12 @@ int main(int argc, char** argv)
         return 2;
     case CCommandLine::Action::FindSettings:
         return PrintFoundSettings(argc, argv, line.address);
+    case CCommandLine::Action::Check:
     case CCommandLine::Action::Run:
     case CCommandLine::Action::SelfCheck:
         break;
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kApplication);
-    QApplication::setOrganizationName(kOrganisation);
-    // No display name of its own: the toolkit would append it to every
-    // window title. The display name, and so the message boxes' caption,
-    // is the application's name.
-    QApplication::setDesktopFileName("mailvane");
-    if (line.action == CCommandLine::Action::SelfCheck)
-        return CInboxApp::SelfCheck();
     if (!line.account.isEmpty())
     {
         const CSettings settings{CSettings::SecretsLater{}};
@@ -78,6 +71,24 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (line.action == CCommandLine::Action::Check)
+    {
+        // No window, so no display is needed.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(kApplication);
+        QCoreApplication::setOrganizationName(kOrganisation);
+        return RunCheck(line);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kApplication);
+    QApplication::setOrganizationName(kOrganisation);
+    // No display name of its own: the toolkit would append it to every
+    // window title. The display name, and so the message boxes' caption,
+    // is the application's name.
+    QApplication::setDesktopFileName("mailvane");
+    if (line.action == CCommandLine::Action::SelfCheck)
+        return CInboxApp::SelfCheck();
     CInboxApp theApp;
     theApp.m_strStartAccount = line.account;
     return theApp.InitInstance() ? QApplication::exec() : 0;

@@ -250,12 +250,18 @@ CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
 
 void CInbox::Details()
 {
-    if (!Begin())
-        return;
     std::vector<CMessageInfo*> records;
     records.reserve(m_messages.GetCount());
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
         records.push_back(&m_messages.GetNext(pos));
+    ReadHeaders(std::move(records));
+    ApplyRules();
+}
+
+void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
+{
+    if (!Begin())
+        return;
 
     const std::unique_ptr<IBatchProgress> progress =
         m_host.ShowProgress("Details", static_cast<int>(records.size()));
@@ -289,7 +295,31 @@ void CInbox::Details()
     // The exchanges never reach the log; but when the connection failed,
     // the failure is told there and the session ends.
     End(!m_pSession->IsOpen());
-    ApplyRules();
+}
+
+bool CInbox::UniqueIds(std::vector<QByteArray>& ids)
+{
+    if (!Begin())
+        return false;
+    const bool positive = m_pSession->Exchange(Pop3::UidlAll());
+    ids.assign(size_t(m_messages.GetCount()), {});
+    if (positive)
+    {
+        // "n id" a line; the command, the status line and the end read as
+        // no such line.
+        const QList<QByteArray> lines = m_pSession->GetTranscript().split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+        {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype space = line.indexOf(' ');
+            bool number = false;
+            const qsizetype n = line.left(space).toLongLong(&number);
+            if (space > 0 && number && n >= 1 && n <= qsizetype(ids.size()))
+                ids[size_t(n - 1)] = line.mid(space + 1).trimmed();
+        }
+    }
+    End();
+    return positive;
 }
 
 void CInbox::KeepAlive()

@@ -73,16 +73,22 @@ public:
              const std::function<void(const QByteArray&, const CMessagePreview&)>& show);
     // The most of a message a preview fetches.
     static constexpr qsizetype kPreviewBudget = 256 * 1024;
-    // TOP n 1 for every record, into its header values.
+    // TOP n 1 for every record, into its header values; then the rules.
     void Details();
+    // TOP n 1 for these records alone, into their header values.
+    void ReadHeaders(std::vector<CMessageInfo*> records);
+    // UIDL: every message's unique id by its number (ids[n - 1]; empty
+    // where the answer gave none); false when it failed.
+    bool UniqueIds(std::vector<QByteArray>& ids);
     // The rules the settings keep, read again (after the user changed them).
     void ReloadRules();
     const std::vector<CRule>& Rules() const { return m_rules; }
     // Marks for deletion the records the rules mark and no Keep rule keeps,
     // pipelined as Delete sends them, and says in the log how many; after a
     // listing, without the headers, only the rules on size judge. List and
-    // Details run it themselves. The number marked.
-    int ApplyRules();
+    // Details run it themselves. Only these records when given. The number
+    // marked.
+    int ApplyRules(const std::vector<CMessageInfo*>* only = nullptr);
     // The rule that marked the record, while it stays marked; -1 for none.
     int MarkingRule(const CMessageInfo& record) const;
 

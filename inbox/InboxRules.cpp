@@ -16,23 +16,32 @@ QByteArray CInbox::AccountName() const
     return m_settings.AccountName(m_settings.CurrentAccount());
 }
 
-int CInbox::ApplyRules()
+int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
 {
     if (!m_bConnected || m_rules.empty())
         return 0;
     const QByteArray account = AccountName();
     std::vector<CMessageInfo*> records;
     std::vector<int> marking;
-    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    const auto judge = [&](CMessageInfo& record)
     {
-        CMessageInfo& record = m_messages.GetNext(pos);
         if (record.m_bDeleted)
-            continue;
+            return;
         if (const int rule = RuleToDelete(m_rules, record, account); rule >= 0)
         {
             records.push_back(&record);
             marking.push_back(rule);
         }
+    };
+    if (only)
+    {
+        for (CMessageInfo* record : *only)
+            judge(*record);
+    }
+    else
+    {
+        for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+            judge(m_messages.GetNext(pos));
     }
     if (records.empty())
         return 0;

@@ -166,6 +166,11 @@ inline CPop3Command List()
 {
     return {"list", "list", true, kListAnswerLimit};
 }
+// Every message's unique id, a line each: "n id".
+inline CPop3Command UidlAll()
+{
+    return {"uidl", "uidl", true, kListAnswerLimit};
+}
 inline CPop3Command Uidl(int number)
 {
     return {"uidl " + QByteArray::number(number), "uidl " + QByteArray::number(number), false,

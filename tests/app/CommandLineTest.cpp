@@ -22,6 +22,8 @@ TEST(CommandLine, OptionsAsUsersTypeThem)
         {{"--verbose"}, A::Error, "mailvane: unknown option '--verbose'\n"},
         {{"-platform"}, A::Error, "mailvane: unknown option '-platform'\n"},
         {{"inbox"}, A::Error, "mailvane: unexpected argument 'inbox'\n"},
+        {{"--check", "--apply-rules", "--no-notify"}, A::Check, ""},
+        {{"--apply-rules"}, A::Error, "mailvane: --apply-rules and --no-notify go with --check"},
     };
     for (const auto& c : cases)
     {
@@ -37,6 +39,10 @@ TEST(CommandLine, AnAccountIsNamedAndAnUnknownOneSaidSo)
     EXPECT_EQ(ParseCommandLine({"--account", "work"}).account, "work");
     EXPECT_EQ(ParseCommandLine({"--account=Grüße"}).account, "Grüße");
     EXPECT_EQ(ParseCommandLine({"--account"}).action, CCommandLine::Action::Error);
+    const CCommandLine check = ParseCommandLine({"--account", "work", "--check"});
+    EXPECT_EQ(check.account, "work");
+    EXPECT_FALSE(check.applyRules);
+    EXPECT_TRUE(check.notify);
     const QByteArrayList known = {"alice@example.org", "work"};
     EXPECT_EQ(UnknownAccountText("work", known), "");
     EXPECT_EQ(UnknownAccountText("", known), "");

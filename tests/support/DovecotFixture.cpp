@@ -117,6 +117,21 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
     return false;
 }
 
+bool CDovecotServer::AddMessage(const QByteArray& message)
+{
+    // Written aside, then moved in whole, as a delivery agent does.
+    static int added = 0;
+    const QString box = m_pDir->path() + "/mail/" + kUser;
+    const QString name = QString("%1.M%2.added").arg(2000000000 + added).arg(added);
+    ++added;
+    QDir().mkpath(box + "/tmp");
+    QFile file(box + "/tmp/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(message) != message.size())
+        return false;
+    file.close();
+    return QFile::rename(file.fileName(), box + "/new/" + name);
+}
+
 QByteArray CDovecotServer::Log() const
 {
     QFile log(m_pDir->path() + "/dovecot.log");

@@ -38,6 +38,8 @@ public:
                const QString& certificate = {}, const QString& password = kPassword);
     uint16_t Port() const { return m_nPort; }
     uint16_t TlsPort() const { return m_nTlsPort; }
+    // Delivers one more message (LF line ends) into the running mailbox.
+    bool AddMessage(const QByteArray& message);
     // What the server has logged so far.
     QByteArray Log() const;
     // The contents of every message file in the mailbox now.

@@ -1,0 +1,61 @@
+#include "app/CheckCommand.h"
+
+#include "app/DesktopNotifier.h"
+#include "inbox/MailCheck.h"
+#include "platform/net/Wait.h"
+#include "pop3/Pop3Session.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int RunCheck(const CCommandLine& line)
+{
+    // The keyring's D-Bus calls and the sign-in's HTTP are events: they
+    // run between the slices of each wait. Nobody is there to press Escape.
+    CWaiter::SetIdleHook(
+        []
+        {
+            QCoreApplication::processEvents();
+            return true;
+        });
+    CSettings settings{CSettings::SecretsLater{}};
+    std::vector<int> accounts;
+    if (!line.account.isEmpty())
+        accounts.push_back(settings.FindAccount(line.account));
+    else
+    {
+        for (int i = 0; i < settings.AccountCount(); ++i)
+        {
+            settings.SelectAccount(i);
+            if (HasSavedLogin(settings))
+                accounts.push_back(i);
+        }
+    }
+    if (accounts.empty())
+    {
+        std::fputs("mailvane: no account has a saved login to check with; save one in the "
+                   "Connect dialog\n",
+                   stderr);
+        return 1;
+    }
+    bool all = true;
+    QStringList fresh;
+    for (int index : accounts)
+    {
+        settings.SelectAccount(index);
+        const CCheckResult result = CheckAccount(settings, line.applyRules, CheckStateDir(),
+                                                 CPop3Session::kDefaultBudgetMs);
+        for (const QString& note : result.notes)
+            std::fprintf(stderr, "mailvane: %s\n", qPrintable(note));
+        std::fprintf(result.checked ? stdout : stderr, "%s\n", qPrintable(result.Line()));
+        std::fflush(stdout);
+        all = all && result.checked;
+        if (result.checked && result.fresh > 0)
+            fresh << result.Line();
+    }
+    if (line.notify && !fresh.isEmpty())
+        CDesktopNotifier::NotifyAndWait(QCoreApplication::translate("Check", "New mail"),
+                                        fresh.join('\n'));
+    return all ? 0 : 1;
+}

@@ -1,0 +1,263 @@
+#include "inbox/MailCheck.h"
+
+#include "inbox/Inbox.h"
+#include "mailbox/MessageList.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QUrl>
+
+namespace
+{
+// The state file's first line; what follows is one unique id a line.
+constexpr char kStateHeader[] = "Mailvane unique ids 1";
+// A mailbox's ids take at most 70 bytes and a line end each.
+constexpr qint64 kMostStateBytes = 256LL * 1024 * 1024;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MailCheck", text);
+}
+
+// Nobody is there to answer: every question that guards the user is a
+// No, and the commit is Yes only when the rules were asked to delete.
+class CUnattendedHost : public IInboxHost
+{
+public:
+    explicit CUnattendedHost(bool commit) : m_bCommit(commit) {}
+
+    QByteArray m_strLog;
+    QString m_strProblem;
+
+    void AppendLog(QByteArray text) override { m_strLog += text; }
+    void ShowProblem(const QString& text) override { m_strProblem = text; }
+    bool AskTrustCertificate(const QByteArray&, int32_t, const CPeerCertificate&, bool) override
+    {
+        m_strProblem = tr("the server's certificate is not trusted; connect in the window to "
+                          "decide about it");
+        return false;
+    }
+    bool AskSendUnprotected(const QByteArray&, int32_t) override
+    {
+        m_strProblem = tr("the server offers no encryption; connect in the window to decide");
+        return false;
+    }
+    bool AskWeakerLogin(const QByteArray&, int32_t, Auth, Auth) override
+    {
+        m_strProblem = tr("the server offers a weaker login than before; connect in the window "
+                          "to decide");
+        return false;
+    }
+    bool AskCommitDeletions(int) override { return m_bCommit; }
+    bool OpenUrl(const QUrl&) override
+    {
+        m_strProblem = tr("the OAuth 2.0 sign-in needs the browser; connect in the window once");
+        return false;
+    }
+    std::unique_ptr<IBatchProgress> ShowProgress(const QString&, int) override
+    {
+        struct Quiet : IBatchProgress
+        {
+            void Step() override {}
+            bool Stopping() const override { return false; }
+        };
+        return std::make_unique<Quiet>();
+    }
+    void CommandStarted() override {}
+    void CommandEnded() override {}
+    void RecordsEmptying() override {}
+    void RecordsChanged() override {}
+    void MarksChanged() override {}
+    void SessionEnded() override {}
+
+    // The log's last line that tells why: the server's refusal or the
+    // connection's failure.
+    QString LastWord() const
+    {
+        const QList<QByteArray> lines = m_strLog.trimmed().split('\n');
+        return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last().trimmed());
+    }
+
+private:
+    bool m_bCommit;
+};
+
+QString StatePath(const QString& dir, const QByteArray& account)
+{
+    // Percent-encoded: no separator or other odd byte reaches the path.
+    return dir + '/' + QString::fromLatin1(QUrl::toPercentEncoding(account)) + ".uids";
+}
+
+// The ids seen at the last check; false with why when the file exists
+// but cannot be read as ours.
+bool ReadSeen(const QString& path, QSet<QByteArray>& seen, QString& why)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        why = file.errorString();
+        return false;
+    }
+    if (file.size() > kMostStateBytes)
+    {
+        why = tr("it is larger than any list of messages");
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.value(0) != kStateHeader)
+    {
+        why = tr("it is not a list of messages Mailvane wrote");
+        return false;
+    }
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            seen.insert(lines[i]);
+    return true;
+}
+
+bool WriteSeen(const QString& path, const std::vector<QByteArray>& ids, QString& why)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    {
+        why = tr("its folder cannot be made");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+    {
+        why = file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray text = QByteArray(kStateHeader) + '\n';
+    for (const QByteArray& id : ids)
+        if (!id.isEmpty())
+            text += id + '\n';
+    file.write(text);
+    if (!file.commit())
+    {
+        why = file.errorString();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString CCheckResult::Line() const
+{
+    const QString name = QString::fromUtf8(account);
+    if (!checked)
+        return tr("%1: not checked: %2").arg(name, problem);
+    QString line = tr("%1: %2 new of %3").arg(name).arg(fresh).arg(total);
+    if (junk > 0)
+        line += ' ' + tr("(%1 junk)").arg(junk);
+    if (deleted > 0)
+        line += ", " + tr("%1 deleted by the rules").arg(deleted);
+    return line;
+}
+
+QString CheckStateDir()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + "/.local/state";
+    return base + "/Mailvane";
+}
+
+bool HasSavedLogin(const CSettings& settings)
+{
+    return settings.Save != 0 && !settings.Server.isEmpty() && !settings.SUser.isEmpty();
+}
+
+CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& stateDir,
+                          int budgetMs)
+{
+    CCheckResult result;
+    result.account = settings.AccountName(settings.CurrentAccount());
+    if (!HasSavedLogin(settings))
+    {
+        result.problem = tr("no login is saved for it");
+        return result;
+    }
+    CUnattendedHost host(applyRules);
+    CMessageList messages;
+    CInbox inbox(settings, messages, host);
+    inbox.SetBudget(budgetMs);
+    const bool secrets = inbox.ReadSavedSecrets();
+    const bool oauth = AuthFromStored(settings.Auth) == Auth::OAuth2;
+    if (!secrets || (!oauth && settings.Pass.isEmpty()) ||
+        (oauth && settings.RefreshToken.isEmpty()))
+    {
+        result.problem =
+            host.LastWord().isEmpty() ? tr("no password is saved for it") : host.LastWord();
+        return result;
+    }
+    const auto failed = [&](const QString& fallback)
+    {
+        result.problem = !host.m_strProblem.isEmpty() ? host.m_strProblem
+                         : host.LastWord().isEmpty()  ? fallback
+                                                      : host.LastWord();
+        return result;
+    };
+    if (!inbox.Connect())
+        return failed(tr("the login failed"));
+    inbox.List();
+    std::vector<QByteArray> ids;
+    if (!inbox.IsConnected() || !inbox.UniqueIds(ids))
+        return failed(tr("the server gave no unique ids"));
+
+    const QString path = StatePath(stateDir, result.account);
+    QSet<QByteArray> seen;
+    QString why;
+    if (!ReadSeen(path, seen, why))
+    {
+        seen.clear();
+        result.notes << tr("The list of messages seen at the last check (%1) could not be read: "
+                           "%2. Every message counts as new.")
+                            .arg(path, why);
+    }
+    std::vector<CMessageInfo*> fresh;
+    size_t i = 0;
+    for (POSITION pos = messages.GetHeadPosition(); pos; ++i)
+    {
+        CMessageInfo& record = messages.GetNext(pos);
+        if (i < ids.size() && !ids[i].isEmpty() && seen.contains(ids[i]))
+            continue;
+        fresh.push_back(&record);
+    }
+    result.total = int(messages.GetCount());
+    result.fresh = int(fresh.size());
+    if (!fresh.empty())
+    {
+        inbox.ReadHeaders(fresh);
+        for (const CMessageInfo* record : fresh)
+            if (!record->Headers().m_strJunk.isEmpty())
+                ++result.junk;
+        if (applyRules && inbox.IsConnected())
+            result.deleted = inbox.ApplyRules(&fresh);
+    }
+    if (!inbox.IsConnected())
+        return failed(tr("the connection was lost"));
+    // QUIT: with the rules' deletions it commits them (the host's Yes).
+    if (!inbox.Disconnect() || !host.LastWord().startsWith("+OK"))
+    {
+        result.deleted = 0;
+        return failed(tr("the server did not end the session well"));
+    }
+    // What was deleted is not seen again; the rest is seen now.
+    for (CMessageInfo* record : fresh)
+        if (record->m_bDeleted && size_t(record->m_nNumber) - 1 < ids.size())
+            ids[size_t(record->m_nNumber) - 1].clear();
+    if (!WriteSeen(path, ids, why))
+        result.notes << tr("The list of messages seen (%1) could not be written: %2. The next "
+                           "check counts these messages as new again.")
+                            .arg(path, why);
+    result.checked = true;
+    return result;
+}

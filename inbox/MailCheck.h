@@ -1,0 +1,39 @@
+#pragma once
+
+// A check without a window: log in to an account with its saved login,
+// list with the unique ids, count the messages not seen at the last check
+// (the ids kept per account in a state file), read the new ones' headers
+// for their junk verdicts, and, when asked, let the rules delete among the
+// new ones, committed by QUIT: the one unattended deletion.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class CSettings;
+
+struct CCheckResult
+{
+    QByteArray account; // as the user knows it (its name, else user@server)
+    bool checked = false;
+    QString problem;   // why it was not checked
+    QStringList notes; // what else the user should know (the state file)
+    int total = 0;
+    int fresh = 0; // not seen at the last check
+    int junk = 0;  // of the new ones, marked by the receiving server
+    int deleted = 0;
+
+    // "alice@example.org: 3 new of 45 (1 junk)", or why it was not checked.
+    QString Line() const;
+};
+
+// $XDG_STATE_HOME/Mailvane, else ~/.local/state/Mailvane.
+QString CheckStateDir();
+
+// Whether the account the settings have current has a login saved to
+// check with.
+bool HasSavedLogin(const CSettings& settings);
+
+// Checks the account the settings have current; its keyring secrets are
+// read here. The unique ids seen are kept in stateDir.
+CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& stateDir,
+                          int budgetMs);

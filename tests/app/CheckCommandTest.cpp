@@ -1,0 +1,204 @@
+// mailvane --check as a user or a timer runs it: the real program against a
+// private Dovecot, inside a private session bus whose notification service
+// records what it is sent.
+#include "settings/RulesStore.h"
+#include "settings/Settings.h"
+#include "tests/support/DovecotFixture.h"
+#include "tests/support/FakePop3Server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class CheckCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.filePath("state")));
+    }
+    void SaveLogin(uint16_t port, const QByteArray& password = CDovecotServer::kPassword)
+    {
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = port;
+        settings.SUser = CDovecotServer::kUser;
+        settings.Pass = password;
+        settings.Save = 1;
+        settings.Security = static_cast<int32_t>(Security::None);
+        settings.Auth = static_cast<int32_t>(Auth::UserPass);
+        ASSERT_TRUE(settings.SaveSettings());
+    }
+    Outcome Check(const QStringList& options = {})
+    {
+        QProcess mailvane;
+        mailvane.start("bash", QStringList{MV_SOURCE_DIR "/tests/support/with-notifications",
+                                           Notices(), MV_MAILVANE_EXE, "--check"} +
+                                   options);
+        Outcome outcome;
+        if (!mailvane.waitForFinished(60000))
+            return outcome;
+        outcome.status = mailvane.exitStatus() == QProcess::NormalExit ? mailvane.exitCode() : -1;
+        outcome.out = QString::fromUtf8(mailvane.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(mailvane.readAllStandardError());
+        return outcome;
+    }
+    QString Notices() const { return m_home.filePath("notices.jsonl"); }
+    int NoticeCount() const
+    {
+        QFile file(Notices());
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+    QString StateFile() const
+    {
+        const QDir dir(m_home.filePath("state/Mailvane"));
+        const QStringList files = dir.entryList(QDir::Files);
+        return files.size() == 1 ? dir.filePath(files.first()) : QString();
+    }
+
+    QTemporaryDir m_home;
+};
+
+QByteArray Mail(int n, const QByteArray& from = "Ann <ann@example.com>",
+                const QByteArray& more = {})
+{
+    return "From: " + from + "\nSubject: Message " + QByteArray::number(n) + "\n" + more +
+           "\nText.\n";
+}
+
+std::vector<QByteArray> Mailbox(int count)
+{
+    std::vector<QByteArray> messages;
+    for (int i = 1; i <= count; ++i)
+        messages.push_back(Mail(i));
+    return messages;
+}
+} // namespace
+
+TEST_F(CheckCommand, CountsWhatIsNewSinceTheLastCheckAndTellsTheDesktopOnlyThen)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(Mailbox(5), why)) << why.toStdString();
+    SaveLogin(server.Port());
+
+    Outcome first = Check();
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, "alice@127.0.0.1: 5 new of 5\n");
+    EXPECT_EQ(NoticeCount(), 1);
+
+    Outcome second = Check();
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, "alice@127.0.0.1: 0 new of 5\n");
+    EXPECT_EQ(NoticeCount(), 1) << "nothing new, nothing said";
+
+    ASSERT_TRUE(server.AddMessage(Mail(6, "Shop <deals@shop.example>", "X-Spam-Flag: YES\n")));
+    Outcome third = Check();
+    EXPECT_EQ(third.status, 0) << third.err.toStdString();
+    EXPECT_EQ(third.out, "alice@127.0.0.1: 1 new of 6 (1 junk)\n");
+    EXPECT_EQ(NoticeCount(), 2);
+    QFile notices(Notices());
+    ASSERT_TRUE(notices.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(notices.readAll().contains(
+        R"x("summary": "New mail", "body": "alice@127.0.0.1: 1 new of 6 (1 junk)")x"));
+    EXPECT_EQ(server.MailboxFiles().size(), 6u) << "a check deletes nothing";
+}
+
+TEST_F(CheckCommand, ADamagedStateFileIsSaidAndEveryMessageCountsAsNewWithNothingLost)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(Mailbox(3), why)) << why.toStdString();
+    SaveLogin(server.Port());
+    ASSERT_EQ(Check({"--no-notify"}).status, 0);
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty());
+
+    for (const QByteArray& damage : {QByteArray("\x00\xff garbage\n", 11), QByteArray()})
+    {
+        QFile file(state);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damage);
+        file.close();
+        Outcome outcome = Check({"--no-notify"});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, "alice@127.0.0.1: 3 new of 3\n");
+        EXPECT_TRUE(outcome.err.contains("could not be read")) << outcome.err.toStdString();
+        EXPECT_EQ(NoticeCount(), 0);
+        // Written anew: the next check knows them.
+        EXPECT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 0 new of 3\n");
+    }
+    // A state file that cannot be read at all, nor written: a folder in
+    // its place (which even root cannot read as a file).
+    ASSERT_TRUE(QFile::remove(state));
+    ASSERT_TRUE(QDir().mkpath(state));
+    Outcome unreadable = Check({"--no-notify"});
+    EXPECT_EQ(unreadable.status, 0);
+    EXPECT_EQ(unreadable.out, "alice@127.0.0.1: 3 new of 3\n");
+    EXPECT_TRUE(unreadable.err.contains("could not be read")) << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains("could not be written"));
+    EXPECT_EQ(server.MailboxFiles().size(), 3u);
+}
+
+TEST_F(CheckCommand, AServerThatRefusesOrDropsTheLoginMakesAFailureWithItsReason)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(Mailbox(2), why)) << why.toStdString();
+    SaveLogin(server.Port(), "not-the-password");
+    Outcome refused = Check();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_TRUE(refused.err.startsWith("alice@127.0.0.1: not checked: -ERR"))
+        << refused.err.toStdString();
+
+    CFakePop3Server dropping({CFakePop3Server::Send("+OK ready\r\n"),
+                              CFakePop3Server::ExpectAny(), CFakePop3Server::Close()});
+    SaveLogin(dropping.Port());
+    Outcome dropped = Check();
+    EXPECT_EQ(dropped.status, 1);
+    EXPECT_TRUE(dropped.err.startsWith("alice@127.0.0.1: not checked: "))
+        << dropped.err.toStdString();
+    EXPECT_EQ(NoticeCount(), 0);
+}
+
+TEST_F(CheckCommand, ApplyRulesDeletesAmongTheNewOnlyAndCommitsIt)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    QString why;
+    ASSERT_TRUE(server.Start({Mail(1, "News <newsletter@shop.example>")}, why))
+        << why.toStdString();
+    SaveLogin(server.Port());
+    ASSERT_EQ(Check({"--no-notify"}).status, 0); // seen, not judged
+    CRule news;
+    news.contains = "newsletter";
+    ASSERT_TRUE(SaveRules({news}, why));
+    ASSERT_TRUE(server.AddMessage(Mail(2, "News <newsletter@shop.example>")));
+    ASSERT_TRUE(server.AddMessage(Mail(3)));
+
+    EXPECT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 2 new of 3\n")
+        << "only with --apply-rules";
+    ASSERT_TRUE(server.AddMessage(Mail(4, "News <newsletter@shop.example>")));
+    Outcome applied = Check({"--apply-rules", "--no-notify"});
+    EXPECT_EQ(applied.status, 0) << applied.err.toStdString();
+    EXPECT_EQ(applied.out, "alice@127.0.0.1: 1 new of 4, 1 deleted by the rules\n");
+    EXPECT_EQ(server.MailboxFiles().size(), 3u);
+    EXPECT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 0 new of 3\n");
+}
