@@ -1,5 +1,6 @@
 #include "app/InboxDlg.h"
 
+#include "app/MailWatch.h"
 #include "app/MainLayout.h"
 #include "app/MessageColumns.h"
 #include "help/AboutDlg.h"
@@ -39,6 +40,7 @@ CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIA
         {Notify::Clicked, IDC_HELP_MAIN, Call(&CInboxDlg::OnHelpButton)},
         {Notify::Clicked, IDC_CONNECT, Call(&CInboxDlg::OnConnect)},
         {Notify::Clicked, IDC_DISCONNECT, Call(&CInboxDlg::OnDisconnect)},
+        {Notify::Clicked, IDC_RULES, Call(&CInboxDlg::OnRules)},
         {Notify::Timer, kAnyId, Call(&CInboxDlg::OnTimer)},
         {Notify::Clicked, IDC_LIST, Call(&CInboxDlg::OnList)},
         {Notify::Clicked, IDC_STATUS, Call(&CInboxDlg::OnStatus)},
@@ -138,6 +140,7 @@ bool CInboxDlg::OnInitDialog()
     // on the screen first, so that Escape or closing it can end the wait.
     QMetaObject::invokeMethod(
         this, [this] { StartSession(); }, Qt::QueuedConnection);
+    StartMailWatch();
     return true;
 }
 
@@ -366,6 +369,7 @@ void CInboxDlg::OnSize()
     MoveItemTo(IDC_DISCONNECT, layout.disconnect);
     MoveItemTo(IDOK, layout.exit);
     MoveItemTo(IDC_HELP_MAIN, layout.help);
+    MoveItemTo(IDC_RULES, layout.rules);
     update();
 }
 

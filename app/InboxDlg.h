@@ -14,6 +14,7 @@
 class CImageList;
 class CListCtrl;
 class CLogBox;
+class CMailWatch;
 
 // The main window: the message list, the log box with the transcript and
 // the column of command buttons. It owns the settings and the message
@@ -45,6 +46,8 @@ public:
     CSettings& Settings() { return m_settings; }
     CMessageList& Messages() { return m_messages; }
     CListCtrl* ListView() const { return m_list; }
+    CInbox& Inbox() { return m_inbox; }
+    CMailWatch* MailWatch() const { return m_pMailWatch.get(); }
 
     void RefreshMessageList();
     // What RefreshMessageList changes when only the deleted marks did: the
@@ -106,6 +109,19 @@ private:
     // sender.
     void OnRowMenu(int row);
     void SelectAllFromSender(int row);
+
+    // Rules and the check for new mail (InboxRules.cpp).
+    void OnRules();
+    // A rule for the row's sender: always delete, or never.
+    void AddSenderRule(int row, CRule::Action action);
+    // After the rules changed: the inbox reads them again and applies them.
+    void RulesChanged();
+    void StartMailWatch();
+    // The accounts the check may look into now: those with a saved login,
+    // not the one this window is connected to.
+    QByteArrayList AccountsToCheck() const;
+    // The window up, on that account.
+    void ShowAccount(const QByteArray& account);
     void OnColumnClick(int column);
     // Back to list order, the heading's arrow gone.
     void ClearSort();
@@ -181,6 +197,9 @@ private:
     UserColumnWidths m_userWidths = kNoUserWidths;
     // After the settings and the records, which it works on.
     CInbox m_inbox{m_settings, m_messages, *this};
+
+    std::unique_ptr<CMailWatch> m_pMailWatch;
+    int m_nCommandsUnderWay = 0;
 
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     bool m_bAutoConnect = true;

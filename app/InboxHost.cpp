@@ -4,6 +4,8 @@
 // the window shows when the records or the session change.
 #include "app/BatchProgress.h"
 #include "app/InboxDlg.h"
+
+#include "app/MailWatch.h"
 #include "app/TrustQuestion.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
@@ -92,12 +94,15 @@ std::unique_ptr<IBatchProgress> CInboxDlg::ShowProgress(const QString& name, int
 
 void CInboxDlg::CommandStarted()
 {
+    ++m_nCommandsUnderWay;
     BeginWaitCursor();
 }
 
 void CInboxDlg::CommandEnded()
 {
     EndWaitCursor();
+    if (--m_nCommandsUnderWay == 0 && m_pMailWatch)
+        m_pMailWatch->RunIfDue();
 }
 
 void CInboxDlg::RecordsEmptying()

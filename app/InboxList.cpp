@@ -184,6 +184,14 @@ void CInboxDlg::OnRowMenu(int row)
     menu.addAction("D&elete", this, &CInboxDlg::OnDelete);
     menu.addSeparator();
     menu.addAction("Select all from this &sender", this, [this, row] { SelectAllFromSender(row); });
+    // The sender's address is known once Details has read the header.
+    const bool known = !m_rows.SenderOf(row).isEmpty();
+    menu.addAction(tr("&Always delete from this sender"), this,
+                   [this, row] { AddSenderRule(row, CRule::Action::Delete); })
+        ->setEnabled(known);
+    menu.addAction(tr("&Never delete from this sender"), this,
+                   [this, row] { AddSenderRule(row, CRule::Action::Keep); })
+        ->setEnabled(known);
     menu.exec(m_list->RowMenuPosition());
 }
 

@@ -50,6 +50,7 @@ MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int 
     layout.disconnect = {X, row(8)};
     layout.exit = {X, Hc - BH - kMargin};
     layout.help = {X, Hc - 2 * BH - 2 * kMargin};
+    layout.rules = {X, Hc - 3 * BH - 3 * kMargin};
     return layout;
 }
 

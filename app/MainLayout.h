@@ -7,7 +7,7 @@
 // Where the main window's controls go for a client area of width W and
 // height Hc: the list view and the log box share the left part (70 % and
 // 30 % of the height left after the margins), the buttons form a column on
-// the right, Help and Exit standing on the bottom edge. CW and BH are the
+// the right, Rules, Help and Exit standing on the bottom edge. CW and BH are the
 // Connect button's width and height (BH stands for every button), EW the
 // Top lines box's width. Above the list, in its share, stands the filter
 // row: the filter box, FH high, the account choice, AccountW wide (less
@@ -19,7 +19,7 @@ struct MainLayout
     QRect filter, account, filterCount, list, log;
     // Top left corners of the buttons and the Top lines box.
     QPoint connect, status, listButton, details, reset, top, topLines, messageId, deleteButton,
-        disconnect, exit, help;
+        disconnect, exit, help, rules;
 };
 
 MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH = 0, int CountW = 0,

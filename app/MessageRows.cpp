@@ -296,6 +296,8 @@ QString CMessageRows::Text(int row, int column) const
 QString CMessageRows::ToolTip(int row, int column) const
 {
     const POSITION pos = At(row);
+    if (pos && column == kNumber && markNote && m_messages.GetAt(pos).m_bDeleted)
+        return markNote(m_messages.GetAt(pos));
     if (pos && column == kAttachment && m_messages.GetAt(pos).Headers().m_bAttachment)
         return kAttachmentToolTip;
     if (!pos || column != kJunk)
@@ -305,6 +307,12 @@ QString CMessageRows::ToolTip(int row, int column) const
     if (verdicts.size() <= kMostToolTipBytes)
         return ToDisplay(verdicts);
     return ToDisplay(verdicts.left(kMostToolTipBytes)) + QChar(0x2026);
+}
+
+QByteArray CMessageRows::SenderOf(int row) const
+{
+    const POSITION pos = At(row);
+    return pos ? SenderAddress(m_messages.GetAt(pos).Headers().m_strFrom) : QByteArray();
 }
 
 std::vector<int> CMessageRows::RowsFromSameSender(int row) const

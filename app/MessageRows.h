@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
         "Files are attached (the header says multipart/mixed or attachment)";
 
     explicit CMessageRows(const CMessageList& messages) : m_messages(messages) {}
+
+    // What the number's tooltip says of a record marked for deletion (which
+    // rule marked it); empty: nothing.
+    std::function<QString(const CMessageInfo&)> markNote;
+    // The sender's address of the row's record, from the header as sent;
+    // empty before Details.
+    QByteArray SenderOf(int row) const;
 
     // The text of one of a record's cells, as its row shows it: header
     // values decoded for reading.

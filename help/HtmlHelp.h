@@ -11,6 +11,7 @@ struct HelpIdRow;
 // The help file and the places in it that the program asks for.
 inline constexpr char kHelpFile[] = "Mailvane Help.chm";
 inline constexpr char kHelpConnectTopic[] = "Mailvane Help.chm::/connect.htm";
+inline constexpr char kHelpRulesTopic[] = "Mailvane Help.chm::/rules.htm";
 inline constexpr char kHelpPopups[] = "Mailvane Help.chm::/cshelp.txt";
 
 // The requests the help module understands.

@@ -33,7 +33,8 @@ inline constexpr HelpIdRow kInboxHelpIds[] = {
     HelpRow(IDD_INBOX_DIALOG, IDC_MESSAGE_ID), HelpRow(IDD_INBOX_DIALOG, IDC_RESET),
     HelpRow(IDD_INBOX_DIALOG, IDC_STATUS),     HelpRow(IDD_INBOX_DIALOG, IDC_TOP),
     HelpRow(IDD_INBOX_DIALOG, IDC_TOPLINES),   HelpRow(IDD_INBOX_DIALOG, IDC_FILTER),
-    HelpRow(IDD_INBOX_DIALOG, IDC_ACCOUNT),    {0, 0},
+    HelpRow(IDD_INBOX_DIALOG, IDC_ACCOUNT),    HelpRow(IDD_INBOX_DIALOG, IDC_RULES),
+    {0, 0},
 };
 
 inline constexpr HelpIdRow kAboutHelpIds[] = {
@@ -55,6 +56,16 @@ inline constexpr HelpIdRow kConnectHelpIds[] = {
     HelpRow(IDD_CONNECT, IDC_ACCOUNT_NAME),
     HelpRow(IDD_CONNECT, IDC_EMAIL),
     HelpRow(IDD_CONNECT, IDC_FIND),
+    {0, 0},
+};
+
+inline constexpr HelpIdRow kRulesHelpIds[] = {
+    HelpRow(IDD_RULES, IDC_RULE_LIST),    HelpRow(IDD_RULES, IDC_RULE_UP),
+    HelpRow(IDD_RULES, IDC_RULE_DOWN),    HelpRow(IDD_RULES, IDC_RULE_REMOVE),
+    HelpRow(IDD_RULES, IDC_RULE_FIELD),   HelpRow(IDD_RULES, IDC_RULE_VALUE),
+    HelpRow(IDD_RULES, IDC_RULE_ACTION),  HelpRow(IDD_RULES, IDC_RULE_ACCOUNT),
+    HelpRow(IDD_RULES, IDC_RULE_ADD),     HelpRow(IDD_RULES, IDC_RULE_CHANGE),
+    HelpRow(IDD_RULES, IDC_CHECK_MINUTES), HelpRow(IDD_RULES, IDC_HELP_RULES),
     {0, 0},
 };
 

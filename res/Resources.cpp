@@ -27,6 +27,7 @@ constexpr ControlTemplate kInboxControls[] = {
     {IDC_MESSAGE_ID, K::PushButton, "&Message ID", 297, 115, 50, 14, kTabStop},
     {IDC_DELETE, K::PushButton, "D&elete", 297, 133, 50, 14, kTabStop},
     {IDC_DISCONNECT, K::PushButton, "&Disconnect", 297, 151, 50, 14, kTabStop},
+    {IDC_RULES, K::PushButton, "&Rules...", 297, 190, 50, 14, kTabStop},
     {IDC_HELP_MAIN, K::PushButton, "&Help", 297, 208, 50, 14, kTabStop},
     {IDOK, K::PushButton, "E&xit", 297, 226, 50, 14, kTabStop},
 };
@@ -57,6 +58,32 @@ constexpr ControlTemplate kConnectControls[] = {
     {IDC_EMAIL, K::Edit, "", 59, 158, 112, 14, kBorder | kAutoHScroll | kTabStop},
     {IDC_FIND, K::PushButton, "&Find", 180, 158, 50, 14, kTabStop},
     {IDC_FOUND, K::Static, "", 7, 176, 223, 26, kLeft | kNoPrefix, "Settings found"},
+};
+
+// The rules, a row each, and below them the one being written: the field,
+// the text (or the size or verdict), what to do and for which account.
+constexpr ControlTemplate kRulesControls[] = {
+    {IDC_RULE_LIST, K::ListView, "", 7, 7, 238, 90,
+     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop, "Rules"},
+    {IDC_RULE_UP, K::PushButton, "&Up", 252, 7, 50, 14, kTabStop},
+    {IDC_RULE_DOWN, K::PushButton, "Do&wn", 252, 24, 50, 14, kTabStop},
+    {IDC_RULE_REMOVE, K::PushButton, "&Remove", 252, 41, 50, 14, kTabStop},
+    {IDC_STATIC, K::Static, "&Field:", 7, 106, 40, 8, kLeft | kGroup},
+    {IDC_RULE_FIELD, K::DropList, "From\nTo\nSubject\nSize\nJunk", 50, 104, 70, 14, kTabStop},
+    {IDC_STATIC, K::Static, "&Contains:", 128, 106, 36, 8, kLeft | kGroup},
+    {IDC_RULE_VALUE, K::Edit, "", 166, 104, 79, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_STATIC, K::Static, "&Action:", 7, 124, 40, 8, kLeft | kGroup},
+    {IDC_RULE_ACTION, K::DropList, "Delete\nKeep", 50, 122, 70, 14, kTabStop},
+    {IDC_STATIC, K::Static, "Acc&ount:", 128, 124, 36, 8, kLeft | kGroup},
+    {IDC_RULE_ACCOUNT, K::DropList, "", 166, 122, 79, 14, kTabStop},
+    {IDC_RULE_ADD, K::PushButton, "A&dd", 252, 104, 50, 14, kTabStop},
+    {IDC_RULE_CHANGE, K::PushButton, "C&hange", 252, 122, 50, 14, kTabStop},
+    {IDC_STATIC, K::Static, "Check for new mail every", 7, 147, 88, 8, kLeft | kGroup},
+    {IDC_CHECK_MINUTES, K::Edit, "", 97, 145, 24, 14, kBorder | kAutoHScroll | kTabStop,
+     "Check every so many minutes"},
+    {IDC_STATIC, K::Static, "minutes (0: never)", 125, 147, 80, 8, kLeft | kGroup},
+    {IDOK, K::DefPushButton, "Close", 252, 163, 50, 14, kTabStop},
+    {IDC_HELP_RULES, K::PushButton, "&Help", 195, 163, 50, 14, kTabStop},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -103,6 +130,7 @@ constexpr DialogTemplate kDialogs[] = {
      kInboxControls},
     {IDD_CONNECT, "Connect", 8, 237, 209, kCaption | kModalFrame, kConnectControls},
     {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
+    {IDD_RULES, "Rules", 8, 309, 184, kCaption | kModalFrame, kRulesControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},
     {IDD_HTML_TAB, "", 8, 186, 90, kChild, kHtmlTabControls},

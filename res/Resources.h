@@ -27,6 +27,7 @@ enum : int
     IDD_HTML_TAB = 140,
     IDD_MESSAGE_TAB = 141,
     IDD_HTML_WARN = 142,
+    IDD_RULES = 143,
 
     IDC_CONNECT = 1000,
     IDC_LOG = 1002,
@@ -65,6 +66,19 @@ enum : int
     IDC_EMAIL = 1047,
     IDC_FIND = 1048,
     IDC_FOUND = 1049,
+    IDC_RULES = 1050,
+    IDC_RULE_LIST = 1051,
+    IDC_RULE_FIELD = 1052,
+    IDC_RULE_VALUE = 1053,
+    IDC_RULE_ACTION = 1054,
+    IDC_RULE_ACCOUNT = 1055,
+    IDC_RULE_ADD = 1056,
+    IDC_RULE_CHANGE = 1057,
+    IDC_RULE_REMOVE = 1058,
+    IDC_RULE_UP = 1059,
+    IDC_RULE_DOWN = 1060,
+    IDC_CHECK_MINUTES = 1061,
+    IDC_HELP_RULES = 1062,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

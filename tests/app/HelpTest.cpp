@@ -90,11 +90,23 @@ protected:
 
 TEST(HelpIds, TablesPairEachControlWithItsDialogsTopic)
 {
-    const std::vector<std::pair<uint32_t, uint32_t>> inbox = {
-        {1000, 0x806603E8}, {1016, 0x806603F8}, {1018, 0x806603FA}, {1007, 0x806603EF},
-        {1024, 0x80660400}, {1008, 0x806603F0}, {1002, 0x806603EA}, {1021, 0x806603FD},
-        {1015, 0x806603F7}, {1017, 0x806603F9}, {1020, 0x806603FC}, {1013, 0x806603F5},
-        {1014, 0x806603F6}, {1041, 0x80660411}, {1045, 0x80660415}, {0, 0}};
+    const std::vector<std::pair<uint32_t, uint32_t>> inbox = {{1000, 0x806603E8},
+                                                              {1016, 0x806603F8},
+                                                              {1018, 0x806603FA},
+                                                              {1007, 0x806603EF},
+                                                              {1024, 0x80660400},
+                                                              {1008, 0x806603F0},
+                                                              {1002, 0x806603EA},
+                                                              {1021, 0x806603FD},
+                                                              {1015, 0x806603F7},
+                                                              {1017, 0x806603F9},
+                                                              {1020, 0x806603FC},
+                                                              {1013, 0x806603F5},
+                                                              {1014, 0x806603F6},
+                                                              {1041, 0x80660411},
+                                                              {1045, 0x80660415},
+                                                              {1050, 0x8066041A},
+                                                              {0, 0}};
     const std::vector<std::pair<uint32_t, uint32_t>> about = {{1012, 0x806403F4},
                                                               {1010, 0x806403F2},
                                                               {1014, 0x806403F6},
@@ -141,7 +153,8 @@ TEST_F(Help, TheBuiltFileHasContentsTopicsPicturesAndEveryPopup)
 
     for (std::span<const HelpIdRow> table :
          {std::span<const HelpIdRow>(kInboxHelpIds), std::span<const HelpIdRow>(kAboutHelpIds),
-          std::span<const HelpIdRow>(kConnectHelpIds), std::span<const HelpIdRow>(kMessageHelpIds)})
+          std::span<const HelpIdRow>(kConnectHelpIds), std::span<const HelpIdRow>(kMessageHelpIds),
+          std::span<const HelpIdRow>(kRulesHelpIds)})
     {
         for (const HelpIdRow& row : table.first(table.size() - 1))
             EXPECT_FALSE(m_pFile->PopupText(row.topic).isEmpty()) << std::hex << row.topic;

@@ -1,0 +1,102 @@
+// The rules in the window: the Rules window, the row menu's rules for a
+// sender, which rule marked a row; and the check for new mail on a timer,
+// with its tray icon and notices.
+#include "app/InboxDlg.h"
+
+#include "app/MailWatch.h"
+#include "app/RulesDlg.h"
+#include "inbox/MailCheck.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/MessageBox.h"
+#include "settings/RulesStore.h"
+
+void CInboxDlg::OnRules()
+{
+    QByteArrayList names;
+    for (int i = 0; i < m_settings.AccountCount(); ++i)
+        names << m_settings.AccountName(i);
+    CRulesDlg dlg(names, this);
+    dlg.DoModal();
+    if (!dlg.Changed())
+        return;
+    m_pMailWatch->SetPeriod(CheckEveryMinutes());
+    RulesChanged();
+}
+
+void CInboxDlg::AddSenderRule(int row, CRule::Action action)
+{
+    const QByteArray sender = m_rows.SenderOf(row);
+    if (sender.isEmpty())
+        return;
+    CRule rule;
+    rule.field = CRule::Field::From;
+    rule.contains = QString::fromUtf8(sender);
+    rule.action = action;
+    std::vector<CRule> rules = LoadRules();
+    // The same rule twice says nothing more.
+    if (std::find(rules.begin(), rules.end(), rule) == rules.end())
+        rules.push_back(rule);
+    QString why;
+    if (!SaveRules(rules, why))
+    {
+        MessageBox(this, tr("The rule could not be kept: %1").arg(why), MbIcon::Warning,
+                   MbButtons::Ok);
+        return;
+    }
+    RulesChanged();
+}
+
+void CInboxDlg::RulesChanged()
+{
+    m_inbox.ReloadRules();
+    // What the new rules mark goes out now, as after Details.
+    if (m_inbox.IsConnected())
+        m_inbox.ApplyRules();
+}
+
+void CInboxDlg::StartMailWatch()
+{
+    m_rows.markNote = [this](const CMessageInfo& record)
+    {
+        const int rule = m_inbox.MarkingRule(record);
+        if (rule < 0 || rule >= int(m_inbox.Rules().size()))
+            return QString();
+        return tr("Marked for deletion by the rule %1")
+            .arg(m_inbox.Rules()[size_t(rule)].Describe());
+    };
+    m_pMailWatch = std::make_unique<CMailWatch>(m_hIcon);
+    m_pMailWatch->accounts = [this] { return AccountsToCheck(); };
+    m_pMailWatch->busy = [this] { return m_nCommandsUnderWay > 0; };
+    m_pMailWatch->onShow = [this](const QByteArray& account) { ShowAccount(account); };
+    m_pMailWatch->SetPeriod(CheckEveryMinutes());
+}
+
+QByteArrayList CInboxDlg::AccountsToCheck() const
+{
+    QByteArrayList names;
+    // A POP3 server may lock the mailbox for the session: the account the
+    // window is connected to is left alone.
+    const int connected = m_inbox.IsConnected() ? m_settings.CurrentAccount() : -1;
+    // A copy to look through, so that the window's account stays as it is.
+    CSettings stored{CSettings::SecretsLater{}};
+    for (int i = 0; i < stored.AccountCount(); ++i)
+    {
+        stored.SelectAccount(i);
+        if (i != connected && HasSavedLogin(stored))
+            names << stored.AccountName(i);
+    }
+    return names;
+}
+
+void CInboxDlg::ShowAccount(const QByteArray& account)
+{
+    showNormal();
+    raise();
+    activateWindow();
+    m_pMailWatch->Seen(account);
+    const int index = m_settings.FindAccount(account);
+    if (index < 0 || index == m_settings.CurrentAccount())
+        return;
+    if (SwitchAccount(index))
+        StartSession();
+}

@@ -1,0 +1,199 @@
+#include "app/RulesDlg.h"
+
+#include "help/HtmlHelp.h"
+#include "platform/ui/MessageBox.h"
+#include "res/HelpIds.h"
+#include "res/Resources.h"
+#include "settings/RulesStore.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+CRulesDlg::CRulesDlg(const QByteArrayList& accounts, QWidget* parent)
+    : CDialog(LoadDialogTemplate(IDD_RULES), parent), m_accounts(accounts), m_rules(LoadRules())
+{
+    SetDispatchTable({
+        {Notify::ItemClick, IDC_RULE_LIST, Call(&CRulesDlg::OnRuleChosen)},
+        {Notify::SelChange, IDC_RULE_FIELD, Call(&CRulesDlg::OnFieldChanged)},
+        {Notify::Clicked, IDC_RULE_ADD, Call(&CRulesDlg::OnAdd)},
+        {Notify::Clicked, IDC_RULE_CHANGE, Call(&CRulesDlg::OnChange)},
+        {Notify::Clicked, IDC_RULE_REMOVE, Call(&CRulesDlg::OnRemove)},
+        {Notify::Clicked, IDC_RULE_UP, [this](int) { OnMove(-1); }},
+        {Notify::Clicked, IDC_RULE_DOWN, [this](int) { OnMove(1); }},
+        {Notify::Changed, IDC_CHECK_MINUTES, Call(&CRulesDlg::OnMinutesChanged)},
+        {Notify::Clicked, IDC_HELP_RULES, Call(&CRulesDlg::OnHelpButton)},
+    });
+}
+
+bool CRulesDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_list = Item<CListCtrl>(IDC_RULE_LIST);
+    m_list->SetFullRowSelect(true);
+    m_list->InsertColumn(0, tr("Rule"), m_list->width() - 4);
+    m_list->SetRows(&m_rows);
+    m_list->ShowAllItems();
+    auto* account = Item<QComboBox>(IDC_RULE_ACCOUNT);
+    account->addItem(tr("Every account"));
+    for (const QByteArray& name : m_accounts)
+        account->addItem(QString::fromUtf8(name));
+    Item<QLineEdit>(IDC_CHECK_MINUTES)->setText(QString::number(CheckEveryMinutes()));
+    OnFieldChanged();
+    EnableRowButtons();
+    return true;
+}
+
+bool CRulesDlg::OnContextHelp(const CHelpInfo& info)
+{
+    return ShowContextHelp(info, kRulesHelpIds);
+}
+
+void CRulesDlg::OnHelpButton()
+{
+    ShowHtmlHelp(this, kHelpRulesTopic, HH_DISPLAY_TOC, 0);
+}
+
+void CRulesDlg::EnableRowButtons()
+{
+    const int row = m_list->GetSelectedItem();
+    GetDlgItem(IDC_RULE_REMOVE)->setEnabled(row >= 0);
+    GetDlgItem(IDC_RULE_CHANGE)->setEnabled(row >= 0);
+    GetDlgItem(IDC_RULE_UP)->setEnabled(row > 0);
+    GetDlgItem(IDC_RULE_DOWN)->setEnabled(row >= 0 && row + 1 < int(m_rules.size()));
+}
+
+void CRulesDlg::OnRuleChosen()
+{
+    EnableRowButtons();
+    const int row = m_list->GetSelectedItem();
+    if (row < 0 || row >= int(m_rules.size()))
+        return;
+    const CRule& rule = m_rules[size_t(row)];
+    Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(rule.field));
+    OnFieldChanged();
+    Item<QLineEdit>(IDC_RULE_VALUE)
+        ->setText(rule.field == CRule::Field::Size ? QString::number(rule.above) : rule.contains);
+    Item<QComboBox>(IDC_RULE_ACTION)->setCurrentIndex(int(rule.action));
+    const int account = m_accounts.indexOf(rule.account);
+    Item<QComboBox>(IDC_RULE_ACCOUNT)->setCurrentIndex(account < 0 ? 0 : account + 1);
+}
+
+void CRulesDlg::OnFieldChanged()
+{
+    // The label says what the text box wants for the field chosen.
+    const auto field = CRule::Field(Item<QComboBox>(IDC_RULE_FIELD)->currentIndex());
+    auto* value = Item<QLineEdit>(IDC_RULE_VALUE);
+    QLabel* label = nullptr;
+    for (QLabel* candidate : findChildren<QLabel*>())
+        if (candidate->buddy() == value)
+            label = candidate;
+    const QString text = field == CRule::Field::Size   ? tr("&Above (bytes):")
+                         : field == CRule::Field::Junk ? tr("&Verdict:")
+                                                       : tr("&Contains:");
+    if (label)
+        label->setText(text);
+    QString name = text;
+    value->setAccessibleName(name.remove('&'));
+    value->setPlaceholderText(field == CRule::Field::Junk   ? tr("any, spam or fail")
+                              : field == CRule::Field::Size ? tr("for example 5000000")
+                                                            : QString());
+}
+
+bool CRulesDlg::RuleFromFields(CRule& rule)
+{
+    rule.field = CRule::Field(Item<QComboBox>(IDC_RULE_FIELD)->currentIndex());
+    rule.action = CRule::Action(Item<QComboBox>(IDC_RULE_ACTION)->currentIndex());
+    const int account = Item<QComboBox>(IDC_RULE_ACCOUNT)->currentIndex();
+    rule.account = account > 0 ? m_accounts.value(account - 1) : QByteArray();
+    const QString value = Item<QLineEdit>(IDC_RULE_VALUE)->text().trimmed();
+    QString problem;
+    if (rule.field == CRule::Field::Size)
+    {
+        bool number = false;
+        rule.above = value.toLongLong(&number);
+        if (!number || rule.above < 0)
+            problem = tr("Please enter the size in bytes above which messages match, for "
+                         "example 5000000.");
+    }
+    else if (rule.field == CRule::Field::Junk)
+    {
+        rule.contains = value.toLower();
+        if (rule.contains != "any" && rule.contains != "spam" && rule.contains != "fail")
+            problem = tr("Please enter any, spam or fail: any verdict, a spam filter's flag, "
+                         "or a failed sender check.");
+    }
+    else
+    {
+        rule.contains = value;
+        if (value.isEmpty())
+            problem = tr("Please enter the text to look for.");
+    }
+    if (problem.isEmpty())
+        return true;
+    MessageBox(this, problem, MbIcon::Warning, MbButtons::Ok);
+    GetDlgItem(IDC_RULE_VALUE)->setFocus();
+    return false;
+}
+
+void CRulesDlg::Keep(int row)
+{
+    QString why;
+    if (!SaveRules(m_rules, why))
+        MessageBox(this, tr("The rules could not be kept: %1").arg(why), MbIcon::Warning,
+                   MbButtons::Ok);
+    m_bChanged = true;
+    m_list->ShowAllItems();
+    if (row >= 0 && row < int(m_rules.size()))
+        m_list->SelectItems({row});
+    EnableRowButtons();
+}
+
+void CRulesDlg::OnAdd()
+{
+    CRule rule;
+    if (!RuleFromFields(rule))
+        return;
+    m_rules.push_back(rule);
+    Keep(int(m_rules.size()) - 1);
+}
+
+void CRulesDlg::OnChange()
+{
+    const int row = m_list->GetSelectedItem();
+    CRule rule;
+    if (row < 0 || row >= int(m_rules.size()) || !RuleFromFields(rule))
+        return;
+    m_rules[size_t(row)] = rule;
+    Keep(row);
+}
+
+void CRulesDlg::OnRemove()
+{
+    const int row = m_list->GetSelectedItem();
+    if (row < 0 || row >= int(m_rules.size()))
+        return;
+    m_rules.erase(m_rules.begin() + row);
+    Keep(std::min(row, int(m_rules.size()) - 1));
+}
+
+void CRulesDlg::OnMove(int by)
+{
+    const int row = m_list->GetSelectedItem();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= int(m_rules.size()))
+        return;
+    std::swap(m_rules[size_t(row)], m_rules[size_t(to)]);
+    Keep(to);
+}
+
+void CRulesDlg::OnMinutesChanged()
+{
+    bool number = false;
+    const int minutes = Item<QLineEdit>(IDC_CHECK_MINUTES)->text().trimmed().toInt(&number);
+    if (!number || minutes < 0)
+        return;
+    QString why;
+    if (SetCheckEveryMinutes(minutes, why))
+        m_bChanged = true;
+}

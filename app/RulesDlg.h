@@ -1,0 +1,60 @@
+#pragma once
+
+#include "mailbox/Rules.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListCtrl.h"
+
+#include <vector>
+
+// The rules, in their order, and the one being written below them; how
+// often the window checks for new mail. Every change is kept at once.
+class CRulesDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    // The accounts a rule may be for, by name.
+    CRulesDlg(const QByteArrayList& accounts, QWidget* parent = nullptr);
+
+    // Whether the rules or the check's minutes changed while it was open.
+    bool Changed() const { return m_bChanged; }
+    CListCtrl* ListView() const { return m_list; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnContextHelp(const CHelpInfo& info) override;
+
+private:
+    class CRuleRows : public CListRows
+    {
+    public:
+        explicit CRuleRows(const std::vector<CRule>& rules) : m_rules(rules) {}
+        int RowCount() const override { return int(m_rules.size()); }
+        QString Text(int row, int) const override { return m_rules[size_t(row)].Describe(); }
+        int Image(int) const override { return -1; }
+        quintptr Data(int row) const override { return quintptr(row); }
+
+    private:
+        const std::vector<CRule>& m_rules;
+    };
+
+    void OnRuleChosen();
+    void OnFieldChanged();
+    void OnAdd();
+    void OnChange();
+    void OnRemove();
+    void OnMove(int by);
+    void OnMinutesChanged();
+    void OnHelpButton();
+    // The rule the fields say; false with a message when it is not one.
+    bool RuleFromFields(CRule& rule);
+    // Keeps the rules and shows them, with row chosen.
+    void Keep(int row);
+    void EnableRowButtons();
+
+    QByteArrayList m_accounts;
+    std::vector<CRule> m_rules;
+    CRuleRows m_rows{m_rules};
+    CListCtrl* m_list = nullptr;
+    bool m_bChanged = false;
+};

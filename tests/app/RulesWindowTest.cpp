@@ -1,0 +1,166 @@
+// Rules as a person makes them in the window: from a row's menu and in the
+// Rules window; and the check for new mail the window runs on its timer.
+#include "app/MailWatch.h"
+#include "app/RulesDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "settings/RulesStore.h"
+#include "tests/app/WindowFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace
+{
+const std::vector<QByteArray> kMessages = {
+    "From: Ann <ann@example.org>\nSubject: One\n\nfirst\n",
+    "From: Bob <bob@example.org>\nSubject: Two\n\nsecond\n",
+    "From: \"Ann at home\" <ANN@example.org>\nSubject: Three\n\nthird\n",
+};
+
+class RulesWindow : public DovecotWindowTest
+{
+protected:
+    RulesWindow() : DovecotWindowTest(kMessages) {}
+
+    void LogInAndReadDetails()
+    {
+        LogIn(m_server.Port(), CDovecotServer::kUser, CDovecotServer::kPassword);
+        ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+        Click(IDC_DETAILS);
+    }
+    // Opens the row's menu and chooses the entry that reads text.
+    void Choose(int row, const QString& text)
+    {
+        bool chosen = false;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout,
+                         [poll, text, &chosen]
+                         {
+                             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                             if (!menu)
+                                 return;
+                             poll->deleteLater();
+                             for (QAction* action : menu->actions())
+                                 if (action->text() == text && action->isEnabled())
+                                 {
+                                     chosen = true;
+                                     menu->close();
+                                     action->trigger();
+                                     return;
+                                 }
+                             menu->close();
+                         });
+        poll->start(kPollMs);
+        ClickRow(row);
+        emit m_pDlg->ListView()->RowMenu(row);
+        EXPECT_TRUE(chosen) << text.toStdString();
+    }
+    std::vector<bool> Marks()
+    {
+        std::vector<bool> marks;
+        for (POSITION pos = m_pDlg->Messages().GetHeadPosition(); pos;)
+            marks.push_back(m_pDlg->Messages().GetNext(pos).m_bDeleted);
+        return marks;
+    }
+};
+} // namespace
+
+TEST_F(RulesWindow, TheRowMenuMakesASendersRuleThatMarksItsMessagesAndKeepWins)
+{
+    Open();
+    LogInAndReadDetails();
+    Choose(0, "&Always delete from this sender");
+    EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+    ASSERT_EQ(LoadRules().size(), 1u);
+    EXPECT_EQ(LoadRules()[0].contains, "ann@example.org");
+    EXPECT_TRUE(m_pDlg->Log().contains("Rules marked 2 messages"));
+    // The row says which rule marked it.
+    EXPECT_EQ(m_pDlg->ListView()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              "Marked for deletion by the rule From contains \"ann@example.org\": Delete");
+
+    Click(IDC_RESET);
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
+    // A friend after all: Keep wins over Delete, and Details marks nothing.
+    Choose(2, "&Never delete from this sender");
+    Click(IDC_DETAILS);
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(LoadRules().size(), 2u);
+}
+
+TEST_F(RulesWindow, TheRulesWindowAddsChangesOrdersAndRemovesAndSaysWhatItCannotTake)
+{
+    Open();
+    LogInAndReadDetails();
+    WhenModal<CRulesDlg>(
+        [this](CRulesDlg& dlg)
+        {
+            dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Size));
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("large");
+            m_nAnswer = IDOK;
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            EXPECT_EQ(m_boxes.size(), 1u);
+            EXPECT_TRUE(LoadRules().empty());
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("10");
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Subject));
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("Two");
+            dlg.Item<QComboBox>(IDC_RULE_ACTION)->setCurrentIndex(int(CRule::Action::Keep));
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            // The Keep rule first, then its text changed.
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_UP);
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("Three");
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_CHANGE);
+            const std::vector<CRule> rules = LoadRules();
+            ASSERT_EQ(rules.size(), 2u);
+            EXPECT_EQ(rules[0].action, CRule::Action::Keep);
+            EXPECT_EQ(rules[0].contains, "Three");
+            EXPECT_EQ(rules[1].above, 10);
+            ClickOk(dlg);
+        });
+    Click(IDC_RULES);
+    // Every message is larger than 10 bytes; the third is kept.
+    EXPECT_EQ(Marks(), (std::vector<bool>{true, true, false}));
+
+    WhenModal<CRulesDlg>(
+        [](CRulesDlg& dlg)
+        {
+            dlg.ListView()->SelectItems({1});
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_REMOVE);
+            EXPECT_EQ(LoadRules().size(), 1u);
+            ClickOk(dlg);
+        });
+    Click(IDC_RULES);
+}
+
+TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewInAnotherAccountWithoutTheWindowWaiting)
+{
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    Store(
+        [this](CSettings& settings)
+        {
+            settings.Server = "127.0.0.1";
+            settings.Port = m_server.Port();
+            settings.SUser = CDovecotServer::kUser;
+            settings.Pass = CDovecotServer::kPassword;
+            settings.Save = 1;
+            settings.Security = int32_t(Security::None);
+            settings.Auth = int32_t(Auth::UserPass);
+        });
+    Open();
+    CMailWatch* watch = m_pDlg->MailWatch();
+    ASSERT_NE(watch, nullptr);
+    watch->SetProgram(MV_MAILVANE_EXE);
+    watch->CheckNow();
+    EXPECT_TRUE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 30000));
+    EXPECT_EQ(watch->NewCounts(), (std::map<QByteArray, int>{{"alice@127.0.0.1", 3}}));
+    EXPECT_EQ(watch->Summary(), "Mailvane: alice@127.0.0.1: 3 new");
+
+    // Connected to it, the window leaves it alone.
+    LogIn(m_server.Port(), CDovecotServer::kUser, CDovecotServer::kPassword);
+    ASSERT_TRUE(m_pDlg->IsConnected());
+    watch->Seen("alice@127.0.0.1");
+    watch->CheckNow();
+    EXPECT_FALSE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 1000));
+}
