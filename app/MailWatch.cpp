@@ -14,12 +14,16 @@ constexpr int kMostCheckMs = 5 * kMsPerMinute;
 // The icon with the count in a badge, as trays show counts.
 QIcon WithCount(const QIcon& icon, int count)
 {
-    QPixmap picture = icon.pixmap(64, 64);
-    if (count <= 0 || picture.isNull())
+    if (count <= 0)
         return icon;
+    // Drawn large, so that the tray's own scaling keeps the number legible.
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(picture.rect(), icon.pixmap(64, 64));
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRect badge(24, 24, 40, 40);
+    const QRect badge(26, 26, 38, 38);
     painter.setBrush(QColor(200, 30, 30));
     painter.setPen(Qt::white);
     painter.drawEllipse(badge);

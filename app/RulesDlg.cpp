@@ -38,6 +38,7 @@ bool CRulesDlg::OnInitDialog()
     account->addItem(tr("Every account"));
     for (const QByteArray& name : m_accounts)
         account->addItem(QString::fromUtf8(name));
+    account->setCurrentIndex(0);
     Item<QLineEdit>(IDC_CHECK_MINUTES)->setText(QString::number(CheckEveryMinutes()));
     OnFieldChanged();
     EnableRowButtons();
