@@ -26,9 +26,17 @@ class CheckCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
+        REQUIRE_DOVECOT();
         ASSERT_TRUE(m_home.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.filePath("state")));
+    }
+    // Dovecot with these messages, and a saved login to it.
+    void Serve(const std::vector<QByteArray>& mailbox)
+    {
+        QString why;
+        ASSERT_TRUE(m_server.Start(mailbox, why)) << why.toStdString();
+        SaveLogin(m_server.Port());
     }
     void SaveLogin(uint16_t port, const QByteArray& password = CDovecotServer::kPassword)
     {
@@ -70,6 +78,7 @@ protected:
     }
 
     QTemporaryDir m_home;
+    CDovecotServer m_server;
 };
 
 QByteArray Mail(int n, const QByteArray& from = "Ann <ann@example.com>",
@@ -90,11 +99,7 @@ std::vector<QByteArray> Mailbox(int count)
 
 TEST_F(CheckCommand, CountsWhatIsNewSinceTheLastCheckAndTellsTheDesktopOnlyThen)
 {
-    REQUIRE_DOVECOT();
-    CDovecotServer server;
-    QString why;
-    ASSERT_TRUE(server.Start(Mailbox(5), why)) << why.toStdString();
-    SaveLogin(server.Port());
+    Serve(Mailbox(5));
 
     Outcome first = Check();
     EXPECT_EQ(first.status, 0) << first.err.toStdString();
@@ -106,7 +111,7 @@ TEST_F(CheckCommand, CountsWhatIsNewSinceTheLastCheckAndTellsTheDesktopOnlyThen)
     EXPECT_EQ(second.out, "alice@127.0.0.1: 0 new of 5\n");
     EXPECT_EQ(NoticeCount(), 1) << "nothing new, nothing said";
 
-    ASSERT_TRUE(server.AddMessage(Mail(6, "Shop <deals@shop.example>", "X-Spam-Flag: YES\n")));
+    ASSERT_TRUE(m_server.AddMessage(Mail(6, "Shop <deals@shop.example>", "X-Spam-Flag: YES\n")));
     Outcome third = Check();
     EXPECT_EQ(third.status, 0) << third.err.toStdString();
     EXPECT_EQ(third.out, "alice@127.0.0.1: 1 new of 6 (1 junk)\n");
@@ -115,16 +120,12 @@ TEST_F(CheckCommand, CountsWhatIsNewSinceTheLastCheckAndTellsTheDesktopOnlyThen)
     ASSERT_TRUE(notices.open(QIODevice::ReadOnly));
     EXPECT_TRUE(notices.readAll().contains(
         R"x("summary": "New mail", "body": "alice@127.0.0.1: 1 new of 6 (1 junk)")x"));
-    EXPECT_EQ(server.MailboxFiles().size(), 6u) << "a check deletes nothing";
+    EXPECT_EQ(m_server.MailboxFiles().size(), 6u) << "a check deletes nothing";
 }
 
 TEST_F(CheckCommand, ADamagedStateFileIsSaidAndEveryMessageCountsAsNewWithNothingLost)
 {
-    REQUIRE_DOVECOT();
-    CDovecotServer server;
-    QString why;
-    ASSERT_TRUE(server.Start(Mailbox(3), why)) << why.toStdString();
-    SaveLogin(server.Port());
+    Serve(Mailbox(3));
     ASSERT_EQ(Check({"--no-notify"}).status, 0);
     const QString state = StateFile();
     ASSERT_FALSE(state.isEmpty());
@@ -152,24 +153,21 @@ TEST_F(CheckCommand, ADamagedStateFileIsSaidAndEveryMessageCountsAsNewWithNothin
     EXPECT_EQ(unreadable.out, "alice@127.0.0.1: 3 new of 3\n");
     EXPECT_TRUE(unreadable.err.contains("could not be read")) << unreadable.err.toStdString();
     EXPECT_TRUE(unreadable.err.contains("could not be written"));
-    EXPECT_EQ(server.MailboxFiles().size(), 3u);
+    EXPECT_EQ(m_server.MailboxFiles().size(), 3u);
 }
 
 TEST_F(CheckCommand, AServerThatRefusesOrDropsTheLoginMakesAFailureWithItsReason)
 {
-    REQUIRE_DOVECOT();
-    CDovecotServer server;
-    QString why;
-    ASSERT_TRUE(server.Start(Mailbox(2), why)) << why.toStdString();
-    SaveLogin(server.Port(), "not-the-password");
+    Serve(Mailbox(2));
+    SaveLogin(m_server.Port(), "not-the-password");
     Outcome refused = Check();
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(refused.err.startsWith("alice@127.0.0.1: not checked: -ERR"))
         << refused.err.toStdString();
 
-    CFakePop3Server dropping({CFakePop3Server::Send("+OK ready\r\n"),
-                              CFakePop3Server::ExpectAny(), CFakePop3Server::Close()});
+    CFakePop3Server dropping({CFakePop3Server::Send("+OK ready\r\n"), CFakePop3Server::ExpectAny(),
+                              CFakePop3Server::Close()});
     SaveLogin(dropping.Port());
     Outcome dropped = Check();
     EXPECT_EQ(dropped.status, 1);
@@ -180,25 +178,21 @@ TEST_F(CheckCommand, AServerThatRefusesOrDropsTheLoginMakesAFailureWithItsReason
 
 TEST_F(CheckCommand, ApplyRulesDeletesAmongTheNewOnlyAndCommitsIt)
 {
-    REQUIRE_DOVECOT();
-    CDovecotServer server;
-    QString why;
-    ASSERT_TRUE(server.Start({Mail(1, "News <newsletter@shop.example>")}, why))
-        << why.toStdString();
-    SaveLogin(server.Port());
+    Serve({Mail(1, "News <newsletter@shop.example>")});
     ASSERT_EQ(Check({"--no-notify"}).status, 0); // seen, not judged
     CRule news;
     news.contains = "newsletter";
+    QString why;
     ASSERT_TRUE(SaveRules({news}, why));
-    ASSERT_TRUE(server.AddMessage(Mail(2, "News <newsletter@shop.example>")));
-    ASSERT_TRUE(server.AddMessage(Mail(3)));
+    ASSERT_TRUE(m_server.AddMessage(Mail(2, "News <newsletter@shop.example>")));
+    ASSERT_TRUE(m_server.AddMessage(Mail(3)));
 
     EXPECT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 2 new of 3\n")
         << "only with --apply-rules";
-    ASSERT_TRUE(server.AddMessage(Mail(4, "News <newsletter@shop.example>")));
+    ASSERT_TRUE(m_server.AddMessage(Mail(4, "News <newsletter@shop.example>")));
     Outcome applied = Check({"--apply-rules", "--no-notify"});
     EXPECT_EQ(applied.status, 0) << applied.err.toStdString();
     EXPECT_EQ(applied.out, "alice@127.0.0.1: 1 new of 4, 1 deleted by the rules\n");
-    EXPECT_EQ(server.MailboxFiles().size(), 3u);
+    EXPECT_EQ(m_server.MailboxFiles().size(), 3u);
     EXPECT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 0 new of 3\n");
 }
