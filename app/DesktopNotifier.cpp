@@ -22,11 +22,6 @@ QDBusMessage NotifyCall(const QString& summary, const QString& body, const QStri
 }
 } // namespace
 
-CDesktopNotifier::CDesktopNotifier()
-{
-    QDBusConnection::sessionBus().connect(kService, kPath, kInterface, "ActionInvoked", this,
-                                          SLOT(OnActionInvoked(uint, QString)));
-}
 
 bool CDesktopNotifier::NotifyAndWait(const QString& summary, const QString& body)
 {
@@ -39,9 +34,13 @@ bool CDesktopNotifier::NotifyAndWait(const QString& summary, const QString& body
 
 void CDesktopNotifier::Notify(const QString& summary, const QString& body, const QString& key)
 {
+    // The bus is reached at the first notice, not at start.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    if (!m_bListening)
+        m_bListening = bus.connect(kService, kPath, kInterface, "ActionInvoked", this,
+                                   SLOT(OnActionInvoked(uint, QString)));
     auto* watcher = new QDBusPendingCallWatcher(
         bus.asyncCall(NotifyCall(summary, body, {"default", tr("Show")}), 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -5,14 +5,14 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CDesktopNotifier : public QObject
 {
     Q_OBJECT
 
 public:
-    CDesktopNotifier();
-
     // Sends a notice and waits at most two seconds for the service's word;
     // false when no notification service answered. For a program about to
     // exit.
@@ -28,4 +28,5 @@ private slots:
 
 private:
     std::vector<std::pair<uint, QString>> m_sent; // notice id, its key
+    bool m_bListening = false;
 };
