@@ -95,8 +95,14 @@ void CInboxDlg::ShowAccount(const QByteArray& account)
     activateWindow();
     m_pMailWatch->Seen(account);
     const int index = m_settings.FindAccount(account);
-    if (index < 0 || index == m_settings.CurrentAccount())
+    if (index < 0 || (index == m_settings.CurrentAccount() && m_inbox.IsConnected()))
         return;
-    if (SwitchAccount(index))
-        StartSession();
+    if (!SwitchAccount(index))
+        return;
+    // The user asked to see what is new there: the saved login the check
+    // used logs in, whether or not the account logs in at start.
+    if (m_inbox.ReadSavedSecrets() && HasSavedLogin(m_settings))
+        ConnectToServer();
+    else
+        OnConnect();
 }

@@ -133,7 +133,7 @@ TEST_F(RulesWindow, TheRulesWindowAddsChangesOrdersAndRemovesAndSaysWhatItCannot
     Click(IDC_RULES);
 }
 
-TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewInAnotherAccountWithoutTheWindowWaiting)
+TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAndAClickLogsIn)
 {
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
@@ -157,10 +157,13 @@ TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewInAnotherAccountWithoutTheWindo
     EXPECT_EQ(watch->NewCounts(), (std::map<QByteArray, int>{{"alice@127.0.0.1", 3}}));
     EXPECT_EQ(watch->Summary(), "Mailvane: alice@127.0.0.1: 3 new");
 
+    // A click on the notice or the tray: the window logs in to that
+    // account with its saved login, and what was new is seen.
+    watch->onShow("alice@127.0.0.1");
+    ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(m_pDlg->Messages().GetCount(), 3);
+    EXPECT_TRUE(watch->NewCounts().empty());
     // Connected to it, the window leaves it alone.
-    LogIn(m_server.Port(), CDovecotServer::kUser, CDovecotServer::kPassword);
-    ASSERT_TRUE(m_pDlg->IsConnected());
-    watch->Seen("alice@127.0.0.1");
     watch->CheckNow();
     EXPECT_FALSE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 1000));
 }
