@@ -35,6 +35,7 @@ bool CRulesDlg::OnInitDialog()
     m_list->SetRows(&m_rows);
     m_list->ShowAllItems();
     auto* account = Item<QComboBox>(IDC_RULE_ACCOUNT);
+    account->clear(); // the template's empty entry
     account->addItem(tr("Every account"));
     for (const QByteArray& name : m_accounts)
         account->addItem(QString::fromUtf8(name));
@@ -97,7 +98,7 @@ void CRulesDlg::OnFieldChanged()
     QString name = text;
     value->setAccessibleName(name.remove('&'));
     value->setPlaceholderText(field == CRule::Field::Junk   ? tr("any, spam or fail")
-                              : field == CRule::Field::Size ? tr("for example 5000000")
+                              : field == CRule::Field::Size ? tr("5000000")
                                                             : QString());
 }
 

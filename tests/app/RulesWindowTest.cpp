@@ -116,6 +116,11 @@ TEST_F(RulesWindow, TheRulesWindowAddsChangesOrdersAndRemovesAndSaysWhatItCannot
             EXPECT_EQ(rules[0].action, CRule::Action::Keep);
             EXPECT_EQ(rules[0].contains, "Three");
             EXPECT_EQ(rules[1].above, 10);
+            EXPECT_EQ(rules[1].account, "") << "for every account unless one is chosen";
+            // An account chosen: the rule is that account's.
+            dlg.Item<QComboBox>(IDC_RULE_ACCOUNT)->setCurrentIndex(1);
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_CHANGE);
+            EXPECT_EQ(LoadRules()[0].account, m_pDlg->Settings().AccountName(0));
             ClickOk(dlg);
         });
     Click(IDC_RULES);
