@@ -4,6 +4,7 @@
 #include "inbox/MailCheck.h"
 #include "platform/net/Wait.h"
 #include "pop3/Pop3Session.h"
+#include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,13 @@ int RunCheck(const CCommandLine& line)
             QCoreApplication::processEvents();
             return true;
         });
+    if (line.applyRules)
+    {
+        QStringList problems;
+        LoadRules(&problems);
+        for (const QString& problem : problems)
+            std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
+    }
     CSettings settings{CSettings::SecretsLater{}};
     std::vector<int> accounts;
     if (!line.account.isEmpty())

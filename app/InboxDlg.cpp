@@ -131,6 +131,13 @@ bool CInboxDlg::OnInitDialog()
     RestoreWindowRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,
                       m_settings.MainHeight);
 
+    // A stored rule that could not be read is said, not passed over.
+    if (const QStringList problems = m_inbox.RuleProblems(); !problems.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this, problems]
+            { MessageBox(this, problems.join('\n'), MbIcon::Warning, MbButtons::Ok); },
+            Qt::QueuedConnection);
     if (const QString notice = m_settings.LoadNotice(); !notice.isEmpty())
         QMetaObject::invokeMethod(
             this, [this, notice] { MessageBox(this, notice, MbIcon::Warning, MbButtons::Ok); },

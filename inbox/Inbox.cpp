@@ -10,8 +10,9 @@
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
     : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
-      m_nBudgetMs(CPop3Session::kDefaultBudgetMs), m_rules(LoadRules())
+      m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
 {
+    ReloadRules();
 }
 
 CInbox::~CInbox() = default;

@@ -5,6 +5,7 @@
 #include "oauth/OAuthSignIn.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,8 @@ public:
     // The rules the settings keep, read again (after the user changed them).
     void ReloadRules();
     const std::vector<CRule>& Rules() const { return m_rules; }
+    // What could not be read of the stored rules, a line each.
+    const QStringList& RuleProblems() const { return m_ruleProblems; }
     // Marks for deletion the records the rules mark and no Keep rule keeps,
     // pipelined as Delete sends them, and says in the log how many; after a
     // listing, without the headers, only the rules on size judge. List and
@@ -134,6 +137,7 @@ private:
     bool m_bKeepAliveDue = false;
     int m_nBudgetMs;
     std::vector<CRule> m_rules;
+    QStringList m_ruleProblems;
     // Message number to the rule that marked it.
     std::unordered_map<uint32_t, int> m_ruleMarks;
 };

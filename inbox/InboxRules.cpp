@@ -8,7 +8,8 @@
 
 void CInbox::ReloadRules()
 {
-    m_rules = LoadRules();
+    m_ruleProblems.clear();
+    m_rules = LoadRules(&m_ruleProblems);
 }
 
 QByteArray CInbox::AccountName() const

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 
 namespace
 {
@@ -90,7 +91,19 @@ TEST_F(RulesWindow, TheRowMenuMakesASendersRuleThatMarksItsMessagesAndKeepWins)
 
 TEST_F(RulesWindow, TheRulesWindowAddsChangesOrdersAndRemovesAndSaysWhatItCannotTake)
 {
+    // A rule damaged in the file is said at start, not passed over.
+    Store([](CSettings&) {});
+    {
+        QSettings file(m_config.path() + "/Quorvik/Mailvane.conf", QSettings::IniFormat);
+        file.setValue("Rules/size", 1);
+        file.setValue("Rules/1/Field", "Sender");
+        file.setValue("Rules/1/Action", "Delete");
+    }
     Open();
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes.empty(); }));
+    EXPECT_TRUE(m_boxes[0].text.startsWith("Rule 1 in the settings file was left out"))
+        << m_boxes[0].text.toStdString();
+    m_boxes.clear();
     LogInAndReadDetails();
     WhenModal<CRulesDlg>(
         [this](CRulesDlg& dlg)
