@@ -58,7 +58,6 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     }
     m_host.AppendLog("Rules marked " + QByteArray::number(marked) +
                      (marked == 1 ? " message\r\n" : " messages\r\n"));
-    m_host.MarksChanged();
     return marked;
 }
 
