@@ -4,6 +4,8 @@
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 CBatchProgress::CBatchProgress(CDialog& window, QString name, int total)
@@ -38,9 +40,9 @@ void CBatchProgress::Step()
 void CBatchProgress::ShowTitle()
 {
     m_nShownAt = m_clock.elapsed();
-    m_window.SetWindowText(QString("%1 - %2: %3 of %4 (%5)")
-                               .arg(QLatin1String(kAppName), m_strName)
-                               .arg(m_nDone)
-                               .arg(m_nTotal)
-                               .arg(m_bStopping ? "stopping" : "Esc stops"));
+    const QString title =
+        m_bStopping ? QCoreApplication::translate("BatchProgress", "%1 - %2: %3 of %4 (stopping)")
+                    : QCoreApplication::translate("BatchProgress", "%1 - %2: %3 of %4 (Esc stops)");
+    m_window.SetWindowText(
+        title.arg(QLatin1String(kAppName), m_strName).arg(m_nDone).arg(m_nTotal));
 }

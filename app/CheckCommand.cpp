@@ -42,9 +42,10 @@ int RunCheck(const CCommandLine& line)
     }
     if (accounts.empty())
     {
-        std::fputs("mailvane: no account has a saved login to check with; save one in the "
-                   "Connect dialog\n",
-                   stderr);
+        std::fprintf(stderr, "mailvane: %s\n",
+                     qPrintable(QCoreApplication::translate(
+                         "Check", "no account has a saved login to check with; save one in the "
+                                  "Connect dialog")));
         return 1;
     }
     bool all = true;

@@ -104,18 +104,18 @@ void CConnectDlg::OnFind()
     auto* said = Item<QLabel>(IDC_FOUND);
     if (AddressDomain(m_strEmail).isEmpty())
     {
-        said->setText("Please enter an e-mail address, such as alice@example.org.");
+        said->setText(tr("Please enter an e-mail address, such as alice@example.org."));
         return;
     }
-    said->setText(QString("Looking for the settings of %1... (Esc stops)")
-                      .arg(QString::fromUtf8(m_strEmail)));
+    said->setText(
+        tr("Looking for the settings of %1... (Esc stops)").arg(QString::fromUtf8(m_strEmail)));
     BeginWaitCursor();
     const CFoundSettings found =
         FindSettings(m_strEmail, m_autoconfigSources, kAutoconfigBudgetMs, m_strDnsServer);
     EndWaitCursor();
     if (!found.found)
     {
-        QString text = QString("No settings found for %1; please enter them yourself.")
+        QString text = tr("No settings found for %1; please enter them yourself.")
                            .arg(QString::fromUtf8(m_strEmail));
         if (!found.problems.isEmpty())
             text += ' ' + found.problems.first();
@@ -129,20 +129,21 @@ void CConnectDlg::OnFind()
     m_strUser = found.user;
     UpdateData(false);
     ApplyAuthRule();
-    const QStringList securities = {"no encryption", "STARTTLS", "SSL/TLS"};
-    const QStringList logins = {"Automatic", "USER/PASS", "SCRAM-SHA-256", "APOP", "OAuth 2.0"};
-    QString text = QString("%1, port %2, %3, %4 login: ")
+    const QStringList securities = {tr("no encryption"), "STARTTLS", "SSL/TLS"};
+    const QStringList logins = {tr("Automatic"), "USER/PASS", "SCRAM-SHA-256", "APOP", "OAuth 2.0"};
+    QString text = tr("%1, port %2, %3, %4 login:")
                        .arg(QString::fromUtf8(found.server))
                        .arg(found.port)
                        .arg(securities.value(m_nSecurity), logins.value(m_nAuth));
     if (found.source == "built-in")
-        text += "from Mailvane's list of providers.";
+        text += ' ' + tr("from Mailvane's list of providers.");
     else if (found.source == "SRV")
-        text += QString("from the domain's SRV record %1.").arg(QString::fromUtf8(found.sourceUrl));
+        text +=
+            ' ' + tr("from the domain's SRV record %1.").arg(QString::fromUtf8(found.sourceUrl));
     else
-        text += QString("from %1.").arg(QString::fromUtf8(found.sourceUrl));
+        text += ' ' + tr("from %1.").arg(QString::fromUtf8(found.sourceUrl));
     if (found.security == Security::None)
-        text += " This server offers no encryption: your password would go unprotected.";
+        text += ' ' + tr("This server offers no encryption: your password would go unprotected.");
     said->setText(text);
 }
 
@@ -165,13 +166,13 @@ void CConnectDlg::OnOkClicked()
         return;
     if (m_strServer.isEmpty())
     {
-        MessageBox(this, kNoServer, MbIcon::Warning, MbButtons::Ok);
+        MessageBox(this, tr(kNoServer), MbIcon::Warning, MbButtons::Ok);
         return;
     }
     const QByteArray name = AccountName();
     if (m_otherAccountNames.contains(name))
     {
-        MessageBox(this, QString(kNameTaken).arg(QString::fromUtf8(name)), MbIcon::Warning,
+        MessageBox(this, tr(kNameTaken).arg(QString::fromUtf8(name)), MbIcon::Warning,
                    MbButtons::Ok);
         Item<QLineEdit>(IDC_ACCOUNT_NAME)->setFocus();
         return;
@@ -179,7 +180,7 @@ void CConnectDlg::OnOkClicked()
     if (m_strPassword.size() > CSettings::kMostPasswordBytes)
     {
         MessageBox(this,
-                   QString("The password is longer than Mailvane can keep: at most %1 bytes.")
+                   tr("The password is longer than Mailvane can keep: at most %1 bytes.")
                        .arg(CSettings::kMostPasswordBytes),
                    MbIcon::Warning, MbButtons::Ok);
         Item<QLineEdit>(IDC_PASSWORD)->setFocus();

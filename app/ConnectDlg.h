@@ -12,10 +12,10 @@ class CConnectDlg : public CDialog
     Q_OBJECT
 
 public:
-    static constexpr char kNoServer[] =
-        "Please enter the POP3 mail server that you wish to connect to.";
-    static constexpr char kNameTaken[] =
-        "Another account is named %1 already. Please choose another name.";
+    static constexpr char kNoServer[] = QT_TRANSLATE_NOOP(
+        "CConnectDlg", "Please enter the POP3 mail server that you wish to connect to.");
+    static constexpr char kNameTaken[] = QT_TRANSLATE_NOOP(
+        "CConnectDlg", "Another account is named %1 already. Please choose another name.");
 
     explicit CConnectDlg(QWidget* parent = nullptr);
 

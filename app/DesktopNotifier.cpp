@@ -22,7 +22,6 @@ QDBusMessage NotifyCall(const QString& summary, const QString& body, const QStri
 }
 } // namespace
 
-
 bool CDesktopNotifier::NotifyAndWait(const QString& summary, const QString& body)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -13,8 +13,15 @@
 namespace
 {
 // The account choice's entries after the accounts.
-const QString kNewAccount = "New account...";
-const QString kRemoveAccount = "Remove this account...";
+QString NewAccountText()
+{
+    return CInboxDlg::tr("New account...");
+}
+
+QString RemoveAccountText()
+{
+    return CInboxDlg::tr("Remove this account...");
+}
 } // namespace
 
 bool CInboxDlg::AskAndConnect()
@@ -65,9 +72,9 @@ void CInboxDlg::FillAccounts()
     for (int i = 0; i < m_settings.AccountCount(); ++i)
         accounts->addItem(ToDisplay(m_settings.AccountName(i)));
     accounts->insertSeparator(accounts->count());
-    accounts->addItem(kNewAccount);
+    accounts->addItem(NewAccountText());
     if (m_settings.AccountCount() > 1)
-        accounts->addItem(kRemoveAccount);
+        accounts->addItem(RemoveAccountText());
     accounts->setCurrentIndex(m_settings.CurrentAccount());
     // Names change the choice's width.
     OnSize();
@@ -86,9 +93,9 @@ void CInboxDlg::OnAccountChoice()
         if (SwitchAccount(chosen))
             StartSession();
     }
-    else if (text == kNewAccount)
+    else if (text == NewAccountText())
         NewAccount();
-    else if (text == kRemoveAccount)
+    else if (text == RemoveAccountText())
         RemoveAccount();
 }
 
@@ -120,8 +127,8 @@ void CInboxDlg::NewAccount()
 void CInboxDlg::RemoveAccount()
 {
     const int index = m_settings.CurrentAccount();
-    const QString question = QString("Remove the account %1? Mailvane forgets its server, user "
-                                     "name and saved password.")
+    const QString question = tr("Remove the account %1? Mailvane forgets its server, user "
+                                "name and saved password.")
                                  .arg(ToDisplay(m_settings.AccountName(index)));
     if (m_settings.AccountCount() < 2 ||
         MessageBox(this, question, MbIcon::Question, MbButtons::YesNoDefaultNo) != IDYES)

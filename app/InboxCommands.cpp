@@ -62,8 +62,11 @@ void CInboxDlg::OnTop()
                 {
                     CMessageDlg dlg(this);
                     dlg.m_pSettings = &m_settings;
-                    dlg.m_strTitle = kAppName + QByteArray(" - Top ") + QByteArray::number(lines) +
-                                     " lines of Message " + QByteArray::number(number);
+                    dlg.m_strTitle = tr("%1 - Top %2 lines of Message %3")
+                                         .arg(QLatin1String(kAppName))
+                                         .arg(lines)
+                                         .arg(number)
+                                         .toUtf8();
                     dlg.m_strText = answer;
                     dlg.m_preview = preview;
                     dlg.DoModal();

@@ -21,8 +21,6 @@
 
 namespace
 {
-// The widest text the count beside the filter box shows, near enough.
-const QString kWidestFilterCount = "888888 of 888888 shown";
 
 // The controls a login enables, and those that only make sense with a
 // message selected; while disconnected, both are disabled.
@@ -100,7 +98,7 @@ bool CInboxDlg::OnInitDialog()
 
     m_list->SetFullRowSelect(true);
     auto* filter = Item<QLineEdit>(IDC_FILTER);
-    filter->setPlaceholderText("Filter From, To, Subject (Ctrl+F)");
+    filter->setPlaceholderText(tr("Filter From, To, Subject (Ctrl+F)"));
     AddFilterClearButton();
     Item<QLabel>(IDC_FILTER_COUNT)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -162,8 +160,10 @@ void CInboxDlg::StartSession()
         return;
     }
     // The saved login cannot be used as it is: the user is asked instead.
-    AppendLog("Mailvane does not log in automatically without it; please enter it in "
-              "Connect\r\n");
+    AppendLog(tr("Mailvane does not log in automatically without it; please enter it in "
+                 "Connect")
+                  .toUtf8() +
+              "\r\n");
     OnConnect();
 }
 
@@ -351,8 +351,9 @@ void CInboxDlg::OnSize()
     const QRect button = GetItemRect(IDC_CONNECT);
     const QRect topLines = GetItemRect(IDC_TOPLINES);
     // The count beside the filter box has room for a large mailbox's.
-    const int countWidth =
-        GetDlgItem(IDC_FILTER_COUNT)->fontMetrics().horizontalAdvance(kWidestFilterCount);
+    const int countWidth = GetDlgItem(IDC_FILTER_COUNT)
+                               ->fontMetrics()
+                               .horizontalAdvance(FilterCountText(888888, 888888));
     // The account choice as wide as its longest name, within reason.
     const int accountWidth = std::clamp(GetDlgItem(IDC_ACCOUNT)->sizeHint().width(),
                                         2 * button.width(), 3 * button.width());

@@ -135,6 +135,7 @@ private:
     // through, and the line beside it how many.
     void OnFilterChange();
     void ShowFilterCount();
+    static QString FilterCountText(int shown, int all);
     void AddFilterClearButton();
     // Keys in the filter box: Escape empties it, Enter and Down go to the
     // list.

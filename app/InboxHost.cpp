@@ -16,15 +16,12 @@
 
 namespace
 {
-const QString kUnprotectedQuestion =
-    "This server offers no encryption. Send your password unprotected?";
-
 // Disconnect's question while the server holds deletions of this session.
 QString DeleteQuestion(int count)
 {
     if (count == 1)
-        return "One message will be deleted. Are you sure?";
-    return QString("%1 messages will be deleted. Are you sure?").arg(count);
+        return CInboxDlg::tr("One message will be deleted. Are you sure?");
+    return CInboxDlg::tr("%n messages will be deleted. Are you sure?", nullptr, count);
 }
 } // namespace
 
@@ -49,7 +46,10 @@ bool CInboxDlg::AskTrustCertificate(const QByteArray& server, int32_t port,
 bool CInboxDlg::AskSendUnprotected(const QByteArray& server, int32_t port)
 {
     const QString text =
-        QString("%1:%2\n\n%3").arg(ToDisplay(server)).arg(port).arg(kUnprotectedQuestion);
+        QString("%1:%2\n\n%3")
+            .arg(ToDisplay(server))
+            .arg(port)
+            .arg(tr("This server offers no encryption. Send your password unprotected?"));
     return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
 }
 
@@ -62,14 +62,17 @@ bool CInboxDlg::AskWeakerLogin(const QByteArray& server, int32_t port, Auth befo
                                            : "USER/PASS";
     };
     const QString text =
-        QString("%1:%2\n\nThis server offered %3 before and now offers only %4, which protects "
-                "your password less%5. Someone between you and the server may have removed the "
-                "stronger method.\n\nLog in with %4 anyway? Mailvane will not ask again for "
-                "this server.")
-            .arg(ToDisplay(server))
-            .arg(port)
-            .arg(name(before), name(now),
-                 now == Auth::UserPass ? " (it sends the password as it is)" : "");
+        QString("%1:%2\n\n").arg(ToDisplay(server)).arg(port) +
+        (now == Auth::UserPass
+             ? tr("This server offered %1 before and now offers only %2, which protects your "
+                  "password less (it sends the password as it is). Someone between you and the "
+                  "server may have removed the stronger method.\n\nLog in with %2 anyway? "
+                  "Mailvane will not ask again for this server.")
+             : tr("This server offered %1 before and now offers only %2, which protects your "
+                  "password less. Someone between you and the server may have removed the "
+                  "stronger method.\n\nLog in with %2 anyway? Mailvane will not ask again for "
+                  "this server."))
+            .arg(name(before), name(now));
     return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
 }
 

@@ -116,12 +116,17 @@ void CInboxDlg::AddFilterClearButton()
     QAction* clear = filter->addAction(ClearIcon(filter->palette(), filter->devicePixelRatioF()),
                                        QLineEdit::TrailingPosition);
     clear->setObjectName("clearFilter");
-    clear->setText("Clear the filter");
+    clear->setText(tr("Clear the filter"));
     clear->setToolTip(clear->text());
     clear->setVisible(false);
     connect(clear, &QAction::triggered, filter, &QLineEdit::clear);
     connect(filter, &QLineEdit::textChanged, clear,
             [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
+}
+
+QString CInboxDlg::FilterCountText(int shown, int all)
+{
+    return tr("%1 of %2 shown").arg(shown).arg(all);
 }
 
 void CInboxDlg::ShowFilterCount()
@@ -130,7 +135,7 @@ void CInboxDlg::ShowFilterCount()
     if (!m_rows.IsFiltered())
         count->clear();
     else
-        count->setText(QString("%1 of %2 shown").arg(m_rows.RowCount()).arg(m_messages.GetCount()));
+        count->setText(FilterCountText(m_rows.RowCount(), m_messages.GetCount()));
 }
 
 void CInboxDlg::RefreshMessageList()
@@ -179,11 +184,12 @@ void CInboxDlg::OnListDblClk()
 void CInboxDlg::OnRowMenu(int row)
 {
     QMenu menu(this);
-    menu.addAction("&Top", this, &CInboxDlg::OnTop);
-    menu.addAction("&Message ID", this, &CInboxDlg::OnMessageId);
-    menu.addAction("D&elete", this, &CInboxDlg::OnDelete);
+    menu.addAction(tr("&Top"), this, &CInboxDlg::OnTop);
+    menu.addAction(tr("&Message ID"), this, &CInboxDlg::OnMessageId);
+    menu.addAction(tr("D&elete"), this, &CInboxDlg::OnDelete);
     menu.addSeparator();
-    menu.addAction("Select all from this &sender", this, [this, row] { SelectAllFromSender(row); });
+    menu.addAction(tr("Select all from this &sender"), this,
+                   [this, row] { SelectAllFromSender(row); });
     // The sender's address is known once Details has read the header.
     const bool known = !m_rows.SenderOf(row).isEmpty();
     menu.addAction(tr("&Always delete from this sender"), this,

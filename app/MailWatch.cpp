@@ -1,5 +1,7 @@
 #include "app/MailWatch.h"
 
+#include "inbox/MailCheck.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QRegularExpression>
@@ -116,9 +118,7 @@ void CMailWatch::OnFinished()
 {
     const QString out = QString::fromUtf8(m_pProcess->readAllStandardOutput());
     m_pProcess.release()->deleteLater();
-    // "NAME: N new of M ...": the name may hold ": " itself.
-    static const QRegularExpression line(R"(: (\d+) new of (\d+))");
-    const QRegularExpressionMatch found = line.match(out);
+    const QRegularExpressionMatch found = CheckedLinePattern().match(out);
     if (found.hasMatch())
     {
         const int fresh = found.captured(1).toInt();

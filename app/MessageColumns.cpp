@@ -3,6 +3,7 @@
 #include "app/MessageRows.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <algorithm>
 #include <iterator>
@@ -18,9 +19,15 @@ struct Column
     const char* heading;
     int width; // before the first listing
 };
-constexpr Column kColumns[CMessageRows::kColumnCount] = {{"ID", 50},  {"Size", 60},   {"From", 0},
-                                                         {"To", 0},   {"Subject", 0}, {"Sent", 0},
-                                                         {"Junk", 0}, {"", 0}};
+constexpr Column kColumns[CMessageRows::kColumnCount] = {
+    {QT_TRANSLATE_NOOP("MessageColumns", "ID"), 50},
+    {QT_TRANSLATE_NOOP("MessageColumns", "Size"), 60},
+    {QT_TRANSLATE_NOOP("MessageColumns", "From"), 0},
+    {QT_TRANSLATE_NOOP("MessageColumns", "To"), 0},
+    {QT_TRANSLATE_NOOP("MessageColumns", "Subject"), 0},
+    {QT_TRANSLATE_NOOP("MessageColumns", "Sent"), 0},
+    {QT_TRANSLATE_NOOP("MessageColumns", "Junk"), 0},
+    {"", 0}};
 // How many columns the settings kept before the paperclip's came.
 constexpr int kEarlierColumnCount = CMessageRows::kAttachment;
 constexpr int kFirstHeaderColumn = CMessageRows::kFrom;
@@ -31,8 +38,13 @@ constexpr int kMostUserWidth = 20000;
 void InsertMessageColumns(CListCtrl& list)
 {
     for (int i = 0; i < int(std::size(kColumns)); ++i)
-        list.InsertColumn(i, kColumns[i].heading, kColumns[i].width);
-    list.SetColumnImage(CMessageRows::kAttachment, CMessageRows::kImageAttachment, "Attachment");
+        list.InsertColumn(i,
+                          *kColumns[i].heading
+                              ? QCoreApplication::translate("MessageColumns", kColumns[i].heading)
+                              : QString(),
+                          kColumns[i].width);
+    list.SetColumnImage(CMessageRows::kAttachment, CMessageRows::kImageAttachment,
+                        QCoreApplication::translate("MessageColumns", "Attachment"));
 }
 
 void FitMessageColumns(CListCtrl& list, CMessageRows& rows, const UserColumnWidths& user)

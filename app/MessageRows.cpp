@@ -5,6 +5,10 @@
 #include "mailbox/MailDate.h"
 #include "platform/ui/DisplayText.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -20,6 +24,14 @@ constexpr QByteArray CMessageHeaders::*kHeaderColumns[] = {
     &CMessageHeaders::m_strFrom, &CMessageHeaders::m_strTo, &CMessageHeaders::m_strSubject,
     &CMessageHeaders::m_strDate, &CMessageHeaders::m_strJunk};
 static_assert(std::size(kHeaderColumns) == CMessageRows::kJunk - CMessageRows::kFrom + 1);
+
+// A time as the Sent column shows it: the user's local time, in the
+// locale's short form.
+QString SentText(int64_t ms)
+{
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime(),
+                              QLocale::ShortFormat);
+}
 
 const QByteArray& ValueOf(const CMessageHeaders& headers, int column)
 {
@@ -40,13 +52,18 @@ QString CMessageRows::CellText(const CMessageInfo& record, int column) const
     case kNumber:
         return QString::number(record.m_nNumber);
     case kSize:
-        return QString::number(record.DisplaySize()) + ' ' + ToDisplay(record.Unit());
+        return SizeText(record.m_nSize);
     default:
         break;
     }
     const QByteArray* raw = record.HasHeaders() ? HeaderOf(record, column) : nullptr;
     if (!raw)
         return {};
+    if (column == kSent)
+    {
+        if (const int64_t ms = MailDateTime(*raw); ms != INT64_MIN)
+            return SentText(ms);
+    }
     // Decoded values are good only for the records they were made from.
     if (m_decodedStamp == Now())
     {
@@ -102,17 +119,31 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
         } while (rest);
         return width;
     };
+    const QLocale locale;
+    // Sizes are shown in units of 1024, so they have at most four digits:
+    // at most one group separator.
+    const int separator = list.GetStringWidth(locale.groupSeparator());
+    const auto sizeWidth = [&](int64_t value)
+    { return numberWidth(value) + (value >= 1000 ? separator : 0); };
     int units[kSizeUnitCount];
     for (int unit = 0; unit < kSizeUnitCount; ++unit)
-        units[unit] = list.GetStringWidth(' ' + ToDisplay(SizeUnit(unit)));
+        units[unit] = list.GetStringWidth(
+            ' ' + QCoreApplication::translate("SizeUnit", SizeUnit(unit).constData()));
+    // A time's text differs from another's only in its digits: the widest
+    // digits of each place give the widest text.
+    const int sentWidth = std::max(
+        list.GetStringWidth(
+            SentText(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)).toMSecsSinceEpoch())),
+        list.GetStringWidth(
+            SentText(QDateTime(QDate(2000, 10, 10), QTime(10, 10, 10)).toMSecsSinceEpoch())));
 
     m_widths.fill(0);
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const CMessageInfo& record = m_messages.GetNext(pos);
         m_widths[kNumber] = std::max(m_widths[kNumber], numberWidth(record.m_nNumber));
-        m_widths[kSize] = std::max(m_widths[kSize],
-                                   numberWidth(record.DisplaySize()) + units[record.UnitIndex()]);
+        m_widths[kSize] =
+            std::max(m_widths[kSize], sizeWidth(record.DisplaySize()) + units[record.UnitIndex()]);
         if (!record.HasHeaders())
             continue;
         if (record.Headers().m_bAttachment)
@@ -123,6 +154,11 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
         for (int column = kFrom; column <= kJunk; ++column)
         {
             const QByteArray& raw = ValueOf(headers, column);
+            if (column == kSent && MailDateTime(raw) != INT64_MIN)
+            {
+                m_widths[column] = std::max(m_widths[column], sentWidth);
+                continue;
+            }
             const auto decoded = m_decoded.constFind(&raw);
             const int width = decoded != m_decoded.cend() ? list.GetStringWidth(*decoded)
                                                           : CListCtrl::AsciiWidth(advances, raw);
@@ -299,7 +335,11 @@ QString CMessageRows::ToolTip(int row, int column) const
     if (pos && column == kNumber && markNote && m_messages.GetAt(pos).m_bDeleted)
         return markNote(m_messages.GetAt(pos));
     if (pos && column == kAttachment && m_messages.GetAt(pos).Headers().m_bAttachment)
-        return kAttachmentToolTip;
+        return QCoreApplication::translate("CMessageRows", kAttachmentToolTip);
+    // The time as the header wrote it, which the column shows in the
+    // user's own.
+    if (pos && column == kSent)
+        return DecodeHeaderText(m_messages.GetAt(pos).Headers().m_strDate);
     if (!pos || column != kJunk)
         return {};
     // The verdicts as sent, as much as a person reads in a tooltip.

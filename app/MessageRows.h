@@ -38,8 +38,8 @@ public:
     // column shows), and of the verdicts a tooltip shows.
     static constexpr qsizetype kMostFilteredChars = 256;
     static constexpr qsizetype kMostToolTipBytes = 1024;
-    static constexpr char kAttachmentToolTip[] =
-        "Files are attached (the header says multipart/mixed or attachment)";
+    static constexpr char kAttachmentToolTip[] = QT_TRANSLATE_NOOP(
+        "CMessageRows", "Files are attached (the header says multipart/mixed or attachment)");
 
     explicit CMessageRows(const CMessageList& messages) : m_messages(messages) {}
 

@@ -1,6 +1,7 @@
 #include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
+#include "app/Translations.h"
 #include "inbox/AccountSetup.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
@@ -18,6 +19,7 @@ int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplication);
     QCoreApplication::setOrganizationName(kOrganisation);
+    InstallTranslations(app);
     QByteArrayList sources = CSettings::AutoconfigSources();
     if (sources.isEmpty())
         sources = DefaultAutoconfigSources();
@@ -77,12 +79,14 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(kApplication);
         QCoreApplication::setOrganizationName(kOrganisation);
+        InstallTranslations(app);
         return RunCheck(line);
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplication);
     QApplication::setOrganizationName(kOrganisation);
+    InstallTranslations(app);
     // No display name of its own: the toolkit would append it to every
     // window title. The display name, and so the message boxes' caption,
     // is the application's name.

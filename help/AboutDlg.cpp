@@ -23,7 +23,7 @@ bool CAboutDlg::OnContextHelp(const CHelpInfo& info)
 bool CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strNotice = kNotice;
+    m_strNotice = tr(kNotice).toUtf8();
     m_strVersion = kVersionText;
     UpdateData(false);
     SubclassHyperlink(Item<QLabel>(IDC_LINK));

@@ -9,7 +9,7 @@ class CAboutDlg : public CDialog
     Q_OBJECT
 
 public:
-    static constexpr char kNotice[] = "Copyright \xC2\xA9 2026 Quorvik";
+    static constexpr char kNotice[] = QT_TRANSLATE_NOOP("CAboutDlg", "Copyright © 2026 Quorvik");
 
     explicit CAboutDlg(QWidget* parent = nullptr);
 

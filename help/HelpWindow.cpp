@@ -78,14 +78,14 @@ void CHelpBrowser::OnAnchorClicked(const QUrl& url)
 
 CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QString(kAppName) + " Help");
+    setWindowTitle(tr("%1 Help").arg(QLatin1String(kAppName)));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_pBack = new QPushButton("&Back");
-    m_pForward = new QPushButton("&Forward");
+    m_pBack = new QPushButton(tr("&Back"));
+    m_pForward = new QPushButton(tr("&Forward"));
     // On a desktop the window menu belongs to the window manager; About is
     // found here too, where help is.
-    auto* about = new QPushButton(QString("&About %1...").arg(kAppName));
+    auto* about = new QPushButton(tr("&About %1...").arg(QLatin1String(kAppName)));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pBack);
     buttons->addWidget(m_pForward);

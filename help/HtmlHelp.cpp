@@ -118,7 +118,9 @@ QWidget* ShowPopup(QWidget* control, uintptr_t data)
         }
     }
     auto* popup =
-        new CHelpPopup(text.isEmpty() ? QString(kNoHelpTopic) : QString::fromUtf8(text), control);
+        new CHelpPopup(text.isEmpty() ? QCoreApplication::translate("HtmlHelp", kNoHelpTopic)
+                                      : QString::fromUtf8(text),
+                       control);
     popup->show();
     return popup;
 }

@@ -36,7 +36,8 @@ QWidget* ShowHtmlHelp(QWidget* window, const QByteArray& path, unsigned command,
 bool ShowContextHelp(const CHelpInfo& info, const HelpIdRow* table);
 
 // The text a pop-up shows for a control without a row in its table.
-inline constexpr char kNoHelpTopic[] = "No help topic is associated with this item.";
+inline constexpr char kNoHelpTopic[] =
+    QT_TRANSLATE_NOOP("HtmlHelp", "No help topic is associated with this item.");
 
 // Where the first request looks for the help file, in order, and the first
 // file of that name found there (empty when none).

@@ -3,6 +3,8 @@
 #include "inbox/SrvLookup.h"
 #include "platform/net/Wait.h"
 
+#include <QCoreApplication>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
@@ -268,7 +270,8 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         const QUrl target(QString::fromUtf8(url));
         if (target.scheme() != "https")
         {
-            found.problems << QString("%1: only HTTPS is asked").arg(QString::fromUtf8(url));
+            found.problems << QCoreApplication::translate("FindSettings", "%1: only HTTPS is asked")
+                                  .arg(QString::fromUtf8(url));
             continue;
         }
         QNetworkRequest request(target);
@@ -295,7 +298,8 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         if (end == CWaiter::End::Cancelled)
         {
             reply->abort();
-            found.problems << QString("%1: stopped by the user").arg(QString::fromUtf8(url));
+            found.problems << QCoreApplication::translate("FindSettings", "%1: stopped by the user")
+                                  .arg(QString::fromUtf8(url));
             return found;
         }
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
@@ -303,14 +307,15 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         if (end != CWaiter::End::Done || (timedOut && !tooLarge))
         {
             reply->abort();
-            found.problems << QString("%1: no answer in %2 s")
+            found.problems << QCoreApplication::translate("FindSettings", "%1: no answer in %2 s")
                                   .arg(QString::fromUtf8(url))
                                   .arg(budgetMs / 1000);
             continue;
         }
         if (tooLarge)
         {
-            found.problems << QString("%1: more than %2 KB, no settings document")
+            found.problems << QCoreApplication::translate(
+                                  "FindSettings", "%1: more than %2 KB, no settings document")
                                   .arg(QString::fromUtf8(url))
                                   .arg(kMostAutoconfigBytes / 1024);
             continue;
@@ -323,7 +328,9 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         CFoundSettings parsed = ParseAutoconfig(reply->read(kMostAutoconfigBytes), address);
         if (!parsed.found)
         {
-            found.problems << QString("%1: names no POP3 server").arg(QString::fromUtf8(url));
+            found.problems << QCoreApplication::translate("FindSettings",
+                                                          "%1: names no POP3 server")
+                                  .arg(QString::fromUtf8(url));
             continue;
         }
         parsed.sourceUrl = url;

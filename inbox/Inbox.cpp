@@ -8,6 +8,8 @@
 #include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
+
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
     : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
       m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
@@ -25,7 +27,9 @@ bool CInbox::ReadSavedSecrets()
     if (notice.isEmpty() && m_settings.Auto != 0 && m_settings.Save != 0 &&
         !m_settings.Server.isEmpty() && AuthFromStored(m_settings.Auth) != Auth::OAuth2 &&
         m_settings.Pass.isEmpty())
-        notice = "No password of " + m_settings.SUser + '@' + m_settings.Server + " is saved";
+        notice = QCoreApplication::translate("CInbox", "No password of %1 is saved")
+                     .arg(QString::fromUtf8(m_settings.SUser + '@' + m_settings.Server))
+                     .toUtf8();
     if (notice.isEmpty())
         return true;
     m_host.AppendLog(notice + "\r\n");
@@ -145,7 +149,8 @@ bool CInbox::Delete(std::vector<CMessageInfo*> records)
         mark(0, m_pSession->Exchange(dele(0)));
     else
     {
-        const std::unique_ptr<IBatchProgress> progress = m_host.ShowProgress("Delete", count);
+        const std::unique_ptr<IBatchProgress> progress =
+            m_host.ShowProgress(QCoreApplication::translate("CInbox", "Delete"), count);
         const auto step = [&](int i, bool positive)
         {
             mark(i, positive);
@@ -264,8 +269,8 @@ void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
     if (!Begin())
         return;
 
-    const std::unique_ptr<IBatchProgress> progress =
-        m_host.ShowProgress("Details", static_cast<int>(records.size()));
+    const std::unique_ptr<IBatchProgress> progress = m_host.ShowProgress(
+        QCoreApplication::translate("CInbox", "Details"), static_cast<int>(records.size()));
     // One answer in the transcript: its headers go into the record, then
     // the exchange is dropped, unless the connection failed.
     const auto fill = [&](int i, bool positive)

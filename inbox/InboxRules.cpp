@@ -6,6 +6,8 @@
 #include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
+
 void CInbox::ReloadRules()
 {
     m_ruleProblems.clear();
@@ -56,8 +58,11 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
         m_ruleMarks[records[i]->m_nNumber] = marking[i];
         ++marked;
     }
-    m_host.AppendLog("Rules marked " + QByteArray::number(marked) +
-                     (marked == 1 ? " message\r\n" : " messages\r\n"));
+    const QString said =
+        marked == 1
+            ? QCoreApplication::translate("CInbox", "Rules marked 1 message")
+            : QCoreApplication::translate("CInbox", "Rules marked %n messages", nullptr, marked);
+    m_host.AppendLog(said.toUtf8() + "\r\n");
     return marked;
 }
 

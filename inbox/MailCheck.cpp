@@ -18,11 +18,6 @@ constexpr char kStateHeader[] = "Mailvane unique ids 1";
 // A mailbox's ids take at most 70 bytes and a line end each.
 constexpr qint64 kMostStateBytes = 256LL * 1024 * 1024;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MailCheck", text);
-}
-
 // Nobody is there to answer: every question that guards the user is a
 // No, and the commit is Yes only when the rules were asked to delete.
 class CUnattendedHost : public IInboxHost
@@ -37,25 +32,29 @@ public:
     void ShowProblem(const QString& text) override { m_strProblem = text; }
     bool AskTrustCertificate(const QByteArray&, int32_t, const CPeerCertificate&, bool) override
     {
-        m_strProblem = tr("the server's certificate is not trusted; connect in the window to "
-                          "decide about it");
+        m_strProblem = QCoreApplication::translate(
+            "MailCheck", "the server's certificate is not trusted; connect in the window to "
+                         "decide about it");
         return false;
     }
     bool AskSendUnprotected(const QByteArray&, int32_t) override
     {
-        m_strProblem = tr("the server offers no encryption; connect in the window to decide");
+        m_strProblem = QCoreApplication::translate(
+            "MailCheck", "the server offers no encryption; connect in the window to decide");
         return false;
     }
     bool AskWeakerLogin(const QByteArray&, int32_t, Auth, Auth) override
     {
-        m_strProblem = tr("the server offers a weaker login than before; connect in the window "
-                          "to decide");
+        m_strProblem = QCoreApplication::translate(
+            "MailCheck", "the server offers a weaker login than before; connect in the window "
+                         "to decide");
         return false;
     }
     bool AskCommitDeletions(int) override { return m_bCommit; }
     bool OpenUrl(const QUrl&) override
     {
-        m_strProblem = tr("the OAuth 2.0 sign-in needs the browser; connect in the window once");
+        m_strProblem = QCoreApplication::translate(
+            "MailCheck", "the OAuth 2.0 sign-in needs the browser; connect in the window once");
         return false;
     }
     std::unique_ptr<IBatchProgress> ShowProgress(const QString&, int) override
@@ -106,13 +105,14 @@ bool ReadSeen(const QString& path, QSet<QByteArray>& seen, QString& why)
     }
     if (file.size() > kMostStateBytes)
     {
-        why = tr("it is larger than any list of messages");
+        why = QCoreApplication::translate("MailCheck", "it is larger than any list of messages");
         return false;
     }
     const QList<QByteArray> lines = file.readAll().split('\n');
     if (lines.value(0) != kStateHeader)
     {
-        why = tr("it is not a list of messages Mailvane wrote");
+        why =
+            QCoreApplication::translate("MailCheck", "it is not a list of messages Mailvane wrote");
         return false;
     }
     for (qsizetype i = 1; i < lines.size(); ++i)
@@ -125,7 +125,7 @@ bool WriteSeen(const QString& path, const std::vector<QByteArray>& ids, QString&
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     {
-        why = tr("its folder cannot be made");
+        why = QCoreApplication::translate("MailCheck", "its folder cannot be made");
         return false;
     }
     QSaveFile file(path);
@@ -153,13 +153,34 @@ QString CCheckResult::Line() const
 {
     const QString name = QString::fromUtf8(account);
     if (!checked)
-        return tr("%1: not checked: %2").arg(name, problem);
-    QString line = tr("%1: %2 new of %3").arg(name).arg(fresh).arg(total);
+        return QCoreApplication::translate("MailCheck", "%1: not checked: %2").arg(name, problem);
+    QString line = QCoreApplication::translate("MailCheck", "%1: %2 new of %3")
+                       .arg(name)
+                       .arg(fresh)
+                       .arg(total);
     if (junk > 0)
-        line += ' ' + tr("(%1 junk)").arg(junk);
+        line += ' ' + QCoreApplication::translate("MailCheck", "(%1 junk)").arg(junk);
     if (deleted > 0)
-        line += ", " + tr("%1 deleted by the rules").arg(deleted);
+        line +=
+            ", " + QCoreApplication::translate("MailCheck", "%1 deleted by the rules").arg(deleted);
     return line;
+}
+
+QRegularExpression CheckedLinePattern()
+{
+    // The name may hold ": " itself, so only what follows it counts.
+    const QString format = QCoreApplication::translate("MailCheck", "%1: %2 new of %3");
+    static const QRegularExpression placeholder("%([123])");
+    QString pattern;
+    int from = format.indexOf("%1") + 2;
+    for (QRegularExpressionMatchIterator it = placeholder.globalMatch(format, from); it.hasNext();)
+    {
+        const QRegularExpressionMatch at = it.next();
+        pattern += QRegularExpression::escape(format.mid(from, at.capturedStart() - from));
+        pattern += at.captured(1) == "2" ? "(\\d+)" : "\\d+";
+        from = at.capturedEnd();
+    }
+    return QRegularExpression(pattern + QRegularExpression::escape(format.mid(from)));
 }
 
 QString CheckStateDir()
@@ -182,7 +203,7 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     result.account = settings.AccountName(settings.CurrentAccount());
     if (!HasSavedLogin(settings))
     {
-        result.problem = tr("no login is saved for it");
+        result.problem = QCoreApplication::translate("MailCheck", "no login is saved for it");
         return result;
     }
     CUnattendedHost host(applyRules);
@@ -195,7 +216,9 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
         (oauth && settings.RefreshToken.isEmpty()))
     {
         result.problem =
-            host.LastWord().isEmpty() ? tr("no password is saved for it") : host.LastWord();
+            host.LastWord().isEmpty()
+                ? QCoreApplication::translate("MailCheck", "no password is saved for it")
+                : host.LastWord();
         return result;
     }
     const auto failed = [&](const QString& fallback)
@@ -206,11 +229,11 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
         return result;
     };
     if (!inbox.Connect())
-        return failed(tr("the login failed"));
+        return failed(QCoreApplication::translate("MailCheck", "the login failed"));
     inbox.List();
     std::vector<QByteArray> ids;
     if (!inbox.IsConnected() || !inbox.UniqueIds(ids))
-        return failed(tr("the server gave no unique ids"));
+        return failed(QCoreApplication::translate("MailCheck", "the server gave no unique ids"));
 
     const QString path = StatePath(stateDir, result.account);
     QSet<QByteArray> seen;
@@ -218,8 +241,10 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     if (!ReadSeen(path, seen, why))
     {
         seen.clear();
-        result.notes << tr("The list of messages seen at the last check (%1) could not be read: "
-                           "%2. Every message counts as new.")
+        result.notes << QCoreApplication::translate(
+                            "MailCheck",
+                            "The list of messages seen at the last check (%1) could not be read: "
+                            "%2. Every message counts as new.")
                             .arg(path, why);
     }
     std::vector<CMessageInfo*> fresh;
@@ -243,20 +268,23 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
             result.deleted = inbox.ApplyRules(&fresh);
     }
     if (!inbox.IsConnected())
-        return failed(tr("the connection was lost"));
+        return failed(QCoreApplication::translate("MailCheck", "the connection was lost"));
     // QUIT: with the rules' deletions it commits them (the host's Yes).
     if (!inbox.Disconnect() || !host.LastWord().startsWith("+OK"))
     {
         result.deleted = 0;
-        return failed(tr("the server did not end the session well"));
+        return failed(
+            QCoreApplication::translate("MailCheck", "the server did not end the session well"));
     }
     // What was deleted is not seen again; the rest is seen now.
     for (CMessageInfo* record : fresh)
         if (record->m_bDeleted && size_t(record->m_nNumber) - 1 < ids.size())
             ids[size_t(record->m_nNumber) - 1].clear();
     if (!WriteSeen(path, ids, why))
-        result.notes << tr("The list of messages seen (%1) could not be written: %2. The next "
-                           "check counts these messages as new again.")
+        result.notes << QCoreApplication::translate(
+                            "MailCheck",
+                            "The list of messages seen (%1) could not be written: %2. The next "
+                            "check counts these messages as new again.")
                             .arg(path, why);
     result.checked = true;
     return result;

@@ -6,6 +6,7 @@
 // for their junk verdicts, and, when asked, let the rules delete among the
 // new ones, committed by QUIT: the one unattended deletion.
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,10 @@ struct CCheckResult
 };
 
 // $XDG_STATE_HOME/Mailvane, else ~/.local/state/Mailvane.
+// Line()'s "NAME: N new of M" in the language Line() speaks, for reading it
+// back from a check run as another process: N is the first capture.
+QRegularExpression CheckedLinePattern();
+
 QString CheckStateDir();
 
 // Whether the account the settings have current has a login saved to

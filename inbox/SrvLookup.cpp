@@ -2,6 +2,8 @@
 
 #include "platform/net/Wait.h"
 
+#include <QCoreApplication>
+
 #include <ares.h>
 #include <arpa/nameser.h>
 #include <netdb.h>
@@ -125,13 +127,16 @@ CSrvTarget LookUpSrv(const QByteArray& name, const QByteArray& server, int budge
     CChannel channel;
     if (!channel.Ok())
     {
-        target.problem = "the name lookup could not start";
+        target.problem =
+            QCoreApplication::translate("FindSettings", "the name lookup could not start");
         return target;
     }
     if (!server.isEmpty() &&
         ares_set_servers_ports_csv(channel.Get(), server.constData()) != ARES_SUCCESS)
     {
-        target.problem = QString("the DNS server %1 is no address").arg(QString::fromUtf8(server));
+        target.problem =
+            QCoreApplication::translate("FindSettings", "the DNS server %1 is no address")
+                .arg(QString::fromUtf8(server));
         return target;
     }
     const int64_t deadline = MonotonicMs() + budgetMs;
@@ -141,8 +146,9 @@ CSrvTarget LookUpSrv(const QByteArray& name, const QByteArray& server, int budge
     if (end != CWaiter::End::Done)
     {
         target.problem = end == CWaiter::End::Cancelled
-                             ? QString("stopped by the user")
-                             : QString("no answer in %1 s").arg(budgetMs / 1000);
+                             ? QCoreApplication::translate("FindSettings", "stopped by the user")
+                             : QCoreApplication::translate("FindSettings", "no answer in %1 s")
+                                   .arg(budgetMs / 1000);
         return target;
     }
     if (srv.status == ARES_ENOTFOUND || srv.status == ARES_ENODATA)
@@ -160,7 +166,8 @@ CSrvTarget LookUpSrv(const QByteArray& name, const QByteArray& server, int budge
     if (channel.Run(host.done, deadline) != CWaiter::End::Done || host.status != ARES_SUCCESS)
     {
         target.problem =
-            QString("it points at %1, which does not resolve").arg(QString::fromUtf8(srv.host));
+            QCoreApplication::translate("FindSettings", "it points at %1, which does not resolve")
+                .arg(QString::fromUtf8(srv.host));
         return target;
     }
     target.host = srv.host;

@@ -2,6 +2,8 @@
 
 #include "mailbox/JunkSignals.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -64,8 +66,18 @@ CMessageHeaders& CMessageInfo::EditHeaders()
 const QByteArray& SizeUnit(int index)
 {
     // Shared texts: handing one out costs no allocation.
-    static const QByteArray units[kSizeUnitCount] = {"Bytes", "KB", "MB", "GB"};
+    static const QByteArray units[kSizeUnitCount] = {
+        QT_TRANSLATE_NOOP("SizeUnit", "Bytes"), QT_TRANSLATE_NOOP("SizeUnit", "KB"),
+        QT_TRANSLATE_NOOP("SizeUnit", "MB"), QT_TRANSLATE_NOOP("SizeUnit", "GB")};
     return units[index >= 0 && index < kSizeUnitCount ? index : 0];
+}
+
+QString SizeText(int64_t size)
+{
+    int unit = 0;
+    const int64_t shown = ScaleToUnit(size, unit);
+    return QLocale().toString(qlonglong(shown)) + ' ' +
+           QCoreApplication::translate("SizeUnit", SizeUnit(unit).constData());
 }
 
 namespace

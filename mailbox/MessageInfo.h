@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -38,6 +39,10 @@ template <typename Int> Int ScaleToUnit(Int size, int& unitIndex)
     }
     return size;
 }
+
+// A size as a person reads it: the number in the user's locale and the
+// unit in the user's language ("1.023 KB", "946 Bytes").
+QString SizeText(int64_t size);
 
 template <typename Int> Int ScaleToUnit(Int size, QByteArray& unit)
 {

@@ -1,5 +1,6 @@
 #include "oauth/LoopbackRedirect.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUrl>
@@ -79,9 +80,11 @@ void CLoopbackRedirect::Read(QTcpSocket* socket)
     {
         if (head.size() > kMostRequestBytes)
         {
-            NoteOnce(kTooLong, QString("A request of more than %1 KB came to the sign-in's "
-                                       "address on this machine; Mailvane ignored it.")
-                                   .arg(kMostRequestBytes / 1024));
+            NoteOnce(kTooLong,
+                     QCoreApplication::translate(
+                         "CLoopbackRedirect", "A request of more than %1 KB came to the sign-in's "
+                                              "address on this machine; Mailvane ignored it.")
+                         .arg(kMostRequestBytes / 1024));
             m_heads.remove(socket);
             Reply(socket, "431 Request Header Fields Too Large", "Too long.");
         }
@@ -101,9 +104,11 @@ void CLoopbackRedirect::Read(QTcpSocket* socket)
     // (another tab's, or a forged one) is not taken, and does not end it.
     if (m_bAnswered || query.queryItemValue("state", QUrl::FullyDecoded).toUtf8() != m_state)
     {
-        NoteOnce(kOtherState, "An answer that does not belong to this sign-in (its state "
-                              "differs) came to its address on this machine; Mailvane ignored "
-                              "it and waits for the browser.");
+        NoteOnce(kOtherState, QCoreApplication::translate(
+                                  "CLoopbackRedirect",
+                                  "An answer that does not belong to this sign-in (its state "
+                                  "differs) came to its address on this machine; Mailvane ignored "
+                                  "it and waits for the browser."));
         return Reply(socket, "400 Bad Request", "This page does not belong to Mailvane's sign-in.");
     }
     m_answer = query;

@@ -86,8 +86,8 @@ bool COAuthFlow::CheckEndpoint(const QByteArray& url)
 {
     if (SafeEndpoint(QUrl(QString::fromUtf8(url))))
         return true;
-    return Fail(QString("Mailvane signs in only over HTTPS (or on this machine), and %1 is not "
-                        "such an address.")
+    return Fail(tr("Mailvane signs in only over HTTPS (or on this machine), and %1 is not "
+                   "such an address.")
                     .arg(Quoted(QString::fromUtf8(url))));
 }
 
@@ -126,8 +126,8 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
                                "to Mailvane.",
                                [this](const QString& text) { Note(text); });
     if (!listener.Listen())
-        return Fail("Mailvane could not listen on this machine's loopback address for the "
-                    "browser's answer.");
+        return Fail(tr("Mailvane could not listen on this machine's loopback address for the "
+                       "browser's answer."));
     const QByteArray redirect = listener.Uri();
 
     QList<std::pair<QByteArray, QByteArray>> query = {
@@ -147,10 +147,9 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
     url.setQuery(QString::fromLatin1((given.isEmpty() ? given : given + '&') + FormEncode(query)),
                  QUrl::StrictMode);
 
-    Note(
-        QString("Signing in at %1 in your browser. Press Escape to stop waiting.").arg(url.host()));
+    Note(tr("Signing in at %1 in your browser. Press Escape to stop waiting.").arg(url.host()));
     if (!openBrowser(url))
-        Note(QString("Mailvane could not open a browser. Open this address in one yourself: %1")
+        Note(tr("Mailvane could not open a browser. Open this address in one yourself: %1")
                  .arg(url.toString(QUrl::FullyEncoded)));
     switch (CWaiter().Until([&] { return listener.Answered(); }, MonotonicMs() + kBrowserWaitMs))
     {
@@ -158,21 +157,21 @@ bool COAuthFlow::Authorize(const OpenBrowser& openBrowser, COAuthTokens& tokens)
         break;
     case WaitEnd::Cancelled:
         m_bCancelled = true;
-        return Fail("Stopped waiting for the sign-in in the browser.");
+        return Fail(tr("Stopped waiting for the sign-in in the browser."));
     case WaitEnd::TimedOut:
     case WaitEnd::Failed: // a wait without a doze of its own does not fail
-        return Fail(QString("The browser did not come back within %1 minutes.")
-                        .arg(kBrowserWaitMs / 60000));
+        return Fail(
+            tr("The browser did not come back within %1 minutes.").arg(kBrowserWaitMs / 60000));
     }
     const QUrlQuery& answer = listener.Answer();
     if (answer.hasQueryItem("error"))
         return Fail(
-            QString("%1 refused the sign-in: %2 (%3).")
+            tr("%1 refused the sign-in: %2 (%3).")
                 .arg(url.host(), Quoted(answer.queryItemValue("error", QUrl::FullyDecoded)),
                      Quoted(answer.queryItemValue("error_description", QUrl::FullyDecoded))));
     const QByteArray code = answer.queryItemValue("code", QUrl::FullyDecoded).toUtf8();
     if (code.isEmpty())
-        return Fail("The browser came back without an authorization code.");
+        return Fail(tr("The browser came back without an authorization code."));
 
     QList<std::pair<QByteArray, QByteArray>> form = {
         {"grant_type", "authorization_code"}, {"code", code},
@@ -189,10 +188,10 @@ bool COAuthFlow::Refresh(COAuthTokens& tokens)
     m_strProblem.clear();
     m_bCancelled = false;
     if (tokens.refreshToken.isEmpty())
-        return Fail("There is no refresh token to renew the access token with.");
+        return Fail(tr("There is no refresh token to renew the access token with."));
     if (!CheckEndpoint(m_provider.tokenUrl))
         return false;
-    Note(QString("Renewing the access token at %1.").arg(Host(m_provider.tokenUrl)));
+    Note(tr("Renewing the access token at %1.").arg(Host(m_provider.tokenUrl)));
     QList<std::pair<QByteArray, QByteArray>> form = {
         {"grant_type", "refresh_token"},
         {"refresh_token", tokens.refreshToken},
@@ -229,16 +228,16 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     const WaitEnd end = CWaiter().Until([&] { return reply->isFinished(); },
                                         MonotonicMs() + kTokenRequestMs + 5000);
     if (tooLong)
-        return Fail(QString("%1 answered the token request with more than %2 KB, far more than "
-                            "any token takes.")
+        return Fail(tr("%1 answered the token request with more than %2 KB, far more than "
+                       "any token takes.")
                         .arg(host)
                         .arg(kLongestTokenAnswer / 1024));
     if (end != WaitEnd::Done)
     {
         reply->abort();
         m_bCancelled = end == WaitEnd::Cancelled;
-        return Fail(m_bCancelled ? QString("Stopped waiting for %1.").arg(host)
-                                 : QString("%1 did not answer the token request.").arg(host));
+        return Fail(m_bCancelled ? tr("Stopped waiting for %1.").arg(host)
+                                 : tr("%1 did not answer the token request.").arg(host));
     }
 
     // RFC 6749 5.2: a refusal comes as JSON with "error", usually with status 400.
@@ -249,26 +248,25 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
         const QString description = Quoted(answer.value("error_description").toString());
         if (!description.isEmpty())
             text += QString(" (%1)").arg(description);
-        return Fail(
-            QString("%1 refused the %2: %3.")
-                .arg(host,
-                     grant == Grant::AuthorizationCode ? "authorization code" : "refresh token",
-                     text));
+        return Fail((grant == Grant::AuthorizationCode
+                         ? tr("%1 refused the authorization code: %2.")
+                         : tr("%1 refused the refresh token: %2."))
+                        .arg(host, text));
     }
     if (reply->error() != QNetworkReply::NoError)
         return Fail(
-            QString("The token request to %1 failed: %2.").arg(host, Quoted(reply->errorString())));
+            tr("The token request to %1 failed: %2.").arg(host, Quoted(reply->errorString())));
     const QByteArray access = answer.value("access_token").toString().toUtf8();
     if (access.isEmpty())
-        return Fail(QString("%1 answered without an access token.").arg(host));
+        return Fail(tr("%1 answered without an access token.").arg(host));
 
     tokens.accessToken = access;
     const QByteArray refresh = answer.value("refresh_token").toString().toUtf8();
     if (refresh.size() > CSettings::kMostRefreshTokenBytes)
     {
         // Not kept at all: the one it replaces is spent.
-        Note(QString("%1 gave a refresh token longer than Mailvane can keep (%2 bytes): the "
-                     "next start signs in in the browser again.")
+        Note(tr("%1 gave a refresh token longer than Mailvane can keep (%2 bytes): the "
+                "next start signs in in the browser again.")
                  .arg(host)
                  .arg(CSettings::kMostRefreshTokenBytes));
         tokens.refreshToken.clear();
@@ -283,10 +281,10 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
     tokens.lifetimeMs = lifetimeS * 1000;
     tokens.expiresAtMs = lifetimeS > 0 ? MonotonicMs() + tokens.lifetimeMs : 0;
     if (lifetimeS > 0)
-        Note(QString("%1 gave an access token, good for %2.")
-                 .arg(host, lifetimeS >= 120 ? QString("%1 minutes").arg(lifetimeS / 60)
-                                             : QString("%1 seconds").arg(lifetimeS)));
+        Note(tr("%1 gave an access token, good for %2.")
+                 .arg(host, lifetimeS >= 120 ? tr("%1 minutes").arg(lifetimeS / 60)
+                                             : tr("%1 seconds").arg(lifetimeS)));
     else
-        Note(QString("%1 gave an access token.").arg(host));
+        Note(tr("%1 gave an access token.").arg(host));
     return true;
 }

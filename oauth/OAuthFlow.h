@@ -3,6 +3,7 @@
 #include "oauth/OAuthProvider.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -35,6 +36,8 @@ struct COAuthTokens
 // enters it.
 class COAuthFlow
 {
+    Q_DECLARE_TR_FUNCTIONS(COAuthFlow)
+
 public:
     // Opens url in the user's browser; false when none could be started.
     using OpenBrowser = std::function<bool(const QUrl& url)>;

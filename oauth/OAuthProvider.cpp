@@ -4,6 +4,8 @@
 #include "settings/Settings.h"
 #include "settings/SettingsNames.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 struct BuiltIn
@@ -75,8 +77,10 @@ bool LoadOAuthProvider(const QByteArray& server, COAuthProvider& provider, QStri
     {
         if (!missing)
             continue;
-        problem = QString("OAuth 2.0 for %1 needs a value the settings file does not have: %2 "
-                          "in its [OAuth2] section (%3). The README says where to get it.")
+        problem = QCoreApplication::translate(
+                      "OAuthProvider",
+                      "OAuth 2.0 for %1 needs a value the settings file does not have: %2 "
+                      "in its [OAuth2] section (%3). The README says where to get it.")
                       .arg(QString::fromUtf8(server), QString::fromLatin1(name), key.FilePath());
         return false;
     }

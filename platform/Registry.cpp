@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,13 +42,15 @@ QString WriteFailureReason(const QString& path)
         folder = QFileInfo(folder).absolutePath();
     const QFileInfo where(folder);
     if (!where.isDir())
-        return QString("%1 is not a folder").arg(folder);
+        return QCoreApplication::translate("Registry", "%1 is not a folder").arg(folder);
     if (!where.isWritable())
-        return QString("you may not write in the folder %1").arg(folder);
+        return QCoreApplication::translate("Registry", "you may not write in the folder %1")
+            .arg(folder);
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() < kFullDiskBytes)
-        return QString("the disk that holds %1 is full").arg(folder);
-    return "the file could not be written";
+        return QCoreApplication::translate("Registry", "the disk that holds %1 is full")
+            .arg(folder);
+    return QCoreApplication::translate("Registry", "the file could not be written");
 }
 } // namespace
 

@@ -36,8 +36,9 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
     m_outcome = {};
     if (!IsSafeArgument(user) || !IsSafeArgument(password))
     {
-        LogLine("Refused to log in: the user name or password contains a line break or NUL "
-                "character");
+        LogLine(
+            Said(QT_TRANSLATE_NOOP("CPop3Session", "Refused to log in: the user name or password "
+                                                   "contains a line break or NUL character")));
         return;
     }
 
@@ -46,10 +47,12 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
     switch (transport->Connect(server, port, deadline))
     {
     case CLineTransport::ConnectResult::CreateFailed:
-        LogFailure("Failed to create socket", transport->LastError());
+        LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "Failed to create socket"),
+                   transport->LastError());
         return;
     case CLineTransport::ConnectResult::ConnectFailed:
-        LogFailure("Failed to connect socket", transport->LastError());
+        LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "Failed to connect socket"),
+                   transport->LastError());
         return;
     case CLineTransport::ConnectResult::Connected:
         break;
@@ -82,7 +85,9 @@ bool CPop3Session::AskForTls()
         if (m_bOpen)
         {
             m_outcome.kind = LoginOutcome::Kind::StlsRefused;
-            LogLine("The server refused STLS; nothing more is sent and the connection is closed");
+            LogLine(Said(QT_TRANSLATE_NOOP(
+                "CPop3Session",
+                "The server refused STLS; nothing more is sent and the connection is closed")));
         }
         Shut();
         return false;
@@ -91,7 +96,9 @@ bool CPop3Session::AskForTls()
     // way could have put it: it must not pass for the protected session's.
     if (m_pTransport->HasBufferedInput())
     {
-        LogLine("The server sent data after its answer to STLS; the connection is closed");
+        LogLine(Said(QT_TRANSLATE_NOOP(
+            "CPop3Session",
+            "The server sent data after its answer to STLS; the connection is closed")));
         Shut();
         return false;
     }
@@ -103,29 +110,36 @@ bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteAr
     const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->StartTls(server, deadline))
     {
-        LogFailure("TLS handshake failed", m_pTransport->LastError());
+        LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "TLS handshake failed"),
+                   m_pTransport->LastError());
         Shut();
         return false;
     }
     const CPeerCertificate& peer = m_pTransport->PeerCertificate();
     const QByteArray where = server + ':' + QByteArray::number(port);
-    const QByteArray secured = "Secured with " + m_pTransport->TlsSummary();
+    const QByteArray summary = m_pTransport->TlsSummary();
     if (peer.problem.isEmpty())
     {
-        LogLine(secured + "; certificate checked for " + server);
+        LogLine(
+            Said(QT_TRANSLATE_NOOP("CPop3Session", "Secured with %1; certificate checked for %2"),
+                 {summary, server}));
         return true;
     }
     if (!trusted.isEmpty() && peer.fingerprint == trusted)
     {
-        LogLine(secured + "; certificate trusted by you for " + where + " (" + peer.problem + ")");
+        LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                       "Secured with %1; certificate trusted by you for %2 (%3)"),
+                     {summary, where, peer.problem}));
         return true;
     }
     m_outcome = {LoginOutcome::Kind::CertificateRefused, peer, !trusted.isEmpty()};
     if (m_outcome.trustedCertificateChanged)
-        LogLine("Refused the certificate of " + where +
-                ": it is not the one you trusted for this server (" + peer.problem + ")");
+        LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session", "Refused the certificate of %1: it is not "
+                                                       "the one you trusted for this server (%2)"),
+                     {where, peer.problem}));
     else
-        LogLine("Refused the certificate of " + where + ": " + peer.problem);
+        LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session", "Refused the certificate of %1: %2"),
+                     {where, peer.problem}));
     Shut();
     return false;
 }

@@ -68,8 +68,10 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password,
         if (auth == Auth::ScramSha256)
         {
             if (!usable(kScramSha256))
-                return GiveUp("The server does not offer SCRAM-SHA-256; the password is not "
-                              "sent and the connection is closed");
+                return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                                     "The server does not offer SCRAM-SHA-256; the "
+                                                     "password is not sent and the connection is "
+                                                     "closed")));
             mechanism = kScramSha256;
         }
         else
@@ -94,14 +96,15 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password,
             // Less than this server offered before: the user decides.
             if (PasswordProtection(method) < PasswordProtection(security.strongestOffered))
             {
-                const bool shut = GiveUp("The server offered " + name(security.strongestOffered) +
-                                         " before and now offers only " + name(method) +
-                                         "; the password is not sent and the connection is "
-                                         "closed");
+                const bool shut = GiveUp(Said(
+                    QT_TRANSLATE_NOOP("CPop3Session", "The server offered %1 before and now offers "
+                                                      "only %2; the password is not sent and the "
+                                                      "connection is closed"),
+                    {name(security.strongestOffered), name(method)}));
                 m_outcome.kind = LoginOutcome::Kind::WeakerMethod;
                 return shut;
             }
-            LogLine("Logging in with " + name(method));
+            LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session", "Logging in with %1"), {name(method)}));
         }
     }
     switch (method)
@@ -110,19 +113,25 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password,
     {
         CSaslClient sasl;
         if (!sasl.Start(mechanism, user, password))
-            return GiveUp("Cannot log in with " + mechanism + ": " + sasl.Error() +
-                          "; the connection is closed");
+            return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                                 "Cannot log in with %1: %2; the connection is "
+                                                 "closed"),
+                               {mechanism, sasl.Error()}));
         return LogInWithSasl(mechanism, sasl);
     }
     case Auth::Apop:
         if (timestamp.isEmpty())
-            return GiveUp("The server does not offer APOP (its greeting has no timestamp); the "
-                          "password is not sent and the connection is closed");
+            return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                                 "The server does not offer APOP (its greeting has "
+                                                 "no timestamp); the password is not sent and the "
+                                                 "connection is closed")));
         return Exchange(Pop3::Apop(user, Md5Hex(timestamp + password)));
     case Auth::OAuth2:
         if (accessToken.isEmpty())
-            return GiveUp("There is no OAuth 2.0 access token to log in with; nothing is sent and "
-                          "the connection is closed");
+            return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                                 "There is no OAuth 2.0 access token to log in "
+                                                 "with; nothing is sent and the connection is "
+                                                 "closed")));
         return LogInWithToken(user, accessToken);
     case Auth::Automatic:
     case Auth::UserPass:
@@ -137,8 +146,9 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
     QByteArray response;
     ISaslClient::Step step = client.Next({}, response);
     if (step == ISaslClient::Step::Failed)
-        return GiveUp("Cannot log in with " + mechanism + ": " + client.Error() +
-                      "; the connection is closed");
+        return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                             "Cannot log in with %1: %2; the connection is closed"),
+                           {mechanism, client.Error()}));
     StartAuth(mechanism, response.isEmpty() ? QByteArray("=") : response);
     // SCRAM's server proves in its last challenge that it knows the
     // password too; a server that accepts without that proof is not the
@@ -154,25 +164,33 @@ bool CPop3Session::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
         {
             if (serverProved || !client.ServerProves())
                 return true;
-            return GiveUp("The server accepted the login without proving that it knows the "
-                          "password; the connection is closed");
+            return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                                 "The server accepted the login without proving "
+                                                 "that it knows the password; the connection is "
+                                                 "closed")));
         }
         if (!line.startsWith('+'))
             return false; // refused: the answer is in the transcript
         step = client.Next(line.mid(1).trimmed(), response);
         if (const QByteArray word = client.ServerWord(); !word.isEmpty())
-            LogLine("The server refused the token: " + word);
+            LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session", "The server refused the token: %1"),
+                         {word}));
         if (step == ISaslClient::Step::Failed)
         {
             SendCommand(Pop3::SaslCancel());
             ReadResponse(false, false);
-            return GiveUp("The login with " + mechanism + " was cancelled: " + client.Error() +
-                          "; the connection is closed");
+            return GiveUp(
+                Said(QT_TRANSLATE_NOOP("CPop3Session", "The login with %1 was cancelled: %2; the "
+                                                       "connection is closed"),
+                     {mechanism, client.Error()}));
         }
         serverProved = step == ISaslClient::Step::Done;
         SendCommand(Pop3::SaslResponse(response, client.SecretResponses()));
     }
-    return GiveUp("The server's " + mechanism + " exchange did not end; the connection is closed");
+    return GiveUp(
+        Said(QT_TRANSLATE_NOOP("CPop3Session",
+                               "The server's %1 exchange did not end; the connection is closed"),
+             {mechanism}));
 }
 
 bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& token)
@@ -186,9 +204,11 @@ bool CPop3Session::LogInWithToken(const QByteArray& user, const QByteArray& toke
         : offered.contains(CBearerClient::kXOAuth2)   ? QByteArray(CBearerClient::kXOAuth2)
                                                       : QByteArray();
     if (mechanism.isEmpty())
-        return GiveUp("The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token "
-                      "is not sent and the connection is closed");
-    LogLine("Logging in with " + mechanism);
+        return GiveUp(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                             "The server offers no OAuth 2.0 login (OAUTHBEARER "
+                                             "or XOAUTH2); the token is not sent and the "
+                                             "connection is closed")));
+    LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session", "Logging in with %1"), {mechanism}));
     CBearerClient client(mechanism, user, token);
     if (LogInWithSasl(mechanism, client))
         return true;

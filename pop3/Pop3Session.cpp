@@ -4,6 +4,7 @@
 
 #include "platform/net/LineTransport.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <deque>
 
@@ -63,10 +64,14 @@ QByteArrayView PlainLines(QByteArrayView received, qsizetype room)
 namespace
 {
 const QByteArray kLineEnd = "\r\n";
-const QByteArray kClosedByServer = "The server closed the connection";
-const QByteArray kCancelled = "Cancelled by the user; the connection is closed";
-const QByteArray kOutOfStep = "The server sent data that no command asked for; the session is out "
-                              "of step and the connection is closed";
+constexpr char kClosedByServer[] =
+    QT_TRANSLATE_NOOP("CPop3Session", "The server closed the connection");
+constexpr char kCancelled[] =
+    QT_TRANSLATE_NOOP("CPop3Session", "Cancelled by the user; the connection is closed");
+constexpr char kOutOfStep[] =
+    QT_TRANSLATE_NOOP("CPop3Session", "The server sent data that no command asked for; "
+                                      "the session is out of step and the connection is "
+                                      "closed");
 
 // Of an answer too large to keep, the start that the log shows.
 constexpr qsizetype kShownOfOversized = 4096;
@@ -79,7 +84,8 @@ QByteArray SizeText(qsizetype bytes)
 
 QByteArray DurationText(int ms)
 {
-    return ms % 1000 == 0 ? QByteArray::number(ms / 1000) + " seconds"
+    return ms % 1000 == 0 ? CPop3Session::Said(QT_TRANSLATE_NOOP("CPop3Session", "%1 seconds"),
+                                               {QByteArray::number(ms / 1000)})
                           : QByteArray::number(ms) + " ms";
 }
 
@@ -133,7 +139,7 @@ bool CPop3Session::InStep()
         return false;
     if (!m_pTransport->ReceivedUnasked())
         return true;
-    LogLine(kOutOfStep);
+    LogLine(Said(kOutOfStep));
     Shut();
     return false;
 }
@@ -161,7 +167,8 @@ void CPop3Session::SendCommand(const CPop3Command& command)
     const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->WriteText(command.text + kLineEnd, deadline))
     {
-        LogFailure("Failed to send data", m_pTransport->LastError());
+        LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "Failed to send data"),
+                   m_pTransport->LastError());
         Shut();
     }
 }
@@ -238,23 +245,31 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
                 m_strTranscript.truncate(responseStart + kShownOfOversized);
                 m_strTranscript += kLineEnd;
             }
-            LogLine("The server's answer went past " + SizeText(m_nAnswerLimit) +
-                    ", more than any answer to this command; the connection is closed");
+            LogLine(Said(QT_TRANSLATE_NOOP("CPop3Session",
+                                           "The server's answer went past %1, more than any "
+                                           "answer to this command; the connection is closed"),
+                         {SizeText(m_nAnswerLimit)}));
             Shut();
             return false;
         case CLineTransport::ReadResult::TimedOut:
-            return stop("The server did not answer within " + DurationText(m_nBudgetMs) +
-                            "; the connection is closed",
-                        false);
+            return stop(
+                Said(QT_TRANSLATE_NOOP("CPop3Session", "The server did not answer within %1; the "
+                                                       "connection is closed"),
+                     {DurationText(m_nBudgetMs)}),
+                false);
         case CLineTransport::ReadResult::Cancelled:
-            return stop(kCancelled, false);
+            return stop(Said(kCancelled), false);
         case CLineTransport::ReadResult::Closed:
-            return stop(kClosedByServer, true);
+            return stop(Said(kClosedByServer), true);
         case CLineTransport::ReadResult::Failed:
-            return stop(FailureText("Failed to receive data", m_pTransport->LastError()), true);
+            return stop(FailureText(QT_TRANSLATE_NOOP("CPop3Session", "Failed to receive data"),
+                                    m_pTransport->LastError()),
+                        true);
         case CLineTransport::ReadResult::SendFailed:
             // A wait also sends queued commands; their failure ends it too.
-            return stop(FailureText("Failed to send data", m_pTransport->LastError()), true);
+            return stop(FailureText(QT_TRANSLATE_NOOP("CPop3Session", "Failed to send data"),
+                                    m_pTransport->LastError()),
+                        true);
         case CLineTransport::ReadResult::Line:
             break;
         }
@@ -332,7 +347,8 @@ void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
             break;
         if (!m_pTransport->SendQueued())
         {
-            LogFailure("Failed to send data", m_pTransport->LastError());
+            LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "Failed to send data"),
+                       m_pTransport->LastError());
             Shut();
             break;
         }
@@ -357,12 +373,30 @@ void CPop3Session::LogLine(const QByteArray& text)
 QByteArray CPop3Session::FailureText(const char* text, const CNetError& error)
 {
     if (error.kind == CNetError::Kind::Cancelled)
-        return kCancelled;
-    QByteArray line = text;
+        return Said(kCancelled);
+    QByteArray line = Said(text);
     line += ": " + QByteArray::number(static_cast<qulonglong>(error.code));
     if (!error.text.isEmpty())
         line += " : (" + error.text + ")";
     return line;
+}
+
+QByteArray CPop3Session::Said(const char* text, std::initializer_list<QByteArrayView> args)
+{
+    const QByteArray form = QCoreApplication::translate("CPop3Session", text).toUtf8();
+    QByteArray note;
+    for (qsizetype i = 0; i < form.size(); ++i)
+    {
+        const qsizetype arg = i + 1 < form.size() ? form[i + 1] - '1' : -1;
+        if (form[i] == '%' && arg >= 0 && size_t(arg) < args.size())
+        {
+            note += args.begin()[arg];
+            ++i;
+        }
+        else
+            note += form[i];
+    }
+    return note;
 }
 
 void CPop3Session::LogFailure(const char* text, const CNetError& error)

@@ -127,6 +127,11 @@ public:
     // The transcript, which is emptied: handed over without a copy.
     QByteArray TakeTranscript() { return std::exchange(m_strTranscript, QByteArray()); }
 
+    // A note of the session's own for the transcript, in the user's
+    // language: text, marked for translation in the context CPop3Session,
+    // with %1, %2, ... replaced by the bytes of args as they are.
+    static QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {});
+
 private:
     // The connection (Pop3Connection.cpp): the greeting, STLS, TLS and the
     // certificate's verdict, then the login.

@@ -1,5 +1,7 @@
 #include "res/Resources.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 namespace
@@ -8,136 +10,186 @@ using K = ControlKind;
 
 constexpr ControlTemplate kInboxControls[] = {
     {IDC_MESSAGES, K::ListView, "", 7, 25, 283, 155,
-     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop, "Messages"},
+     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Messages")},
     // After the list, so that the list keeps the focus at start.
-    {IDC_FILTER, K::Edit, "", 7, 7, 200, 14, kAutoHScroll | kBorder | kTabStop, "Filter"},
-    {IDC_FILTER_COUNT, K::Static, "", 212, 10, 78, 8, kLeft, "Rows shown"},
+    {IDC_FILTER, K::Edit, "", 7, 7, 200, 14, kAutoHScroll | kBorder | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Filter")},
+    {IDC_FILTER_COUNT, K::Static, "", 212, 10, 78, 8, kLeft,
+     QT_TRANSLATE_NOOP("Resources", "Rows shown")},
     // The account the window is on, and the choice of another; placed by
     // the window's layout between the filter box and the count.
-    {IDC_ACCOUNT, K::DropList, "", 150, 7, 60, 14, kTabStop, "Account"},
+    {IDC_ACCOUNT, K::DropList, "", 150, 7, 60, 14, kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Account")},
     {IDC_LOG, K::Edit, "", 7, 185, 283, 55,
-     kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop, "Log"},
-    {IDC_CONNECT, K::PushButton, "&Connect...", 297, 7, 50, 14, kTabStop},
-    {IDC_STATUS, K::PushButton, "&Status", 297, 25, 50, 14, kTabStop},
-    {IDC_LIST, K::PushButton, "&List", 297, 43, 50, 14, kTabStop},
-    {IDC_DETAILS, K::PushButton, "Det&ails", 297, 61, 50, 14, kTabStop},
-    {IDC_RESET, K::PushButton, "R&eset", 297, 79, 50, 14, kTabStop},
-    {IDC_TOP, K::PushButton, "&Top", 295, 97, 21, 14, kTabStop},
-    {IDC_TOPLINES, K::Edit, "", 321, 97, 26, 14, kAutoHScroll | kBorder | kTabStop, "Top lines"},
-    {IDC_MESSAGE_ID, K::PushButton, "&Message ID", 297, 115, 50, 14, kTabStop},
-    {IDC_DELETE, K::PushButton, "D&elete", 297, 133, 50, 14, kTabStop},
-    {IDC_DISCONNECT, K::PushButton, "&Disconnect", 297, 151, 50, 14, kTabStop},
-    {IDC_RULES, K::PushButton, "&Rules...", 297, 190, 50, 14, kTabStop},
-    {IDC_HELP_MAIN, K::PushButton, "&Help", 297, 208, 50, 14, kTabStop},
-    {IDOK, K::PushButton, "E&xit", 297, 226, 50, 14, kTabStop},
+     kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Log")},
+    {IDC_CONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Connect..."), 297, 7, 50, 14,
+     kTabStop},
+    {IDC_STATUS, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Status"), 297, 25, 50, 14,
+     kTabStop},
+    {IDC_LIST, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&List"), 297, 43, 50, 14, kTabStop},
+    {IDC_DETAILS, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Det&ails"), 297, 61, 50, 14,
+     kTabStop},
+    {IDC_RESET, K::PushButton, QT_TRANSLATE_NOOP("Resources", "R&eset"), 297, 79, 50, 14, kTabStop},
+    {IDC_TOP, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Top"), 295, 97, 21, 14, kTabStop},
+    {IDC_TOPLINES, K::Edit, "", 321, 97, 26, 14, kAutoHScroll | kBorder | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Top lines")},
+    {IDC_MESSAGE_ID, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Message ID"), 297, 115, 50, 14,
+     kTabStop},
+    {IDC_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "D&elete"), 297, 133, 50, 14,
+     kTabStop},
+    {IDC_DISCONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Disconnect"), 297, 151, 50, 14,
+     kTabStop},
+    {IDC_RULES, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Rules..."), 297, 190, 50, 14,
+     kTabStop},
+    {IDC_HELP_MAIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 297, 208, 50, 14,
+     kTabStop},
+    {IDOK, K::PushButton, QT_TRANSLATE_NOOP("Resources", "E&xit"), 297, 226, 50, 14, kTabStop},
 };
 
 constexpr ControlTemplate kConnectControls[] = {
-    {IDC_STATIC, K::Static, "Server:", 32, 9, 24, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Port:", 40, 27, 16, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Security:", 26, 44, 30, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Authentication:", 7, 61, 49, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Username:", 21, 79, 35, 8, kLeft | kGroup},
-    {IDC_STATIC, K::Static, "Password:", 22, 95, 34, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Server:"), 32, 9, 24, 8,
+     kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Port:"), 40, 27, 16, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Security:"), 26, 44, 30, 8,
+     kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Authentication:"), 7, 61, 49, 8,
+     kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Username:"), 21, 79, 35, 8,
+     kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Password:"), 22, 95, 34, 8,
+     kLeft | kGroup},
     {IDC_SERVER, K::Edit, "", 59, 7, 112, 14, kBorder | kAutoHScroll | kTabStop},
     {IDC_PORT, K::Edit, "", 59, 24, 112, 14, kBorder | kAutoHScroll | kTabStop},
-    {IDC_SECURITY, K::DropList, "None\nSTARTTLS (STLS)\nSSL/TLS", 59, 41, 112, 14, kTabStop},
-    {IDC_AUTH, K::DropList, "Automatic\nPassword (USER/PASS)\nSCRAM-SHA-256\nAPOP\nOAuth 2.0", 59,
-     58, 112, 14, kTabStop},
+    {IDC_SECURITY, K::DropList, QT_TRANSLATE_NOOP("Resources", "None\nSTARTTLS (STLS)\nSSL/TLS"),
+     59, 41, 112, 14, kTabStop},
+    {IDC_AUTH, K::DropList,
+     QT_TRANSLATE_NOOP("Resources",
+                       "Automatic\nPassword (USER/PASS)\nSCRAM-SHA-256\nAPOP\nOAuth 2.0"),
+     59, 58, 112, 14, kTabStop},
     {IDC_USER, K::Edit, "", 59, 75, 112, 14, kBorder | kAutoHScroll | kTabStop},
     {IDC_PASSWORD, K::Edit, "", 59, 92, 112, 14, kBorder | kAutoHScroll | kPassword | kTabStop},
-    {IDC_SAVE, K::CheckBox, "&Save login information", 59, 110, 85, 10, kTabStop},
-    {IDC_AUTO, K::CheckBox, "&Login automatically", 59, 124, 76, 10, kTabStop},
-    {IDOK, K::DefPushButton, "OK", 180, 7, 50, 14, kTabStop},
-    {IDCANCEL, K::PushButton, "Cancel", 180, 24, 50, 14, kTabStop},
-    {IDC_HELP_CONNECT, K::PushButton, "&Help", 180, 120, 50, 14, kTabStop},
-    {IDC_STATIC, K::Static, "Account &name:", 7, 141, 49, 8, kLeft | kGroup},
+    {IDC_SAVE, K::CheckBox, QT_TRANSLATE_NOOP("Resources", "&Save login information"), 59, 110, 85,
+     10, kTabStop},
+    {IDC_AUTO, K::CheckBox, QT_TRANSLATE_NOOP("Resources", "&Login automatically"), 59, 124, 76, 10,
+     kTabStop},
+    {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 180, 7, 50, 14, kTabStop},
+    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Cancel"), 180, 24, 50, 14, kTabStop},
+    {IDC_HELP_CONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 180, 120, 50, 14,
+     kTabStop},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Account &name:"), 7, 141, 49, 8,
+     kLeft | kGroup},
     {IDC_ACCOUNT_NAME, K::Edit, "", 59, 139, 112, 14, kBorder | kAutoHScroll | kTabStop},
     // Setting up from an address: what was found, and where, goes below.
-    {IDC_STATIC, K::Static, "E-mail &address:", 7, 160, 50, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "E-mail &address:"), 7, 160, 50, 8,
+     kLeft | kGroup},
     {IDC_EMAIL, K::Edit, "", 59, 158, 112, 14, kBorder | kAutoHScroll | kTabStop},
-    {IDC_FIND, K::PushButton, "&Find", 180, 158, 50, 14, kTabStop},
-    {IDC_FOUND, K::Static, "", 7, 176, 223, 26, kLeft | kNoPrefix, "Settings found"},
+    {IDC_FIND, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Find"), 180, 158, 50, 14, kTabStop},
+    {IDC_FOUND, K::Static, "", 7, 176, 223, 26, kLeft | kNoPrefix,
+     QT_TRANSLATE_NOOP("Resources", "Settings found")},
 };
 
 // The rules, a row each, and below them the one being written: the field,
 // the text (or the size or verdict), what to do and for which account.
 constexpr ControlTemplate kRulesControls[] = {
     {IDC_RULE_LIST, K::ListView, "", 7, 7, 238, 90,
-     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop, "Rules"},
-    {IDC_RULE_UP, K::PushButton, "&Up", 252, 7, 50, 14, kTabStop},
-    {IDC_RULE_DOWN, K::PushButton, "Do&wn", 252, 24, 50, 14, kTabStop},
-    {IDC_RULE_REMOVE, K::PushButton, "&Remove", 252, 41, 50, 14, kTabStop},
-    {IDC_STATIC, K::Static, "&Field:", 7, 106, 40, 8, kLeft | kGroup},
-    {IDC_RULE_FIELD, K::DropList, "From\nTo\nSubject\nSize\nJunk", 50, 104, 70, 14, kTabStop},
+     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Rules")},
+    {IDC_RULE_UP, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Up"), 252, 7, 50, 14, kTabStop},
+    {IDC_RULE_DOWN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Do&wn"), 252, 24, 50, 14,
+     kTabStop},
+    {IDC_RULE_REMOVE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Remove"), 252, 41, 50, 14,
+     kTabStop},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "&Field:"), 7, 106, 40, 8,
+     kLeft | kGroup},
+    {IDC_RULE_FIELD, K::DropList, QT_TRANSLATE_NOOP("Resources", "From\nTo\nSubject\nSize\nJunk"),
+     50, 104, 70, 14, kTabStop},
     // Wide enough for "Above (bytes):", which Size puts in its place.
-    {IDC_STATIC, K::Static, "&Contains:", 126, 106, 52, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "&Contains:"), 126, 106, 52, 8,
+     kLeft | kGroup},
     {IDC_RULE_VALUE, K::Edit, "", 180, 104, 65, 14, kBorder | kAutoHScroll | kTabStop},
-    {IDC_STATIC, K::Static, "&Action:", 7, 124, 40, 8, kLeft | kGroup},
-    {IDC_RULE_ACTION, K::DropList, "Delete\nKeep", 50, 122, 70, 14, kTabStop},
-    {IDC_STATIC, K::Static, "Acc&ount:", 126, 124, 52, 8, kLeft | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "&Action:"), 7, 124, 40, 8,
+     kLeft | kGroup},
+    {IDC_RULE_ACTION, K::DropList, QT_TRANSLATE_NOOP("Resources", "Delete\nKeep"), 50, 122, 70, 14,
+     kTabStop},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Acc&ount:"), 126, 124, 52, 8,
+     kLeft | kGroup},
     {IDC_RULE_ACCOUNT, K::DropList, "", 180, 122, 65, 14, kTabStop},
-    {IDC_RULE_ADD, K::PushButton, "A&dd", 252, 104, 50, 14, kTabStop},
-    {IDC_RULE_CHANGE, K::PushButton, "C&hange", 252, 122, 50, 14, kTabStop},
-    {IDC_STATIC, K::Static, "Check for new mail every", 7, 147, 88, 8, kLeft | kGroup},
+    {IDC_RULE_ADD, K::PushButton, QT_TRANSLATE_NOOP("Resources", "A&dd"), 252, 104, 50, 14,
+     kTabStop},
+    {IDC_RULE_CHANGE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Chan&ge"), 252, 122, 50, 14,
+     kTabStop},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Check for new mail every"), 7, 147, 88,
+     8, kLeft | kGroup},
     {IDC_CHECK_MINUTES, K::Edit, "", 97, 145, 24, 14, kBorder | kAutoHScroll | kTabStop,
-     "Check every so many minutes"},
-    {IDC_STATIC, K::Static, "minutes (0: never)", 125, 147, 80, 8, kLeft | kGroup},
-    {IDOK, K::DefPushButton, "Close", 252, 163, 50, 14, kTabStop},
-    {IDC_HELP_RULES, K::PushButton, "&Help", 195, 163, 50, 14, kTabStop},
+     QT_TRANSLATE_NOOP("Resources", "Check every so many minutes")},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "minutes (0: never)"), 125, 147, 80, 8,
+     kLeft | kGroup},
+    {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 252, 163, 50, 14, kTabStop},
+    {IDC_HELP_RULES, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 195, 163, 50, 14,
+     kTabStop},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
     {IDC_STATIC, K::Icon, ":/icons/icon128-32.xpm", 7, 7, 20, 20, 0},
-    {IDC_STATIC, K::Static, "Mailvane Version", 40, 10, 66, 8, kNoPrefix | kGroup},
+    {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "Mailvane Version"), 40, 10, 66, 8,
+     kNoPrefix | kGroup},
     {IDC_NOTICE, K::Static, "", 40, 24, 129, 8, kGroup},
     {IDC_LINK, K::Static, "www.quorvik.example", 40, 38, 76, 8, kNotify | kGroup},
-    {IDOK, K::DefPushButton, "OK", 69, 68, 50, 14, kGroup | kTabStop},
+    {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 69, 68, 50, 14,
+     kGroup | kTabStop},
     {IDC_VERSION, K::Static, "x.xx (xx,xx,xx,xxxx)", 107, 10, 58, 8, kGroup},
 };
 
 constexpr ControlTemplate kMessageControls[] = {
-    {IDC_TAB, K::TabControl, "", 7, 7, 342, 200, kTabStop, "Views"},
-    {IDOK, K::DefPushButton, "OK", 153, 213, 50, 14, kTabStop},
+    {IDC_TAB, K::TabControl, "", 7, 7, 342, 200, kTabStop, QT_TRANSLATE_NOOP("Resources", "Views")},
+    {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 153, 213, 50, 14, kTabStop},
 };
 
 constexpr ControlTemplate kMessageTabControls[] = {
     {IDC_READER, K::Reader, "", 7, 7, 174, 105, kBorder | kVScroll | kTabStop | kReadOnly,
-     "Message"},
+     QT_TRANSLATE_NOOP("Resources", "Message")},
 };
 
 constexpr ControlTemplate kTextTabControls[] = {
     {IDC_TEXT, K::Edit, "", 7, 7, 174, 105,
      kBorder | kVScroll | kTabStop | kReadOnly | kMultiLine | kAutoHScroll | kAutoVScroll,
-     "Message text"},
+     QT_TRANSLATE_NOOP("Resources", "Message text")},
 };
 
 constexpr ControlTemplate kHtmlTabControls[] = {
-    {IDC_WEB, K::Browser, "", 7, 7, 172, 76, kTabStop, "Message as HTML"},
+    {IDC_WEB, K::Browser, "", 7, 7, 172, 76, kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Message as HTML")},
 };
 
 constexpr ControlTemplate kHtmlWarnControls[] = {
-    {IDOK, K::DefPushButton, "OK", 208, 7, 50, 14, kTabStop},
-    {IDCANCEL, K::PushButton, "Cancel", 208, 24, 50, 14, kTabStop},
+    {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 208, 7, 50, 14, kTabStop},
+    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Cancel"), 208, 24, 50, 14, kTabStop},
     {IDC_STATIC, K::Static,
-     "Are you sure that you want to switch to the HTML view? You should only use the HTML "
-     "view for messages from a source that you trust. ",
+     QT_TRANSLATE_NOOP("Resources",
+                       "Are you sure that you want to switch to the HTML view? You should only "
+                       "use the HTML view for messages from a source that you trust. "),
      7, 7, 191, 27, kLeft | kGroup},
-    {IDC_DONT_SHOW, K::CheckBox, "&Do not show this warning again", 7, 40, 116, 10, kTabStop},
+    {IDC_DONT_SHOW, K::CheckBox, QT_TRANSLATE_NOOP("Resources", "&Do not show this warning again"),
+     7, 40, 116, 10, kTabStop},
 };
 
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
-    {IDD_CONNECT, "Connect", 8, 237, 209, kCaption | kModalFrame, kConnectControls},
-    {IDD_ABOUTBOX, "About Mailvane", 8, 188, 89, kCaption | kModalFrame, kAboutControls},
-    {IDD_RULES, "Rules", 8, 309, 184, kCaption | kModalFrame, kRulesControls},
+    {IDD_CONNECT, QT_TRANSLATE_NOOP("Resources", "Connect"), 8, 237, 209, kCaption | kModalFrame,
+     kConnectControls},
+    {IDD_ABOUTBOX, QT_TRANSLATE_NOOP("Resources", "About Mailvane"), 8, 188, 89,
+     kCaption | kModalFrame, kAboutControls},
+    {IDD_RULES, QT_TRANSLATE_NOOP("Resources", "Rules"), 8, 309, 184, kCaption | kModalFrame,
+     kRulesControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},
     {IDD_HTML_TAB, "", 8, 186, 90, kChild, kHtmlTabControls},
     {IDD_MESSAGE_TAB, "", 8, 188, 119, kChild, kMessageTabControls},
-    {IDD_HTML_WARN, "Mailvane - HTML View Warning", 8, 265, 57, kCaption | kModalFrame,
-     kHtmlWarnControls},
+    {IDD_HTML_WARN, QT_TRANSLATE_NOOP("Resources", "Mailvane - HTML View Warning"), 8, 265, 57,
+     kCaption | kModalFrame, kHtmlWarnControls},
 };
 } // namespace
 
@@ -156,7 +208,7 @@ QByteArray LoadResourceString(int id)
     switch (id)
     {
     case IDS_ABOUTBOX:
-        return "&About Mailvane...";
+        return QCoreApplication::translate("Resources", "&About Mailvane...").toUtf8();
     default:
         return {};
     }

@@ -6,6 +6,8 @@
 #include "settings/PasswordProtection.h"
 #include "settings/SettingsNames.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace
@@ -80,9 +82,10 @@ struct SecretValue
     const char* label;
 };
 constexpr SecretValue kSecrets[] = {
-    {"Pass", &CAccount::Pass, Keyring::Entry::Password, CSettings::kTextCapacity, "password"},
+    {"Pass", &CAccount::Pass, Keyring::Entry::Password, CSettings::kTextCapacity,
+     QT_TRANSLATE_NOOP("CSettings", "password")},
     {"RefreshToken", &CAccount::RefreshToken, Keyring::Entry::RefreshToken,
-     CSettings::kSecretCapacity, "OAuth 2.0 refresh token"},
+     CSettings::kSecretCapacity, QT_TRANSLATE_NOOP("CSettings", "OAuth 2.0 refresh token")},
 };
 
 // The longest a secret may be: its stored form is hex.
@@ -119,9 +122,14 @@ QByteArray CSettings::LoadKeyringSecrets()
         std::none_of(std::begin(kSecrets), std::end(kSecrets), missing))
         return {};
     const QByteArray account = SUser + '@' + Server;
-    const QByteArray silent =
-        "The desktop's keyring did not answer; the saved login information of " + account +
-        " was not read";
+    const auto said = [&account](const char* text) {
+        return QCoreApplication::translate("CSettings", text)
+            .arg(QString::fromUtf8(account))
+            .toUtf8();
+    };
+    const QByteArray silent = said(QT_TRANSLATE_NOOP(
+        "CSettings",
+        "The desktop's keyring did not answer; the saved login information of %1 was not read"));
     switch (Keyring::Probe())
     {
     case Keyring::Presence::Absent:
@@ -145,12 +153,17 @@ QByteArray CSettings::LoadKeyringSecrets()
         case Keyring::Lookup::Missing:
             break;
         case Keyring::Lookup::Locked:
-            return "The desktop's keyring stayed locked; the saved login information of " +
-                   account + " was not read";
+            return said(QT_TRANSLATE_NOOP("CSettings",
+                                          "The desktop's keyring stayed locked; the "
+                                          "saved login information of %1 was not read"));
         case Keyring::Lookup::TooLong:
-            return "The " + QByteArray(secret.label) + " of " + account +
-                   " in the desktop's keyring is longer than Mailvane can use (" +
-                   QByteArray::number(MostBytes(secret)) + " bytes); it was not read";
+            return QCoreApplication::translate("CSettings",
+                                               "The %1 of %2 in the desktop's keyring is longer "
+                                               "than Mailvane can use (%3 bytes); it was not read")
+                .arg(QCoreApplication::translate("CSettings", secret.label),
+                     QString::fromUtf8(account))
+                .arg(MostBytes(secret))
+                .toUtf8();
         case Keyring::Lookup::NoAnswer:
             return silent;
         }
@@ -222,12 +235,14 @@ void CSettings::ReadSecrets(const CRegistryKey& key, const QByteArray& prefix, C
             bool replacedLink = false;
             phrase.read = LoadKeyPhrase(phrase.phrase, &phrase.fresh, &replacedLink);
             if (replacedLink)
-                m_strLoadNotice = QString("The file %1 that protects your saved password was "
-                                          "a link to another file. Mailvane does not follow "
-                                          "such links, so it made a new key file in its "
-                                          "place, and your saved password cannot be read "
-                                          "any more. Please enter it again in Connect.")
-                                      .arg(KeyPhrasePath());
+                m_strLoadNotice =
+                    QCoreApplication::translate("CSettings",
+                                                "The file %1 that protects your saved password was "
+                                                "a link to another file. Mailvane does not follow "
+                                                "such links, so it made a new key file in its "
+                                                "place, and your saved password cannot be read "
+                                                "any more. Please enter it again in Connect.")
+                        .arg(KeyPhrasePath());
         }
         // A phrase made just now did not protect this secret: it is lost.
         if (!phrase.read || phrase.fresh ||
@@ -374,8 +389,9 @@ bool CSettings::SaveSettings()
     CRegistryKey key(kOrganisation, kApplication);
     const auto failed = [&]
     {
-        m_strSaveFailure = QString("Your settings could not be saved to %1: %2.")
-                               .arg(key.FilePath(), key.FailureReason());
+        m_strSaveFailure =
+            QCoreApplication::translate("CSettings", "Your settings could not be saved to %1: %2.")
+                .arg(key.FilePath(), key.FailureReason());
         return false;
     };
     m_strSaveFailure.clear();
@@ -451,9 +467,11 @@ bool CSettings::SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount
     if (stored.size() > MostBytes(secret))
     {
         m_strSaveFailure =
-            QString("The %1 of %2 is longer than Mailvane can keep (%3 bytes): it "
-                    "was not saved, and the automatic login is off.")
-                .arg(secret.label, QString::fromUtf8(account.SUser + '@' + account.Server))
+            QCoreApplication::translate("CSettings",
+                                        "The %1 of %2 is longer than Mailvane can keep (%3 bytes): "
+                                        "it was not saved, and the automatic login is off.")
+                .arg(QCoreApplication::translate("CSettings", secret.label),
+                     QString::fromUtf8(account.SUser + '@' + account.Server))
                 .arg(MostBytes(secret));
         stored.clear();
         account.Auto = 0;

@@ -63,9 +63,9 @@ bool CMessageDlg::OnInitDialog()
     m_strText = TrimTopText(m_strText);
     m_pTextTab->m_strEditText = m_strText;
 
-    m_tabCtrl->InsertItem(kMessagePage, "Message");
-    m_tabCtrl->InsertItem(kTextPage, "Text");
-    m_tabCtrl->InsertItem(kHtmlPage, "HTML");
+    m_tabCtrl->InsertItem(kMessagePage, tr("Message"));
+    m_tabCtrl->InsertItem(kTextPage, tr("Text"));
+    m_tabCtrl->InsertItem(kHtmlPage, tr("HTML"));
     m_tabCtrl->SetCurSel(kMessagePage);
 
     // The smallest outer size follows from the OK button.
@@ -175,7 +175,7 @@ bool CMessageDlg::WriteHtmlFile()
     QString error;
     if (WriteNewTempFile(kTempPrefix, HtmlPageContent(*m_preview, m_strText), m_strTempFile, error))
         return true;
-    MessageBox(this, QString("The HTML view could not be prepared: %1").arg(error), MbIcon::Error,
+    MessageBox(this, tr("The HTML view could not be prepared: %1").arg(error), MbIcon::Error,
                MbButtons::Ok);
     return false;
 }

@@ -5,6 +5,7 @@
 #include "mailbox/MessagePreview.h"
 #include "platform/ui/HtmlBounds.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QTextDocument>
@@ -82,10 +83,9 @@ QString BrokenLongLines(const QString& text)
 
 QString SizeAsSent(const CAttachmentInfo& attachment)
 {
-    QByteArray unit;
-    const qint64 shown = ScaleToUnit(attachment.size, unit);
-    const QString size = QString("%1 %2").arg(shown).arg(QString::fromLatin1(unit));
-    return attachment.cut ? QString("at least %1").arg(size) : size;
+    const QString size = SizeText(attachment.size);
+    return attachment.cut ? QCoreApplication::translate("ReadableMessage", "at least %1").arg(size)
+                          : size;
 }
 
 QString LocalDate(const QByteArray& written)
@@ -103,32 +103,39 @@ QString LocalDate(const QByteArray& written)
 QString ReadableMessage(const CMessagePreview& preview)
 {
     QString page;
-    const auto field = [&](const char* name, const QString& value)
+    const auto field = [&](const QString& name, const QString& value)
     {
         if (!value.isEmpty())
-            page += QString("%1: %2\n").arg(QString::fromLatin1(name), value);
+            page += QString("%1: %2\n").arg(name, value);
     };
-    field("From", preview.from);
-    field("To", preview.to);
-    field("Cc", preview.cc);
-    field("Subject", preview.subject);
-    field("Date", preview.date.isEmpty() ? QString() : LocalDate(preview.date));
+    field(QCoreApplication::translate("ReadableMessage", "From"), preview.from);
+    field(QCoreApplication::translate("ReadableMessage", "To"), preview.to);
+    field(QCoreApplication::translate("ReadableMessage", "Cc"), preview.cc);
+    field(QCoreApplication::translate("ReadableMessage", "Subject"), preview.subject);
+    field(QCoreApplication::translate("ReadableMessage", "Date"),
+          preview.date.isEmpty() ? QString() : LocalDate(preview.date));
     page += '\n';
     page += BrokenLongLines(preview.textIsHtml ? TextOfHtml(preview.text) : preview.text);
     if (!page.endsWith('\n'))
         page += '\n';
     if (!preview.textComplete)
-        page += QString("\n%1\n").arg(QString::fromLatin1(kRestNotFetched));
+        page +=
+            QString("\n%1\n").arg(QCoreApplication::translate("ReadableMessage", kRestNotFetched));
     if (!preview.attachments.empty())
     {
-        page += "\nAttachments:\n";
+        page += '\n' + QCoreApplication::translate("ReadableMessage", "Attachments:") + '\n';
         for (const CAttachmentInfo& attachment : preview.attachments)
         {
-            const QString name = attachment.name.isEmpty() ? QString("(no name)") : attachment.name;
+            const QString name = attachment.name.isEmpty()
+                                     ? QCoreApplication::translate("ReadableMessage", "(no name)")
+                                     : attachment.name;
             page += QString("    %1 (%2, %3)\n").arg(name, attachment.type, SizeAsSent(attachment));
         }
         if (preview.moreAttachments > 0)
-            page += QString("    and %1 more\n").arg(preview.moreAttachments);
+            page += "    " +
+                    QCoreApplication::translate("ReadableMessage", "and %1 more")
+                        .arg(preview.moreAttachments) +
+                    '\n';
     }
     return page;
 }

@@ -25,7 +25,8 @@ struct CMessagePreview;
 QString ReadableMessage(const CMessagePreview& preview);
 
 // Says that the text goes on past what was fetched.
-inline constexpr char kRestNotFetched[] = "The rest of the message was not fetched.";
+inline constexpr char kRestNotFetched[] =
+    QT_TRANSLATE_NOOP("ReadableMessage", "The rest of the message was not fetched.");
 
 // What the HTML page renders: the message's HTML part, decoded, when it has
 // one; a message that is not MIME keeps the HTML piece of its text

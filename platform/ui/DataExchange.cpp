@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -62,8 +63,10 @@ void DDX_Text(CDataExchange& dx, int id, uint32_t& value)
         return;
     }
     dx.m_bFailed = true;
-    MessageBox(dx.m_pDlg, "Please enter a whole number from 0 to 4294967295.", MbIcon::Warning,
-               MbButtons::Ok);
+    MessageBox(dx.m_pDlg,
+               QCoreApplication::translate("DataExchange",
+                                           "Please enter a whole number from 0 to 4294967295."),
+               MbIcon::Warning, MbButtons::Ok);
     edit->setFocus();
     edit->selectAll();
 }

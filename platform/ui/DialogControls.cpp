@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,13 @@ QSize BaseUnits(const QFont& font)
     return {(width / 26 + 1) / 2, metrics.height()};
 }
 
+// The templates' texts are English; the user's language, where a catalogue
+// has it, replaces them as the window is built.
+QString Translated(const char* text)
+{
+    return *text ? QCoreApplication::translate("Resources", text) : QString();
+}
+
 } // namespace
 
 int CDialog::GetDlgCtrlID(const QWidget* control)
@@ -55,7 +63,7 @@ void CDialog::BuildFromTemplate(const DialogTemplate& dialog)
 {
     setFont(DialogFont(dialog.pointSize));
     m_baseUnits = BaseUnits(font());
-    setWindowTitle(dialog.caption);
+    setWindowTitle(Translated(dialog.caption));
 
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (dialog.style & kAppWindow)
@@ -88,7 +96,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
     for (const ControlTemplate& t : dialog.controls)
     {
         QWidget* control = nullptr;
-        const QString text = QString::fromLatin1(t.text);
+        const QString text =
+            t.kind == ControlKind::Icon ? QString::fromLatin1(t.text) : Translated(t.text);
         switch (t.kind)
         {
         case ControlKind::PushButton:
@@ -201,7 +210,7 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         control->setFocusPolicy((t.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         control->setGeometry(MapDialogRect(t.x, t.y, t.cx, t.cy));
         if (t.accessibleName)
-            control->setAccessibleName(t.accessibleName);
+            control->setAccessibleName(Translated(t.accessibleName));
         control->installEventFilter(this);
         control->setProperty(kControlIdProperty, t.id);
         if (t.id != IDC_STATIC)

@@ -17,7 +17,7 @@ void CDialog::ShowWindowMenu(const QPoint& globalPos)
     if (m_windowMenu.empty())
         return;
     QMenu menu(this);
-    menu.addAction("&Close", this, [this] { OnCancel(); });
+    menu.addAction(tr("&Close"), this, [this] { OnCancel(); });
     for (const auto& [text, command] : m_windowMenu)
     {
         if (text.isEmpty())

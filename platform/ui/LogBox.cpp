@@ -280,9 +280,9 @@ void CLogBox::mouseMoveEvent(QMouseEvent* event)
 void CLogBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copy = menu.addAction("&Copy", this, [this] { Copy(); });
+    QAction* copy = menu.addAction(tr("&Copy"), this, [this] { Copy(); });
     copy->setEnabled(m_nSelFirst >= 0);
-    menu.addAction("Select &All", this, [this] { SelectAll(); });
+    menu.addAction(tr("Select &All"), this, [this] { SelectAll(); });
     menu.exec(event->globalPos());
 }
 

@@ -5,11 +5,13 @@
 #include "tests/app/WindowFixture.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -238,7 +240,7 @@ TEST_F(MainWindow, RefreshShowsRowsWidthsAndTotal)
             EXPECT_EQ(list->GetItemImage(row), record.m_bDeleted ? 1 : 0) << c.name;
             EXPECT_EQ(list->GetItemText(row, 0), QString::number(record.m_nNumber));
             EXPECT_EQ(list->GetItemText(row, 1),
-                      QString("%1 %2").arg(record.DisplaySize()).arg(record.Unit()));
+                      QLocale().toString(record.DisplaySize()) + ' ' + record.Unit());
             widestNumber = std::max(widestNumber, list->GetStringWidth(list->GetItemText(row, 0)));
             widestSize = std::max(widestSize, list->GetStringWidth(list->GetItemText(row, 1)));
             widestSubject =

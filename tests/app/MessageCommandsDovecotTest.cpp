@@ -4,7 +4,9 @@
 #include "tests/support/DovecotFixture.h"
 #include "viewer/MessageDlg.h"
 
+#include <QDateTime>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <algorithm>
 
@@ -49,7 +51,9 @@ TEST_F(MessageCommandsOnDovecot, DetailsTopAndDeleteCommittedByDisconnect)
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetItemText(1, 2), "Bob <bob@example.org>");
     EXPECT_EQ(list->GetItemText(1, 4), "Two");
-    EXPECT_EQ(list->GetItemText(2, 5), "Wed, 3 Jan 2024 12:00:00 +0000");
+    EXPECT_EQ(list->GetItemText(2, 5),
+              QLocale().toString(QDateTime(QDate(2024, 1, 3), QTime(12, 0), Qt::UTC).toLocalTime(),
+                                 QLocale::ShortFormat));
 
     ClickRow(1);
     QByteArray shown;

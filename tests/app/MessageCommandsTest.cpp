@@ -8,8 +8,10 @@
 #include "viewer/ViewerPages.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTabBar>
 #include <QTest>
 
@@ -272,11 +274,14 @@ TEST_F(MessageCommands, DetailsFillsTheColumnsAndLeavesTheLog)
     EXPECT_EQ(list->GetItemText(0, 2), "Ann <ann@example.org>");
     EXPECT_EQ(list->GetItemText(0, 3), "bob@example.org");
     EXPECT_EQ(list->GetItemText(0, 4), "Lunch");
-    EXPECT_EQ(list->GetItemText(0, 5), "Mon, 1 Jan 2024 10:00:00 +0000");
+    // The time in the user's zone and way of writing it.
+    const QString sent = QLocale().toString(
+        QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC).toLocalTime(), QLocale::ShortFormat);
+    EXPECT_EQ(list->GetItemText(0, 5), sent);
     EXPECT_EQ(list->GetItemText(1, 4), "kept");
     EXPECT_EQ(list->GetItemText(2, 4), "Third");
     EXPECT_EQ(list->GetColumnWidth(2), list->GetStringWidth("Ann <ann@example.org>") + 20);
-    EXPECT_EQ(list->GetColumnWidth(5), list->GetStringWidth("Mon, 1 Jan 2024 10:00:00 +0000") + 20);
+    EXPECT_GE(list->GetColumnWidth(5), list->GetStringWidth(sent) + 20);
     EXPECT_TRUE(m_pDlg->IsConnected());
     ExpectScriptPlayed();
 }

@@ -94,11 +94,10 @@ TEST_F(SilentKeyring, TheWindowShowsAtOnceAndTheLogSaysTheKeyringDidNotAnswer)
 // login stays behind, and nothing waits for the keyring.
 TEST_F(SilentKeyring, UntickingSaveLeavesNoSecretBehind)
 {
-    CFakePop3Server server(CFakePop3Server::Login() +
-                           std::vector{CFakePop3Server::Expect("list"),
-                                       CFakePop3Server::Send("+OK\r\n.\r\n"),
-                                       CFakePop3Server::Expect("quit"),
-                                       CFakePop3Server::Send("+OK\r\n")});
+    CFakePop3Server server(
+        CFakePop3Server::Login() +
+        std::vector{CFakePop3Server::Expect("list"), CFakePop3Server::Send("+OK\r\n.\r\n"),
+                    CFakePop3Server::Expect("quit"), CFakePop3Server::Send("+OK\r\n")});
     QByteArray phrase;
     ASSERT_TRUE(LoadKeyPhrase(phrase));
     QByteArray stored = "pw";

@@ -1,0 +1,1206 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>BatchProgress</name>
+    <message>
+        <source>%1 - %2: %3 of %4 (stopping)</source>
+        <translation>%1 - %2: %3 von %4 (wird angehalten)</translation>
+    </message>
+    <message>
+        <source>%1 - %2: %3 of %4 (Esc stops)</source>
+        <translation>%1 - %2: %3 von %4 (Esc hält an)</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Copyright © 2026 Quorvik</source>
+        <translation>Copyright © 2026 Quorvik</translation>
+    </message>
+</context>
+<context>
+    <name>CConnectDlg</name>
+    <message>
+        <source>Please enter an e-mail address, such as alice@example.org.</source>
+        <translation>Bitte geben Sie eine E-Mail-Adresse ein, etwa alice@example.org.</translation>
+    </message>
+    <message>
+        <source>Looking for the settings of %1... (Esc stops)</source>
+        <translation>Die Einstellungen für %1 werden gesucht... (Esc hält an)</translation>
+    </message>
+    <message>
+        <source>No settings found for %1; please enter them yourself.</source>
+        <translation>Für %1 wurden keine Einstellungen gefunden; bitte geben Sie sie selbst ein.</translation>
+    </message>
+    <message>
+        <source>no encryption</source>
+        <translation>keine Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatische</translation>
+    </message>
+    <message>
+        <source>%1, port %2, %3, %4 login:</source>
+        <translation>%1, Port %2, %3, %4 Anmeldung:</translation>
+    </message>
+    <message>
+        <source>from Mailvane&apos;s list of providers.</source>
+        <translation>aus Mailvanes Liste der Anbieter.</translation>
+    </message>
+    <message>
+        <source>from the domain&apos;s SRV record %1.</source>
+        <translation>aus dem SRV-Eintrag %1 der Domain.</translation>
+    </message>
+    <message>
+        <source>from %1.</source>
+        <translation>von %1.</translation>
+    </message>
+    <message>
+        <source>This server offers no encryption: your password would go unprotected.</source>
+        <translation>Dieser Server bietet keine Verschlüsselung an: Ihr Passwort würde ungeschützt gesendet.</translation>
+    </message>
+    <message>
+        <source>The password is longer than Mailvane can keep: at most %1 bytes.</source>
+        <translation>Das Passwort ist länger, als Mailvane speichern kann: höchstens %1 Byte.</translation>
+    </message>
+    <message>
+        <source>Please enter the POP3 mail server that you wish to connect to.</source>
+        <translation>Bitte geben Sie den POP3-Mailserver ein, mit dem Sie sich verbinden möchten.</translation>
+    </message>
+    <message>
+        <source>Another account is named %1 already. Please choose another name.</source>
+        <translation>Ein anderes Konto heißt bereits %1. Bitte wählen Sie einen anderen Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>CDesktopNotifier</name>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>CDialog</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>CHelpWindow</name>
+    <message>
+        <source>%1 Help</source>
+        <translation>%1-Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vor</translation>
+    </message>
+    <message>
+        <source>&amp;About %1...</source>
+        <translation>&amp;Über %1...</translation>
+    </message>
+</context>
+<context>
+    <name>CInbox</name>
+    <message>
+        <source>No password of %1 is saved</source>
+        <translation>Für %1 ist kein Passwort gespeichert</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Rules marked 1 message</source>
+        <translation>Die Regeln haben 1 Nachricht markiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Rules marked %n messages</source>
+        <translation>
+            <numerusform>Die Regeln haben %n Nachricht markiert</numerusform>
+            <numerusform>Die Regeln haben %n Nachrichten markiert</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CInboxDlg</name>
+    <message>
+        <source>New account...</source>
+        <translation>Neues Konto...</translation>
+    </message>
+    <message>
+        <source>Remove this account...</source>
+        <translation>Dieses Konto entfernen...</translation>
+    </message>
+    <message>
+        <source>Remove the account %1? Mailvane forgets its server, user name and saved password.</source>
+        <translation>Das Konto %1 entfernen? Mailvane vergisst seinen Server, Benutzernamen und das gespeicherte Passwort.</translation>
+    </message>
+    <message>
+        <source>%1 - Top %2 lines of Message %3</source>
+        <translation>%1 - Erste %2 Zeilen der Nachricht %3</translation>
+    </message>
+    <message>
+        <source>Filter From, To, Subject (Ctrl+F)</source>
+        <translation>Von, An, Betreff filtern (Strg+F)</translation>
+    </message>
+    <message>
+        <source>Mailvane does not log in automatically without it; please enter it in Connect</source>
+        <translation>Ohne es meldet sich Mailvane nicht automatisch an; bitte geben Sie es unter Verbinden ein</translation>
+    </message>
+    <message>
+        <source>One message will be deleted. Are you sure?</source>
+        <translation>Eine Nachricht wird gelöscht. Sind Sie sicher?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages will be deleted. Are you sure?</source>
+        <translation>
+            <numerusform>%n Nachricht wird gelöscht. Sind Sie sicher?</numerusform>
+            <numerusform>%n Nachrichten werden gelöscht. Sind Sie sicher?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This server offers no encryption. Send your password unprotected?</source>
+        <translation>Dieser Server bietet keine Verschlüsselung an. Ihr Passwort ungeschützt senden?</translation>
+    </message>
+    <message>
+        <source>This server offered %1 before and now offers only %2, which protects your password less (it sends the password as it is). Someone between you and the server may have removed the stronger method.
+
+Log in with %2 anyway? Mailvane will not ask again for this server.</source>
+        <translation>Dieser Server hat bisher %1 angeboten und bietet jetzt nur %2 an, das Ihr Passwort weniger schützt (es sendet das Passwort, wie es ist). Jemand zwischen Ihnen und dem Server hat das stärkere Verfahren vielleicht entfernt.
+
+Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</translation>
+    </message>
+    <message>
+        <source>This server offered %1 before and now offers only %2, which protects your password less. Someone between you and the server may have removed the stronger method.
+
+Log in with %2 anyway? Mailvane will not ask again for this server.</source>
+        <translation>Dieser Server hat bisher %1 angeboten und bietet jetzt nur %2 an, das Ihr Passwort weniger schützt. Jemand zwischen Ihnen und dem Server hat das stärkere Verfahren vielleicht entfernt.
+
+Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</translation>
+    </message>
+    <message>
+        <source>Clear the filter</source>
+        <translation>Filter leeren</translation>
+    </message>
+    <message>
+        <source>%1 of %2 shown</source>
+        <translation>%1 von %2 angezeigt</translation>
+    </message>
+    <message>
+        <source>&amp;Top</source>
+        <translation>T&amp;op</translation>
+    </message>
+    <message>
+        <source>&amp;Message ID</source>
+        <translation>Nachrichten-I&amp;D</translation>
+    </message>
+    <message>
+        <source>D&amp;elete</source>
+        <translation>L&amp;öschen</translation>
+    </message>
+    <message>
+        <source>Select all from this &amp;sender</source>
+        <translation>Alle von diesem Absender aus&amp;wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Always delete from this sender</source>
+        <translation>Von diesem Absender &amp;immer löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Never delete from this sender</source>
+        <translation>Von diesem Absender &amp;nie löschen</translation>
+    </message>
+    <message>
+        <source>The rule could not be kept: %1</source>
+        <translation>Die Regel konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Marked for deletion by the rule %1</source>
+        <translation>Zum Löschen markiert von der Regel %1</translation>
+    </message>
+</context>
+<context>
+    <name>CLogBox</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>CLoopbackRedirect</name>
+    <message>
+        <source>A request of more than %1 KB came to the sign-in&apos;s address on this machine; Mailvane ignored it.</source>
+        <translation>An die Adresse der Anmeldung auf diesem Rechner kam eine Anfrage von mehr als %1 KB; Mailvane hat sie nicht beachtet.</translation>
+    </message>
+    <message>
+        <source>An answer that does not belong to this sign-in (its state differs) came to its address on this machine; Mailvane ignored it and waits for the browser.</source>
+        <translation>An die Adresse dieser Anmeldung auf diesem Rechner kam eine Antwort, die nicht zu ihr gehört (ihr state weicht ab); Mailvane hat sie nicht beachtet und wartet auf den Browser.</translation>
+    </message>
+</context>
+<context>
+    <name>CMailWatch</name>
+    <message>
+        <source>New mail</source>
+        <translation>Neue Post</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n new</source>
+        <translation>
+            <numerusform>%1: %n neue</numerusform>
+            <numerusform>%1: %n neue</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Mailvane: nothing new</source>
+        <translation>Mailvane: nichts Neues</translation>
+    </message>
+</context>
+<context>
+    <name>CMessageDlg</name>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>HTML</source>
+        <translation>HTML</translation>
+    </message>
+    <message>
+        <source>The HTML view could not be prepared: %1</source>
+        <translation>Die HTML-Ansicht konnte nicht vorbereitet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CMessageRows</name>
+    <message>
+        <source>Files are attached (the header says multipart/mixed or attachment)</source>
+        <translation>Dateien sind angehängt (der Kopf sagt multipart/mixed oder attachment)</translation>
+    </message>
+</context>
+<context>
+    <name>COAuthFlow</name>
+    <message>
+        <source>Mailvane signs in only over HTTPS (or on this machine), and %1 is not such an address.</source>
+        <translation>Mailvane meldet sich nur über HTTPS (oder auf diesem Rechner) an, und %1 ist keine solche Adresse.</translation>
+    </message>
+    <message>
+        <source>Mailvane could not listen on this machine&apos;s loopback address for the browser&apos;s answer.</source>
+        <translation>Mailvane konnte auf der Loopback-Adresse dieses Rechners nicht auf die Antwort des Browsers warten.</translation>
+    </message>
+    <message>
+        <source>Signing in at %1 in your browser. Press Escape to stop waiting.</source>
+        <translation>Anmeldung bei %1 in Ihrem Browser. Drücken Sie Esc, um nicht länger zu warten.</translation>
+    </message>
+    <message>
+        <source>Mailvane could not open a browser. Open this address in one yourself: %1</source>
+        <translation>Mailvane konnte keinen Browser öffnen. Öffnen Sie diese Adresse selbst in einem: %1</translation>
+    </message>
+    <message>
+        <source>Stopped waiting for the sign-in in the browser.</source>
+        <translation>Das Warten auf die Anmeldung im Browser wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The browser did not come back within %1 minutes.</source>
+        <translation>Der Browser kam nicht innerhalb von %1 Minuten zurück.</translation>
+    </message>
+    <message>
+        <source>%1 refused the sign-in: %2 (%3).</source>
+        <translation>%1 hat die Anmeldung abgelehnt: %2 (%3).</translation>
+    </message>
+    <message>
+        <source>The browser came back without an authorization code.</source>
+        <translation>Der Browser kam ohne Autorisierungscode zurück.</translation>
+    </message>
+    <message>
+        <source>There is no refresh token to renew the access token with.</source>
+        <translation>Es gibt kein Aktualisierungstoken, mit dem das Zugriffstoken erneuert werden könnte.</translation>
+    </message>
+    <message>
+        <source>Renewing the access token at %1.</source>
+        <translation>Das Zugriffstoken wird bei %1 erneuert.</translation>
+    </message>
+    <message>
+        <source>%1 answered the token request with more than %2 KB, far more than any token takes.</source>
+        <translation>%1 hat die Token-Anfrage mit mehr als %2 KB beantwortet, weit mehr, als ein Token braucht.</translation>
+    </message>
+    <message>
+        <source>Stopped waiting for %1.</source>
+        <translation>Das Warten auf %1 wurde beendet.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer the token request.</source>
+        <translation>%1 hat die Token-Anfrage nicht beantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 refused the authorization code: %2.</source>
+        <translation>%1 hat den Autorisierungscode abgelehnt: %2.</translation>
+    </message>
+    <message>
+        <source>%1 refused the refresh token: %2.</source>
+        <translation>%1 hat das Aktualisierungstoken abgelehnt: %2.</translation>
+    </message>
+    <message>
+        <source>The token request to %1 failed: %2.</source>
+        <translation>Die Token-Anfrage an %1 ist fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>%1 answered without an access token.</source>
+        <translation>%1 hat ohne Zugriffstoken geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 gave a refresh token longer than Mailvane can keep (%2 bytes): the next start signs in in the browser again.</source>
+        <translation>%1 hat ein Aktualisierungstoken geliefert, das länger ist, als Mailvane speichern kann (%2 Byte): Der nächste Start meldet sich wieder im Browser an.</translation>
+    </message>
+    <message>
+        <source>%1 gave an access token, good for %2.</source>
+        <translation>%1 hat ein Zugriffstoken geliefert, gültig für %2.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 Sekunden</translation>
+    </message>
+    <message>
+        <source>%1 gave an access token.</source>
+        <translation>%1 hat ein Zugriffstoken geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>CPop3Session</name>
+    <message>
+        <source>Refused to log in: the user name or password contains a line break or NUL character</source>
+        <translation>Anmeldung verweigert: Der Benutzername oder das Passwort enthält einen Zeilenumbruch oder ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>Failed to create socket</source>
+        <translation>Socket konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Failed to connect socket</source>
+        <translation>Socket konnte nicht verbunden werden</translation>
+    </message>
+    <message>
+        <source>The server refused STLS; nothing more is sent and the connection is closed</source>
+        <translation>Der Server hat STLS abgelehnt; nichts weiter wird gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server sent data after its answer to STLS; the connection is closed</source>
+        <translation>Der Server hat nach seiner Antwort auf STLS Daten gesendet; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>TLS handshake failed</source>
+        <translation>TLS-Handshake fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Secured with %1; certificate checked for %2</source>
+        <translation>Gesichert mit %1; Zertifikat für %2 geprüft</translation>
+    </message>
+    <message>
+        <source>Secured with %1; certificate trusted by you for %2 (%3)</source>
+        <translation>Gesichert mit %1; Zertifikat von Ihnen für %2 als vertrauenswürdig bestimmt (%3)</translation>
+    </message>
+    <message>
+        <source>Refused the certificate of %1: it is not the one you trusted for this server (%2)</source>
+        <translation>Zertifikat von %1 abgelehnt: Es ist nicht das, dem Sie für diesen Server vertrauen (%2)</translation>
+    </message>
+    <message>
+        <source>Refused the certificate of %1: %2</source>
+        <translation>Zertifikat von %1 abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>The server does not offer SCRAM-SHA-256; the password is not sent and the connection is closed</source>
+        <translation>Der Server bietet SCRAM-SHA-256 nicht an; das Passwort wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server offered %1 before and now offers only %2; the password is not sent and the connection is closed</source>
+        <translation>Der Server hat bisher %1 angeboten und bietet jetzt nur %2 an; das Passwort wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Logging in with %1</source>
+        <translation>Anmeldung mit %1</translation>
+    </message>
+    <message>
+        <source>Cannot log in with %1: %2; the connection is closed</source>
+        <translation>Anmeldung mit %1 nicht möglich: %2; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server does not offer APOP (its greeting has no timestamp); the password is not sent and the connection is closed</source>
+        <translation>Der Server bietet APOP nicht an (seine Begrüßung hat keinen Zeitstempel); das Passwort wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>There is no OAuth 2.0 access token to log in with; nothing is sent and the connection is closed</source>
+        <translation>Es gibt kein Zugriffstoken für OAuth 2.0, um sich anzumelden; nichts wird gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server accepted the login without proving that it knows the password; the connection is closed</source>
+        <translation>Der Server hat die Anmeldung angenommen, ohne zu beweisen, dass er das Passwort kennt; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server refused the token: %1</source>
+        <translation>Der Server hat das Token abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>The login with %1 was cancelled: %2; the connection is closed</source>
+        <translation>Die Anmeldung mit %1 wurde abgebrochen: %2; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server&apos;s %1 exchange did not end; the connection is closed</source>
+        <translation>Der %1-Austausch des Servers endete nicht; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token is not sent and the connection is closed</source>
+        <translation>Der Server bietet keine Anmeldung mit OAuth 2.0 an (OAUTHBEARER oder XOAUTH2); das Token wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server closed the connection</source>
+        <translation>Der Server hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>Cancelled by the user; the connection is closed</source>
+        <translation>Vom Benutzer abgebrochen; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server sent data that no command asked for; the session is out of step and the connection is closed</source>
+        <translation>Der Server hat Daten gesendet, nach denen kein Befehl gefragt hat; die Sitzung ist aus dem Takt, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 Sekunden</translation>
+    </message>
+    <message>
+        <source>Failed to send data</source>
+        <translation>Daten konnten nicht gesendet werden</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer went past %1, more than any answer to this command; the connection is closed</source>
+        <translation>Die Antwort des Servers ging über %1 hinaus, mehr als jede Antwort auf diesen Befehl; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server did not answer within %1; the connection is closed</source>
+        <translation>Der Server hat nicht innerhalb von %1 geantwortet; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Failed to receive data</source>
+        <translation>Daten konnten nicht empfangen werden</translation>
+    </message>
+</context>
+<context>
+    <name>CRule</name>
+    <message>
+        <source>Size above %1 bytes</source>
+        <translation>Größe über %1 Byte</translation>
+    </message>
+    <message>
+        <source>Junk is %1</source>
+        <translation>Junk ist %1</translation>
+    </message>
+    <message>
+        <source>%1 contains &quot;%2&quot;</source>
+        <translation>%1 enthält „%2“</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Behalten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>%1: %2 (account %3)</source>
+        <translation>%1: %2 (Konto %3)</translation>
+    </message>
+</context>
+<context>
+    <name>CRulesDlg</name>
+    <message>
+        <source>Rule</source>
+        <translation>Regel</translation>
+    </message>
+    <message>
+        <source>Every account</source>
+        <translation>Alle Konten</translation>
+    </message>
+    <message>
+        <source>&amp;Above (bytes):</source>
+        <translation>&amp;Größer als (Byte):</translation>
+    </message>
+    <message>
+        <source>&amp;Verdict:</source>
+        <translation>Ur&amp;teil:</translation>
+    </message>
+    <message>
+        <source>&amp;Contains:</source>
+        <translation>En&amp;thält:</translation>
+    </message>
+    <message>
+        <source>any, spam or fail</source>
+        <translation>any, spam oder fail</translation>
+    </message>
+    <message>
+        <source>5000000</source>
+        <translation>5000000</translation>
+    </message>
+    <message>
+        <source>Please enter the size in bytes above which messages match, for example 5000000.</source>
+        <translation>Bitte geben Sie die Größe in Byte ein, über der Nachrichten zutreffen, zum Beispiel 5000000.</translation>
+    </message>
+    <message>
+        <source>Please enter any, spam or fail: any verdict, a spam filter&apos;s flag, or a failed sender check.</source>
+        <translation>Bitte geben Sie any, spam oder fail ein: irgendein Urteil, die Markierung eines Spamfilters oder eine fehlgeschlagene Absenderprüfung.</translation>
+    </message>
+    <message>
+        <source>Please enter the text to look for.</source>
+        <translation>Bitte geben Sie den Text ein, nach dem gesucht werden soll.</translation>
+    </message>
+    <message>
+        <source>The rules could not be kept: %1</source>
+        <translation>Die Regeln konnten nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CSettings</name>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>OAuth 2.0 refresh token</source>
+        <translation>OAuth-2.0-Aktualisierungstoken</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring did not answer; the saved login information of %1 was not read</source>
+        <translation>Der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet; die gespeicherten Anmeldedaten von %1 wurden nicht gelesen</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring stayed locked; the saved login information of %1 was not read</source>
+        <translation>Der Schlüsselbund der Arbeitsumgebung blieb gesperrt; die gespeicherten Anmeldedaten von %1 wurden nicht gelesen</translation>
+    </message>
+    <message>
+        <source>The %1 of %2 in the desktop&apos;s keyring is longer than Mailvane can use (%3 bytes); it was not read</source>
+        <translation>Das %1 von %2 im Schlüsselbund der Arbeitsumgebung ist länger, als Mailvane verwenden kann (%3 Byte); es wurde nicht gelesen</translation>
+    </message>
+    <message>
+        <source>The file %1 that protects your saved password was a link to another file. Mailvane does not follow such links, so it made a new key file in its place, and your saved password cannot be read any more. Please enter it again in Connect.</source>
+        <translation>Die Datei %1, die Ihr gespeichertes Passwort schützt, war ein Verweis auf eine andere Datei. Mailvane folgt solchen Verweisen nicht und hat an ihrer Stelle eine neue Schlüsseldatei angelegt; Ihr gespeichertes Passwort kann nicht mehr gelesen werden. Bitte geben Sie es unter Verbinden erneut ein.</translation>
+    </message>
+    <message>
+        <source>Your settings could not be saved to %1: %2.</source>
+        <translation>Ihre Einstellungen konnten nicht in %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>The %1 of %2 is longer than Mailvane can keep (%3 bytes): it was not saved, and the automatic login is off.</source>
+        <translation>Das %1 von %2 ist länger, als Mailvane speichern kann (%3 Byte): Es wurde nicht gespeichert, und die automatische Anmeldung ist aus.</translation>
+    </message>
+</context>
+<context>
+    <name>Check</name>
+    <message>
+        <source>no account has a saved login to check with; save one in the Connect dialog</source>
+        <translation>kein Konto hat gespeicherte Anmeldedaten für die Prüfung; speichern Sie welche im Dialog Verbinden</translation>
+    </message>
+    <message>
+        <source>New mail</source>
+        <translation>Neue Post</translation>
+    </message>
+</context>
+<context>
+    <name>DataExchange</name>
+    <message>
+        <source>Please enter a whole number from 0 to 4294967295.</source>
+        <translation>Bitte geben Sie eine ganze Zahl von 0 bis 4294967295 ein.</translation>
+    </message>
+</context>
+<context>
+    <name>FindSettings</name>
+    <message>
+        <source>%1: only HTTPS is asked</source>
+        <translation>%1: nur HTTPS wird gefragt</translation>
+    </message>
+    <message>
+        <source>%1: stopped by the user</source>
+        <translation>%1: vom Benutzer angehalten</translation>
+    </message>
+    <message>
+        <source>%1: no answer in %2 s</source>
+        <translation>%1: keine Antwort in %2 s</translation>
+    </message>
+    <message>
+        <source>%1: more than %2 KB, no settings document</source>
+        <translation>%1: mehr als %2 KB, kein Einstellungsdokument</translation>
+    </message>
+    <message>
+        <source>%1: names no POP3 server</source>
+        <translation>%1: nennt keinen POP3-Server</translation>
+    </message>
+    <message>
+        <source>the name lookup could not start</source>
+        <translation>die Namensauflösung konnte nicht starten</translation>
+    </message>
+    <message>
+        <source>the DNS server %1 is no address</source>
+        <translation>der DNS-Server %1 ist keine Adresse</translation>
+    </message>
+    <message>
+        <source>stopped by the user</source>
+        <translation>vom Benutzer angehalten</translation>
+    </message>
+    <message>
+        <source>no answer in %1 s</source>
+        <translation>keine Antwort in %1 s</translation>
+    </message>
+    <message>
+        <source>it points at %1, which does not resolve</source>
+        <translation>er verweist auf %1, das sich nicht auflösen lässt</translation>
+    </message>
+</context>
+<context>
+    <name>HtmlHelp</name>
+    <message>
+        <source>No help topic is associated with this item.</source>
+        <translation>Zu diesem Element gibt es kein Hilfethema.</translation>
+    </message>
+</context>
+<context>
+    <name>MailCheck</name>
+    <message>
+        <source>the server&apos;s certificate is not trusted; connect in the window to decide about it</source>
+        <translation>dem Zertifikat des Servers wird nicht vertraut; verbinden Sie sich im Fenster, um darüber zu entscheiden</translation>
+    </message>
+    <message>
+        <source>the server offers no encryption; connect in the window to decide</source>
+        <translation>der Server bietet keine Verschlüsselung an; verbinden Sie sich im Fenster, um zu entscheiden</translation>
+    </message>
+    <message>
+        <source>the server offers a weaker login than before; connect in the window to decide</source>
+        <translation>der Server bietet eine schwächere Anmeldung als bisher an; verbinden Sie sich im Fenster, um zu entscheiden</translation>
+    </message>
+    <message>
+        <source>the OAuth 2.0 sign-in needs the browser; connect in the window once</source>
+        <translation>die Anmeldung mit OAuth 2.0 braucht den Browser; verbinden Sie sich einmal im Fenster</translation>
+    </message>
+    <message>
+        <source>it is larger than any list of messages</source>
+        <translation>sie ist größer als jede Liste von Nachrichten</translation>
+    </message>
+    <message>
+        <source>it is not a list of messages Mailvane wrote</source>
+        <translation>sie ist keine Liste von Nachrichten, die Mailvane geschrieben hat</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>ihr Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>%1: not checked: %2</source>
+        <translation>%1: nicht geprüft: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 new of %3</source>
+        <translation>%1: %2 neu von %3</translation>
+    </message>
+    <message>
+        <source>(%1 junk)</source>
+        <translation>(%1 Junk)</translation>
+    </message>
+    <message>
+        <source>%1 deleted by the rules</source>
+        <translation>%1 von den Regeln gelöscht</translation>
+    </message>
+    <message>
+        <source>no login is saved for it</source>
+        <translation>für es sind keine Anmeldedaten gespeichert</translation>
+    </message>
+    <message>
+        <source>no password is saved for it</source>
+        <translation>für es ist kein Passwort gespeichert</translation>
+    </message>
+    <message>
+        <source>the login failed</source>
+        <translation>die Anmeldung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>the server gave no unique ids</source>
+        <translation>der Server hat keine eindeutigen Kennungen geliefert</translation>
+    </message>
+    <message>
+        <source>The list of messages seen at the last check (%1) could not be read: %2. Every message counts as new.</source>
+        <translation>Die Liste der bei der letzten Prüfung gesehenen Nachrichten (%1) konnte nicht gelesen werden: %2. Jede Nachricht zählt als neu.</translation>
+    </message>
+    <message>
+        <source>the connection was lost</source>
+        <translation>die Verbindung ist abgebrochen</translation>
+    </message>
+    <message>
+        <source>the server did not end the session well</source>
+        <translation>der Server hat die Sitzung nicht ordentlich beendet</translation>
+    </message>
+    <message>
+        <source>The list of messages seen (%1) could not be written: %2. The next check counts these messages as new again.</source>
+        <translation>Die Liste der gesehenen Nachrichten (%1) konnte nicht geschrieben werden: %2. Die nächste Prüfung zählt diese Nachrichten wieder als neu.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageColumns</name>
+    <message>
+        <source>ID</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>An</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Junk</source>
+        <translation>Junk</translation>
+    </message>
+    <message>
+        <source>Attachment</source>
+        <translation>Anhang</translation>
+    </message>
+</context>
+<context>
+    <name>OAuthProvider</name>
+    <message>
+        <source>OAuth 2.0 for %1 needs a value the settings file does not have: %2 in its [OAuth2] section (%3). The README says where to get it.</source>
+        <translation>OAuth 2.0 für %1 braucht einen Wert, den die Einstellungsdatei nicht hat: %2 in ihrem Abschnitt [OAuth2] (%3). Die README sagt, woher man ihn bekommt.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadableMessage</name>
+    <message>
+        <source>The rest of the message was not fetched.</source>
+        <translation>Der Rest der Nachricht wurde nicht abgerufen.</translation>
+    </message>
+    <message>
+        <source>at least %1</source>
+        <translation>mindestens %1</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>An</translation>
+    </message>
+    <message>
+        <source>Cc</source>
+        <translation>Kopie</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Attachments:</source>
+        <translation>Anhänge:</translation>
+    </message>
+    <message>
+        <source>(no name)</source>
+        <translation>(ohne Namen)</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+</context>
+<context>
+    <name>Registry</name>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>you may not write in the folder %1</source>
+        <translation>Sie dürfen im Ordner %1 nicht schreiben</translation>
+    </message>
+    <message>
+        <source>the disk that holds %1 is full</source>
+        <translation>der Datenträger mit %1 ist voll</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>Resources</name>
+    <message>
+        <source>Messages</source>
+        <translation>Nachrichten</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Rows shown</source>
+        <translation>Angezeigte Zeilen</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>&amp;Connect...</source>
+        <translation>&amp;Verbinden...</translation>
+    </message>
+    <message>
+        <source>&amp;Status</source>
+        <translation>&amp;Status</translation>
+    </message>
+    <message>
+        <source>&amp;List</source>
+        <translation>&amp;Liste</translation>
+    </message>
+    <message>
+        <source>Det&amp;ails</source>
+        <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>R&amp;eset</source>
+        <translation>&amp;Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Top</source>
+        <translation>T&amp;op</translation>
+    </message>
+    <message>
+        <source>Top lines</source>
+        <translation>Zeilen am Anfang</translation>
+    </message>
+    <message>
+        <source>&amp;Message ID</source>
+        <translation>&amp;Kennung</translation>
+    </message>
+    <message>
+        <source>D&amp;elete</source>
+        <translation>L&amp;öschen</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Trennen</translation>
+    </message>
+    <message>
+        <source>&amp;Rules...</source>
+        <translation>&amp;Regeln...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Security:</source>
+        <translation>Sicherheit:</translation>
+    </message>
+    <message>
+        <source>Authentication:</source>
+        <translation>Anmeldung:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzer:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>None
+STARTTLS (STLS)
+SSL/TLS</source>
+        <translation>Keine
+STARTTLS (STLS)
+SSL/TLS</translation>
+    </message>
+    <message>
+        <source>Automatic
+Password (USER/PASS)
+SCRAM-SHA-256
+APOP
+OAuth 2.0</source>
+        <translation>Automatisch
+Passwort (USER/PASS)
+SCRAM-SHA-256
+APOP
+OAuth 2.0</translation>
+    </message>
+    <message>
+        <source>&amp;Save login information</source>
+        <translation>Anmeldedaten &amp;speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Login automatically</source>
+        <translation>&amp;Automatisch anmelden</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Account &amp;name:</source>
+        <translation>Konto&amp;name:</translation>
+    </message>
+    <message>
+        <source>E-mail &amp;address:</source>
+        <translation>&amp;E-Mail:</translation>
+    </message>
+    <message>
+        <source>&amp;Find</source>
+        <translation>S&amp;uchen</translation>
+    </message>
+    <message>
+        <source>Settings found</source>
+        <translation>Gefundene Einstellungen</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Do&amp;wn</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Field:</source>
+        <translation>&amp;Feld:</translation>
+    </message>
+    <message>
+        <source>From
+To
+Subject
+Size
+Junk</source>
+        <translation>Von
+An
+Betreff
+Größe
+Junk</translation>
+    </message>
+    <message>
+        <source>&amp;Contains:</source>
+        <translation>En&amp;thält:</translation>
+    </message>
+    <message>
+        <source>&amp;Action:</source>
+        <translation>&amp;Aktion:</translation>
+    </message>
+    <message>
+        <source>Delete
+Keep</source>
+        <translation>Löschen
+Behalten</translation>
+    </message>
+    <message>
+        <source>Acc&amp;ount:</source>
+        <translation>&amp;Konto:</translation>
+    </message>
+    <message>
+        <source>A&amp;dd</source>
+        <translation>Hin&amp;zufügen</translation>
+    </message>
+    <message>
+        <source>Check for new mail every</source>
+        <translation>Auf neue Post prüfen alle</translation>
+    </message>
+    <message>
+        <source>Check every so many minutes</source>
+        <translation>Prüfen alle so viele Minuten</translation>
+    </message>
+    <message>
+        <source>minutes (0: never)</source>
+        <translation>Minuten (0: nie)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Mailvane Version</source>
+        <translation>Mailvane Version</translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation>Ansichten</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>Message text</source>
+        <translation>Text der Nachricht</translation>
+    </message>
+    <message>
+        <source>Message as HTML</source>
+        <translation>Nachricht als HTML</translation>
+    </message>
+    <message>
+        <source>&amp;Do not show this warning again</source>
+        <translation>Diese Warnung &amp;nicht mehr anzeigen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>About Mailvane</source>
+        <translation>Über Mailvane</translation>
+    </message>
+    <message>
+        <source>Mailvane - HTML View Warning</source>
+        <translation>Mailvane - Warnung zur HTML-Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;About Mailvane...</source>
+        <translation>&amp;Über Mailvane...</translation>
+    </message>
+    <message>
+        <source>Are you sure that you want to switch to the HTML view? You should only use the HTML view for messages from a source that you trust. </source>
+        <translation>Möchten Sie wirklich zur HTML-Ansicht wechseln? Sie sollten die HTML-Ansicht nur für Nachrichten aus einer Quelle verwenden, der Sie vertrauen. </translation>
+    </message>
+    <message>
+        <source>Chan&amp;ge</source>
+        <translation>Än&amp;dern</translation>
+    </message>
+</context>
+<context>
+    <name>RulesStore</name>
+    <message>
+        <source>Rule %1 in the settings file was left out: %2</source>
+        <translation>Regel %1 in der Einstellungsdatei wurde ausgelassen: %2</translation>
+    </message>
+    <message>
+        <source>its Field is none of From, To, Subject, Size and Junk</source>
+        <translation>ihr Field ist keines von From, To, Subject, Size und Junk</translation>
+    </message>
+    <message>
+        <source>its Action is neither Delete nor Keep</source>
+        <translation>ihre Action ist weder Delete noch Keep</translation>
+    </message>
+    <message>
+        <source>its Above is not a number of bytes</source>
+        <translation>ihr Above ist keine Anzahl von Bytes</translation>
+    </message>
+    <message>
+        <source>its Contains is empty</source>
+        <translation>ihr Contains ist leer</translation>
+    </message>
+</context>
+<context>
+    <name>SizeUnit</name>
+    <message>
+        <source>Bytes</source>
+        <translation>Byte</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+</context>
+<context>
+    <name>TrustQuestion</name>
+    <message>
+        <source>WARNING: the certificate of %1 has changed since you chose to trust it. Someone may be pretending to be this server.</source>
+        <translation>WARNUNG: Das Zertifikat von %1 hat sich geändert, seit Sie ihm vertrauen. Jemand gibt sich vielleicht als dieser Server aus.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 cannot be trusted.</source>
+        <translation>Dem Zertifikat von %1 kann nicht vertraut werden.</translation>
+    </message>
+    <message>
+        <source>Reason: %1
+Subject: %2
+SHA-256 fingerprint:
+%3</source>
+        <translation>Grund: %1
+Inhaber: %2
+SHA-256-Fingerabdruck:
+%3</translation>
+    </message>
+    <message>
+        <source>Trust this certificate for this server from now on, and connect?</source>
+        <translation>Diesem Zertifikat für diesen Server ab jetzt vertrauen und verbinden?</translation>
+    </message>
+</context>
+</TS>

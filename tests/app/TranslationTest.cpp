@@ -1,0 +1,260 @@
+// The windows in German, as a user with a German desktop has them: every
+// text they show comes from the German catalogue, and the keys that reach a
+// control by its underlined letter are each a window's own.
+#include "app/MessageRows.h"
+#include "app/RulesDlg.h"
+#include "help/AboutDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/FakePop3Server.h"
+#include "viewer/HtmlWarn.h"
+#include "viewer/MessageDlg.h"
+#include "viewer/ViewerPages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <ctime>
+#include <map>
+
+using Server = CFakePop3Server;
+using Steps = std::vector<Server::Step>;
+
+namespace
+{
+// Every German text of the catalogue as a pattern: its place markers
+// (%1, %n) stand for anything. A text of several lines (a drop-down
+// list's choices) gives one pattern a line.
+std::vector<QRegularExpression> GermanPatterns()
+{
+    QFile file(MV_SOURCE_DIR "/res/translations/mailvane_de.ts");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    static const QRegularExpression marker("%(\\d|n)");
+    std::vector<QRegularExpression> patterns;
+    while (!xml.atEnd())
+    {
+        if (xml.readNext() != QXmlStreamReader::StartElement ||
+            (xml.name() != u"translation" && xml.name() != u"numerusform"))
+            continue;
+        // A label's text names its field too, without its underline mark.
+        for (QString line : xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                                .remove('&')
+                                .split('\n', Qt::SkipEmptyParts))
+        {
+            // A line that is nothing but markers says nothing of its language.
+            if (QString(line).remove(marker).trimmed().isEmpty())
+                continue;
+            QString pattern;
+            qsizetype from = 0;
+            for (auto it = marker.globalMatch(line); it.hasNext();)
+            {
+                const QRegularExpressionMatch at = it.next();
+                pattern += QRegularExpression::escape(line.mid(from, at.capturedStart() - from));
+                pattern += ".*";
+                from = at.capturedEnd();
+            }
+            pattern += QRegularExpression::escape(line.mid(from));
+            patterns.emplace_back(QRegularExpression::anchoredPattern(pattern));
+        }
+    }
+    return patterns;
+}
+
+// What a window shows in words, each with where it stands.
+std::multimap<QString, QString> ShownTexts(QWidget& window)
+{
+    std::multimap<QString, QString> texts;
+    const auto add = [&texts](const QString& text, QObject* where, const char* what)
+    {
+        if (!text.isEmpty())
+            texts.emplace(text, QString("%1 %2").arg(where->metaObject()->className(), what));
+    };
+    add(window.windowTitle(), &window, "title");
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets)
+    {
+        // The toolkit's own controls (a tab bar's scroll buttons) speak its
+        // own catalogue's language.
+        if ((widget != &window && widget->isWindow()) ||
+            qobject_cast<QTabBar*>(widget->parentWidget()))
+            continue;
+        add(widget->accessibleName(), widget, "accessible name");
+        add(widget->toolTip(), widget, "tooltip");
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(button->text(), widget, "text");
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            add(label->text(), widget, "text");
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        {
+            add(edit->placeholderText(), widget, "placeholder");
+            for (QAction* action : edit->actions())
+                add(action->text(), action, "text");
+        }
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < box->count(); ++i)
+                add(box->itemText(i), widget, "choice");
+        if (auto* tabs = qobject_cast<QTabBar*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i), widget, "tab");
+        if (auto* table = qobject_cast<QTableView*>(widget))
+            for (int i = 0; i < table->model()->columnCount(); ++i)
+                add(table->model()->headerData(i, Qt::Horizontal).toString(), widget, "heading");
+    }
+    return texts;
+}
+
+// Every text shown is one of the catalogue's German texts, or one of the
+// window's data (an account's name, a number).
+void ExpectGerman(QWidget& window, const QStringList& data = {})
+{
+    static const std::vector<QRegularExpression> patterns = GermanPatterns();
+    static const QRegularExpression letter("\\p{L}");
+    for (const auto& [shown, where] : ShownTexts(window))
+    {
+        const QString text = QString(shown).remove('&');
+        if (!text.contains(letter) || text == kAppName)
+            continue;
+        const bool german = std::any_of(patterns.begin(), patterns.end(),
+                                        [&](const auto& p) { return p.match(text).hasMatch(); });
+        EXPECT_TRUE(german || data.contains(text))
+            << window.windowTitle().toStdString() << ": \"" << text.toStdString()
+            << "\" is not German (" << where.toStdString() << ")";
+    }
+}
+
+// The underlined letters of a window, each once.
+void ExpectMnemonicsOnce(QWidget& window)
+{
+    std::map<QChar, QString> taken;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+    {
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+            text = label->text();
+        const qsizetype amp = text.indexOf(QRegularExpression("&[^&]"));
+        if (amp < 0)
+            continue;
+        const QChar key = text[amp + 1].toLower();
+        EXPECT_FALSE(taken.count(key))
+            << window.windowTitle().toStdString() << ": \"" << text.toStdString() << "\" and \""
+            << taken[key].toStdString() << "\" share Alt+" << QString(key).toStdString();
+        taken[key] = text;
+    }
+}
+
+class German : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_TRUE(m_catalogue.load(QLocale(QLocale::German), "mailvane", "_", MV_QM_DIR));
+        QCoreApplication::installTranslator(&m_catalogue);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&m_catalogue);
+        QLocale::setDefault(QLocale::c());
+        WindowTest::TearDown();
+    }
+
+    QTranslator m_catalogue;
+};
+} // namespace
+
+TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
+{
+    Store([](CSettings& s) { s.Name = "Privat"; });
+    CInboxDlg& main = Open();
+    // The filter's count and its clear button show once something is typed.
+    main.Item<QLineEdit>(IDC_FILTER)->setText("x");
+    ExpectGerman(main, {"Privat", "5", "x"});
+    ExpectMnemonicsOnce(main);
+    EXPECT_EQ(Button(IDOK)->text(), "&Beenden");
+
+    CConnectDlg connect(m_pDlg.get());
+    connect.Create(false);
+    ExpectGerman(connect);
+    ExpectMnemonicsOnce(connect);
+
+    CRulesDlg rules({"Privat"}, m_pDlg.get());
+    rules.Create(false);
+    ExpectGerman(rules, {"Privat"});
+    ExpectMnemonicsOnce(rules);
+
+    CSettings settings;
+    CMessageDlg viewer(m_pDlg.get());
+    viewer.m_pSettings = &settings;
+    viewer.m_strTitle = "Mailvane";
+    viewer.m_strText = "top 1 5\r\n+OK\r\nSubject: x\r\n\r\n.\r\n";
+    viewer.Create(false);
+    ExpectGerman(viewer, {"Mailvane"});
+    EXPECT_TRUE(viewer.m_pMessageTab->m_strReadable.startsWith("Betreff: x\n"));
+
+    CHtmlWarn warning(m_pDlg.get());
+    warning.Create(false);
+    ExpectGerman(warning);
+    ExpectMnemonicsOnce(warning);
+
+    CAboutDlg about(m_pDlg.get());
+    about.Create(false);
+    ExpectGerman(about, {"www.quorvik.example"});
+}
+
+TEST_F(German, ASessionShowsLocalNumbersTimesAndCounts)
+{
+    // Berlin is an hour ahead of the header's time in January.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    CFakePop3Server server(
+        CFakePop3Server::Login() +
+        Steps{Server::Expect("list"), Server::Send("+OK\r\n1 946\r\n2 1047552\r\n.\r\n"),
+              Server::Expect("capa"), Server::Send("-ERR\r\n"), Server::Expect("top 1 1"),
+              Server::Send("+OK\r\nDate: Mon, 1 Jan 2024 10:26:27 -0000\r\n\r\n.\r\n"),
+              Server::Expect("top 2 1"), Server::Send("+OK\r\nDate: yesterday\r\n\r\n.\r\n"),
+              Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("dele 2"),
+              Server::Send("+OK\r\n")});
+    Open();
+    LogIn(server.Port());
+    Click(IDC_DETAILS);
+    CListCtrl* list = m_pDlg->ListView();
+    EXPECT_EQ(list->GetItemText(0, CMessageRows::kSize), "946 Byte");
+    EXPECT_EQ(list->GetItemText(1, CMessageRows::kSize), "1.023 KB");
+    EXPECT_EQ(list->GetItemText(0, CMessageRows::kSent), "01.01.24 11:26");
+    EXPECT_EQ(list->model()->index(0, CMessageRows::kSent).data(Qt::ToolTipRole).toString(),
+              "Mon, 1 Jan 2024 10:26:27 -0000");
+    // A date no one can read stands as it was written.
+    EXPECT_EQ(list->GetItemText(1, CMessageRows::kSent), "yesterday");
+    for (int column : {CMessageRows::kSize, CMessageRows::kSent})
+        for (int row : {0, 1})
+            EXPECT_GE(list->GetColumnWidth(column),
+                      list->GetStringWidth(list->GetItemText(row, column)) + 20)
+                << column;
+    qputenv("TZ", zone);
+    tzset();
+
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    Click(IDC_DELETE);
+    m_nAnswer = IDNO;
+    Click(IDC_DISCONNECT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "2 Nachrichten werden gelöscht. Sind Sie sicher?");
+}
