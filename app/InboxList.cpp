@@ -5,7 +5,9 @@
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,10 +134,16 @@ QString CInboxDlg::FilterCountText(int shown, int all)
 void CInboxDlg::ShowFilterCount()
 {
     auto* count = Item<QLabel>(IDC_FILTER_COUNT);
-    if (!m_rows.IsFiltered())
-        count->clear();
-    else
-        count->setText(FilterCountText(m_rows.RowCount(), m_messages.GetCount()));
+    const QString text =
+        m_rows.IsFiltered() ? FilterCountText(m_rows.RowCount(), m_messages.GetCount()) : QString();
+    if (text == count->text())
+        return;
+    count->setText(text);
+    // A screen reader hears the count as the label's name when it changes.
+    count->setAccessibleName(text.isEmpty() ? QCoreApplication::translate("Resources", "Rows shown")
+                                            : text);
+    QAccessibleEvent changed(count, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void CInboxDlg::RefreshMessageList()
@@ -171,9 +179,7 @@ void CInboxDlg::ShowTotal()
         if (!record.m_bDeleted)
             total += record.m_nSize;
     }
-    QByteArray unit;
-    const int64_t shown = ScaleToUnit(total, unit);
-    SetWindowText(QString("%1 - %2 %3").arg(kAppName).arg(shown).arg(ToDisplay(unit)));
+    SetWindowText(QString("%1 - %2").arg(QLatin1String(kAppName), SizeText(total)));
 }
 
 void CInboxDlg::OnListDblClk()

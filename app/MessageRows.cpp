@@ -122,7 +122,9 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
     const QLocale locale;
     // Sizes are shown in units of 1024, so they have at most four digits:
     // at most one group separator.
-    const int separator = list.GetStringWidth(locale.groupSeparator());
+    const int separator = locale.numberOptions() & QLocale::OmitGroupSeparator
+                              ? 0
+                              : list.GetStringWidth(locale.groupSeparator());
     const auto sizeWidth = [&](int64_t value)
     { return numberWidth(value) + (value >= 1000 ? separator : 0); };
     int units[kSizeUnitCount];
@@ -347,6 +349,14 @@ QString CMessageRows::ToolTip(int row, int column) const
     if (verdicts.size() <= kMostToolTipBytes)
         return ToDisplay(verdicts);
     return ToDisplay(verdicts.left(kMostToolTipBytes)) + QChar(0x2026);
+}
+
+QString CMessageRows::Description(int row) const
+{
+    const POSITION pos = At(row);
+    return pos && m_messages.GetAt(pos).m_bDeleted
+               ? QCoreApplication::translate("CMessageRows", "Marked for deletion")
+               : QString();
 }
 
 QByteArray CMessageRows::SenderOf(int row) const

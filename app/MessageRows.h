@@ -99,6 +99,7 @@ public:
     int Image(int row) const override;
     int CellImage(int row, int column) const override;
     quintptr Data(int row) const override;
+    QString Description(int row) const override;
 
 private:
     // Which records and which of their header values something was made

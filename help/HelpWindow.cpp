@@ -2,6 +2,7 @@
 
 #include "help/AboutDlg.h"
 #include "help/HelpFile.h"
+#include "platform/ui/Accessible.h"
 #include "res/Resources.h"
 
 #include <QHBoxLayout>
@@ -78,6 +79,7 @@ void CHelpBrowser::OnAnchorClicked(const QUrl& url)
 
 CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    InstallAccessibility();
     setWindowTitle(tr("%1 Help").arg(QLatin1String(kAppName)));
     setAttribute(Qt::WA_DeleteOnClose);
 

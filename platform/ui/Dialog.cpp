@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowFrame.h"
 
@@ -14,6 +15,7 @@
 
 CDialog::CDialog(const DialogTemplate& dialog, QWidget* parent) : QDialog(parent)
 {
+    InstallAccessibility();
     BuildFromTemplate(dialog);
 }
 

@@ -32,6 +32,8 @@ public:
             return m_pRows->Text(index.row(), index.column());
         if (role == Qt::ToolTipRole)
             return m_pRows->ToolTip(index.row(), index.column());
+        if (role == Qt::AccessibleDescriptionRole)
+            return m_pRows->Description(index.row());
         if (role == Qt::DecorationRole && m_pImages)
             return m_pImages->Get(index.column() == 0
                                       ? m_pRows->Image(index.row())

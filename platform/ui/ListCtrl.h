@@ -39,6 +39,9 @@ public:
     // The icon of a cell past the first column; -1: none.
     virtual int CellImage(int /*row*/, int /*column*/) const { return -1; }
     virtual quintptr Data(int row) const = 0;
+    // What a screen reader says of a row beyond its texts (that it is
+    // marked, say); empty: nothing.
+    virtual QString Description(int /*row*/) const { return {}; }
 };
 
 class CListModel;

@@ -1,7 +1,9 @@
 #include "platform/ui/LogBox.h"
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/DisplayText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,6 +21,7 @@ constexpr int kMargin = 3;
 
 CLogBox::CLogBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    InstallAccessibility();
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -54,6 +57,7 @@ void CLogBox::SetBytes(const QByteArray& text)
         return;
     }
     m_bytes = text;
+    ++m_nChanges;
     if (extends)
     {
         // The last line may go on: index again from its start.
@@ -66,7 +70,7 @@ void CLogBox::SetBytes(const QByteArray& text)
         m_lineStarts.clear();
         m_nLongestLine = 0;
         m_nMeasuredBytes = -1;
-        m_nSelFirst = m_nSelLast = m_nAnchor = -1;
+        m_nSelFirst = m_nSelLast = m_nAnchor = m_nCaretLine = -1;
         IndexFrom(0);
     }
     // Only a longer line than the longest so far changes the scroll range.
@@ -153,6 +157,52 @@ void CLogBox::SelectAll()
     viewport()->update();
 }
 
+void CLogBox::SelectLines(int first, int last)
+{
+    const bool none = first < 0 || GetLineCount() == 0;
+    m_nSelFirst = none ? -1 : std::clamp(first, 0, GetLineCount() - 1);
+    m_nSelLast = none ? -1 : std::clamp(last, m_nSelFirst, GetLineCount() - 1);
+    m_nAnchor = m_nSelFirst;
+    viewport()->update();
+}
+
+int CLogBox::CaretLine() const
+{
+    return m_nCaretLine >= 0 ? std::min(m_nCaretLine, GetLineCount() - 1) : GetLineCount() - 1;
+}
+
+void CLogBox::SetCaretLine(int line)
+{
+    m_nCaretLine = std::clamp(line, 0, std::max(0, GetLineCount() - 1));
+    ShowLine(m_nCaretLine);
+    viewport()->update();
+    if (QAccessible::isActive())
+    {
+        if (QAccessibleInterface* box = QAccessible::queryAccessibleInterface(this);
+            box && box->textInterface())
+        {
+            QAccessibleTextCursorEvent moved(this, box->textInterface()->cursorPosition());
+            QAccessible::updateAccessibility(&moved);
+        }
+    }
+}
+
+void CLogBox::ShowLine(int line)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (line < bar->value())
+        bar->setValue(line);
+    else if (line >= bar->value() + bar->pageStep())
+        bar->setValue(line - bar->pageStep() + 1);
+}
+
+QRect CLogBox::LineRect(int line) const
+{
+    return {kMargin - horizontalScrollBar()->value(),
+            kMargin + (line - verticalScrollBar()->value()) * LineHeight(),
+            std::max(m_nWidestPixels, viewport()->width()), LineHeight()};
+}
+
 void CLogBox::MeasureLongest()
 {
     // The line with the most bytes stands for the widest: close enough for
@@ -212,7 +262,21 @@ void CLogBox::paintEvent(QPaintEvent*)
             painter.setPen(palette().color(QPalette::Text));
         }
         painter.drawText(x, top + ascent, DrawnText(line));
+        if (line == CaretLine() && hasFocus())
+            painter.drawRect(QRect(0, top, viewport()->width() - 1, height - 1));
     }
+}
+
+void CLogBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CLogBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void CLogBox::resizeEvent(QResizeEvent* event)
@@ -238,9 +302,17 @@ void CLogBox::keyPressEvent(QKeyEvent* event)
     else if (event->matches(QKeySequence::SelectAll))
         SelectAll();
     else if (event->key() == Qt::Key_Home && event->modifiers() & Qt::ControlModifier)
-        verticalScrollBar()->setValue(0);
+        SetCaretLine(0);
     else if (event->key() == Qt::Key_End && event->modifiers() & Qt::ControlModifier)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        SetCaretLine(GetLineCount() - 1);
+    else if (event->key() == Qt::Key_Up)
+        SetCaretLine(CaretLine() - 1);
+    else if (event->key() == Qt::Key_Down)
+        SetCaretLine(CaretLine() + 1);
+    else if (event->key() == Qt::Key_PageUp)
+        SetCaretLine(CaretLine() - verticalScrollBar()->pageStep());
+    else if (event->key() == Qt::Key_PageDown)
+        SetCaretLine(CaretLine() + verticalScrollBar()->pageStep());
     else
         QAbstractScrollArea::keyPressEvent(event);
 }
@@ -259,6 +331,7 @@ void CLogBox::mousePressEvent(QMouseEvent* event)
     {
         m_nAnchor = m_nSelFirst = m_nSelLast = line;
     }
+    m_nCaretLine = line;
     viewport()->update();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <utility>
 #include <vector>
 
 // The read-only, multi-line box of the log and of the viewer's text page.
@@ -35,6 +36,25 @@ public:
     // The selected lines joined by LF; empty when none is selected.
     QString SelectedText() const;
     void SelectAll();
+    // The first and last line selected, -1 for none; SelectLines(-1, -1)
+    // selects nothing.
+    std::pair<int, int> SelectedLines() const { return {m_nSelFirst, m_nSelLast}; }
+    void SelectLines(int first, int last);
+
+    // The caret stands on a whole line; the keys move it (Up, Down, Page Up,
+    // Page Down, Ctrl+Home, Ctrl+End), and a screen reader reads the line it
+    // stands on. Until it is moved it stays on the last line, however the
+    // text grows.
+    int CaretLine() const;
+    void SetCaretLine(int line);
+    // Scrolls so that the line is in sight.
+    void ShowLine(int line);
+    // Where a line is drawn, in the viewport's coordinates, and the line
+    // drawn at a height there.
+    QRect LineRect(int line) const;
+    int LineAtY(int y) const { return LineAt(y); }
+    // Counts every change of the text, for what is made from it.
+    quint64 ChangeCount() const { return m_nChanges; }
 
     // At most this many characters of a line are drawn.
     static constexpr int kMaxDrawnChars = 32768;
@@ -44,6 +64,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -75,4 +97,6 @@ private:
     int m_nSelFirst = -1;
     int m_nSelLast = -1;
     int m_nAnchor = -1;
+    int m_nCaretLine = -1; // -1: the last line
+    quint64 m_nChanges = 0;
 };

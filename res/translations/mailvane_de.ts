@@ -296,6 +296,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>Files are attached (the header says multipart/mixed or attachment)</source>
         <translation>Dateien sind angehängt (der Kopf sagt multipart/mixed oder attachment)</translation>
     </message>
+    <message>
+        <source>Marked for deletion</source>
+        <translation>Zum Löschen markiert</translation>
+    </message>
 </context>
 <context>
     <name>COAuthFlow</name>

@@ -4,6 +4,7 @@
 #include "viewer/MessageDlg.h"
 
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -79,4 +80,42 @@ TEST_F(Accessibility, EveryControlHasANameAndLabelsNameTheirFields)
     CAboutDlg about(m_pDlg.get());
     about.Create(false);
     ExpectEveryControlNamed(about, "About");
+}
+
+// What the screen reader hears of the list and the filter: a marked row
+// says so, the filter's count is the count's name, its clear button has a
+// name, and the main window is a window.
+TEST_F(Accessibility, MarkedRowsTheFilterCountAndTheWindowSpeak)
+{
+    CInboxDlg& main = Open();
+    for (int i = 1; i <= 3; ++i)
+    {
+        CMessageInfo record;
+        record.m_nNumber = uint32_t(i);
+        record.m_nSize = 100;
+        record.m_bDeleted = i == 2;
+        record.EditHeaders().m_strSubject = i == 3 ? "lunch" : "other";
+        main.Messages().AddTail(record);
+    }
+    main.RefreshMessageList();
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(main.ListView())->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Description), "Marked for deletion");
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Description), "");
+
+    // That the change is told is seen on a desktop's accessibility bus.
+    QWidget* count = main.GetDlgItem(IDC_FILTER_COUNT);
+    main.Item<QLineEdit>(IDC_FILTER)->setText("lunch");
+    EXPECT_EQ(AccessibleName(count), "1 of 3 shown");
+
+    QStringList buttons;
+    for (QWidget* button : main.GetDlgItem(IDC_FILTER)->findChildren<QWidget*>())
+        if (button->isVisible())
+            buttons << AccessibleName(button);
+    EXPECT_EQ(buttons, QStringList{"Clear the filter"});
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&main)->role(), QAccessible::Window);
+    CConnectDlg connect(&main);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&connect)->role(), QAccessible::Dialog);
 }

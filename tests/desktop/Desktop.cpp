@@ -186,11 +186,13 @@ QRect CDesktop::FrameOf(const QString& window) const
                  number("Width") + left + right, number("Height") + top + bottom);
 }
 
-std::unique_ptr<QProcess> CDesktop::Launch(const QString& program,
-                                           const QStringList& arguments) const
+std::unique_ptr<QProcess> CDesktop::Launch(const QString& program, const QStringList& arguments,
+                                           const QProcessEnvironment& more) const
 {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(Environment());
+    QProcessEnvironment env = Environment();
+    env.insert(more);
+    process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(program, arguments);
     process->waitForStarted();

@@ -46,9 +46,10 @@ public:
     // The outer (framed) rectangle of a window as the window manager has it.
     QRect FrameOf(const QString& window) const;
 
-    // Starts the program on this desktop.
-    std::unique_ptr<QProcess> Launch(const QString& program,
-                                     const QStringList& arguments = {}) const;
+    // Starts the program on this desktop, with more of the environment
+    // where given (a language, say).
+    std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& arguments = {},
+                                     const QProcessEnvironment& more = {}) const;
 
     // Polls until the condition holds or the time is up.
     static bool Until(const std::function<bool()>& condition, int timeoutMs);

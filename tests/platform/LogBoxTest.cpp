@@ -1,5 +1,6 @@
 #include "platform/ui/LogBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -129,4 +130,49 @@ TEST(LogBox, LinesAreSelectedWithTheMouseAndCopied)
     EXPECT_EQ(QApplication::clipboard()->text(), "line 1\nline 2\nline 3");
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(box.SelectedText(), box.ToPlainText());
+}
+
+// A screen reader reads the box through its text: line by line, the line
+// the caret stands on, and the caret following the keys and new text.
+TEST(LogBox, AScreenReaderReadsItsLinesAndFindsTheCaret)
+{
+    CLogBox box;
+    box.resize(300, 60); // three lines or so in sight
+    box.SetBytes("+OK ready\r\nuser b\xC3\xB6\r\n+OK\r\n");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(a, nullptr);
+    QAccessibleTextInterface* text = a->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_TRUE(a->state().multiLine);
+    // The text ends with a line end: its last line is empty.
+    const QString all = QString::fromUtf8("+OK ready\nuser b\xC3\xB6\n+OK\n");
+    EXPECT_EQ(text->characterCount(), all.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), all);
+
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textAtOffset(12, QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("user b\xC3\xB6\n"));
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 18);
+    // Until moved, the caret stands on the last line, however the text grows.
+    EXPECT_EQ(text->cursorPosition(), 22);
+    box.SetBytes("+OK ready\r\nuser b\xC3\xB6\r\n+OK\r\nlist\r\n");
+    EXPECT_EQ(text->characterCount(), all.size() + 5);
+    EXPECT_EQ(text->cursorPosition(), 27);
+
+    for (int up = 0; up < 3; ++up)
+        QTest::keyClick(&box, Qt::Key_Up);
+    EXPECT_EQ(text->cursorPosition(), 10);
+    EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("user b\xC3\xB6\n"));
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text->cursorPosition(), 0);
+
+    // Selecting through the reader selects the lines, as Copy takes them.
+    text->setSelection(0, 11, 14);
+    EXPECT_EQ(box.SelectedText(), QString::fromUtf8("user b\xC3\xB6"));
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 17);
 }

@@ -2,6 +2,7 @@
 #include "tests/support/PrivateKeyring.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 // Window tests run on the offscreen platform: no display is needed.
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // As the program sets it: message boxes take their caption from the
     // display name, which is this name.
     QApplication::setApplicationName(kAppName);
+    // Numbers and times as the tests write them, whatever the machine's
+    // language; a test of another language sets its own.
+    QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
