@@ -127,7 +127,7 @@ bool CInboxDlg::OnInitDialog()
         (MinimumMainWindowSize(button.width(), button.height()) - FrameExtra()).boundedTo(size()));
 
     RestoreWindowRect(m_settings.MainX, m_settings.MainY, m_settings.MainWidth,
-                      m_settings.MainHeight);
+                      m_settings.MainHeight, m_settings.MainScale);
 
     // A stored rule that could not be read is said, not passed over.
     if (const QStringList problems = m_inbox.RuleProblems(); !problems.isEmpty())
@@ -229,6 +229,7 @@ void CInboxDlg::OnOK()
         m_settings.MainY = outer.top();
         m_settings.MainWidth = outer.width();
         m_settings.MainHeight = outer.height();
+        m_settings.MainScale = ScalePercent();
         m_settings.TopLen = static_cast<int32_t>(m_nTopLines);
         m_settings.ColumnWidths = WriteUserWidths(m_userWidths);
         // Exit goes on either way; the user learns that nothing was kept.

@@ -34,6 +34,23 @@ CLoader& Loader()
     return loader;
 }
 
+// What a window manager's frame may add around a window: room kept for it
+// when a window has to fit on the screen before its frame is known.
+constexpr QSize kFrameAllowance(16, 48);
+
+// A new help window opens in the middle of the screen of the window that
+// asked for it, and small enough to lie wholly on it with its frame: left
+// to itself, a window manager may put part of it below the screen's edge.
+void PlaceOnScreen(QWidget& window, const QScreen& screen)
+{
+    const QRect room = screen.availableGeometry();
+    const QSize size = window.size().boundedTo(room.size() - kFrameAllowance);
+    window.resize(size);
+    const QSize outer = size + kFrameAllowance;
+    window.move(room.x() + (room.width() - outer.width()) / 2,
+                room.y() + (room.height() - outer.height()) / 2);
+}
+
 // A short text beside a control; the next key or click closes it.
 class CHelpPopup : public QLabel
 {
@@ -93,7 +110,12 @@ QWidget* ShowHelpWindow(const QByteArray& topic)
 {
     CLoader& loader = Loader();
     if (!loader.window)
+    {
+        const QWidget* asking = QApplication::activeWindow();
         loader.window = new CHelpWindow(*loader.file);
+        PlaceOnScreen(*loader.window,
+                      asking ? *asking->screen() : *QGuiApplication::primaryScreen());
+    }
     if (!loader.window->Navigate(topic.isEmpty() ? loader.file->DefaultTopic() : topic))
         loader.window->Navigate(loader.file->DefaultTopic());
     loader.window->show();

@@ -30,6 +30,8 @@ constexpr IntegerValue kIntegers[] = {
     {"MsgY", &CSettings::MsgY, 0},
     {"MsgWidth", &CSettings::MsgWidth, 0},
     {"MsgHeight", &CSettings::MsgHeight, 0},
+    {"MainScale", &CSettings::MainScale, 0},
+    {"MsgScale", &CSettings::MsgScale, 0},
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
     {"SortColumn", &CSettings::SortColumn, -1},
     {"SortAscending", &CSettings::SortAscending, 1},

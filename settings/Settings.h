@@ -119,6 +119,10 @@ public:
     int32_t MsgY = 0;
     int32_t MsgWidth = 0;
     int32_t MsgHeight = 0;
+    // The scale factor (in percent) the placements above were made at; 0:
+    // not known (stored before it was kept).
+    int32_t MainScale = 0;
+    int32_t MsgScale = 0;
     int32_t SupressHtmlWarning = 0;
     // The message list as the user left it: the column sorted by (-1:
     // list order) and its direction, and the widths set by dragging, one

@@ -74,7 +74,8 @@ bool CMessageDlg::OnInitDialog()
                    FrameExtra());
 
     if (m_pSettings && RestoreWindowRect(m_pSettings->MsgX, m_pSettings->MsgY,
-                                         m_pSettings->MsgWidth, m_pSettings->MsgHeight))
+                                         m_pSettings->MsgWidth, m_pSettings->MsgHeight,
+                                         m_pSettings->MsgScale))
         raise();
     return true;
 }
@@ -187,6 +188,7 @@ void CMessageDlg::OnOkClicked()
     m_pSettings->MsgY = outer.top();
     m_pSettings->MsgHeight = outer.height();
     m_pSettings->MsgWidth = outer.width();
+    m_pSettings->MsgScale = ScalePercent();
     if (!m_pSettings->SaveSettings())
         MessageBox(this, m_pSettings->SaveFailure(), MbIcon::Warning, MbButtons::Ok);
     CDialog::OnOK();

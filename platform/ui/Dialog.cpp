@@ -224,7 +224,7 @@ constexpr int kFrameWaitTries = 150;
 // when it may not. Its size is clamped to the screen it touches, and it is
 // moved as far as needed to bring its title bar onto that screen.
 std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     const QList<QRect>& screens)
+                                     const QList<QRect>& screens, bool wholly)
 {
     if (width <= 0 || height <= 0)
         return std::nullopt;
@@ -249,18 +249,33 @@ std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_
         placed.moveTop(int(
             std::clamp<int64_t>(placed.y(), screen.y(),
                                 std::max<int64_t>(screen.y(), screenBottom - kTitleBarHeight))));
+        if (wholly)
+        {
+            placed.moveLeft(std::clamp(placed.x(), screen.x(),
+                                       int(screenRight - placed.width())));
+            placed.moveTop(std::clamp(placed.y(), screen.y(),
+                                      int(screenBottom - placed.height())));
+        }
         return placed;
     }
     return std::nullopt;
 }
 } // namespace
 
-bool CDialog::RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
+int32_t CDialog::ScalePercent() const
+{
+    return qRound(devicePixelRatioF() * 100);
+}
+
+bool CDialog::RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t scalePercent)
 {
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    const std::optional<QRect> placement = UsablePlacement(x, y, width, height, screens);
+    const bool otherScale = scalePercent > 0 && scalePercent != ScalePercent();
+    const std::optional<QRect> placement =
+        UsablePlacement(x, y, width, height, screens, otherScale);
     if (placement)
     {
         SetWindowRect(*placement);

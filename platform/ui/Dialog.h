@@ -103,10 +103,16 @@ public:
     // Puts the window at a stored outer rectangle, when that is usable now:
     // both sizes positive and the rectangle at least partly on one of the
     // screens, its size clamped to that screen. False, and the window left
-    // as it is, otherwise. Under a window manager the frame is known only
+    // as it is, otherwise. A rectangle stored at another scale factor
+    // (scalePercent, 0: not known) goes wholly onto its screen: its numbers
+    // meant other pixels. Under a window manager the frame is known only
     // once the window is shown: the rectangle is put right again then, so
     // that what is stored is what is restored.
-    bool RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    bool RestoreWindowRect(int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t scalePercent = 0);
+    // The scale factor of the window's screen, in percent, as stored with
+    // a placement.
+    int32_t ScalePercent() const;
     // The window's frame, and what it adds to the client area's size.
     QMargins FrameMargins();
     QSize FrameExtra();

@@ -387,6 +387,7 @@ TEST_F(MainWindow, StoredPlacementIsUsedOnlyWhereAScreenIs)
         const char* name;
         int x, y, width, height;
         QRect expected; // empty: the template's size
+        int scale = 0;  // the scale factor it was stored at, in percent
     } cases[] = {
         {"near the integer limit", 2147483600, 40, 640, 480, {}},
         {"off every screen", -5000, -5000, 640, 480, {}},
@@ -401,6 +402,14 @@ TEST_F(MainWindow, StoredPlacementIsUsedOnlyWhereAScreenIs)
          QRect(40, screen.y(), 640, 480)},
         {"a sliver at the right edge", screen.right() - 10, 20, 640, 480,
          QRect(screen.right() + 1 - 100, 20, 640, 480)},
+        // Made where a pixel was another size: the numbers mean other
+        // places, so the window comes wholly onto the screen.
+        {"partly on the screen, at another scale", screen.right() - 100, 20, 640, 480,
+         QRect(screen.right() + 1 - 640, 20, 640, 480), 200},
+        {"below the screen's middle, at another scale", 40, screen.bottom() - 100, 640, 480,
+         QRect(40, screen.bottom() + 1 - 480, 640, 480), 150},
+        {"partly on the screen, at this scale", screen.right() - 100, 20, 640, 480,
+         QRect(screen.right() - 100, 20, 640, 480), 100},
     };
     for (const auto& c : cases)
     {
@@ -411,6 +420,7 @@ TEST_F(MainWindow, StoredPlacementIsUsedOnlyWhereAScreenIs)
                 s.MainY = c.y;
                 s.MainWidth = c.width;
                 s.MainHeight = c.height;
+                s.MainScale = c.scale;
             });
         CInboxDlg& dlg = Open();
         if (c.expected.isEmpty())

@@ -53,7 +53,7 @@ bool CDesktop::Start(QString& why)
     m_pServer->setProcessChannelMode(QProcess::SeparateChannels);
     m_pServer->setStandardErrorFile(QProcess::nullDevice());
     m_pServer->start("Xvfb",
-                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+                     {"-displayfd", "1", "-screen", "0", "1280x1000x24", "-nolisten", "tcp"});
     if (!m_pServer->waitForStarted())
     {
         why = "Xvfb did not start: " + m_pServer->errorString();

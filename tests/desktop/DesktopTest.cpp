@@ -100,6 +100,15 @@ protected:
 
 TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindows)
 {
+    // The main window across the screen's top half: a window manager left to
+    // place the help would put it below, to the screen's edge or past it.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_desktop.ConfigFolder()));
+    {
+        CSettings settings;
+        settings.MainWidth = 1200;
+        settings.MainHeight = 520;
+        ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
+    }
     std::unique_ptr<QProcess> app;
     const QString main = MainWindow(app);
     ASSERT_FALSE(main.isEmpty()) << "no window titled \"Mailvane\"; there are: " << Titles();
@@ -109,6 +118,15 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
     m_desktop.Keys(main, {"alt+h"});
     QString help = m_desktop.WaitForWindow("^Mailvane Help$");
     ASSERT_FALSE(help.isEmpty()) << "no help window; there are: " << Titles();
+    // In the middle of the screen and wholly on it, frame and all, wherever
+    // the window manager would have put it.
+    const QString display = m_desktop.Xdotool({"getdisplaygeometry"}).trimmed();
+    const QRect screen(0, 0, display.section(' ', 0, 0).toInt(),
+                       display.section(' ', 1, 1).toInt());
+    const QRect helpFrame = SettledFrame(help);
+    EXPECT_TRUE(screen.contains(helpFrame)) << ::testing::PrintToString(helpFrame);
+    EXPECT_LE((helpFrame.center() - screen.center()).manhattanLength(), 40)
+        << ::testing::PrintToString(helpFrame);
     // A click on its "About Mailvane..." button, at the right of its top row.
     const QString size =
         m_desktop.Xdotool({"getwindowgeometry", help}).section("Geometry:", 1).trimmed();
