@@ -265,7 +265,14 @@ void CMessageRows::SortUp()
             // A value that needed decoding has its text made already (the
             // texts are up to date here); any other is plain ASCII.
             if (const QByteArray* raw =
-                    record.HasHeaders() ? HeaderOf(record, m_nSortColumn) : nullptr)
+                    record.HasHeaders() ? HeaderOf(record, m_nSortColumn) : nullptr;
+                m_nSortColumn == kJunk && (!raw || raw->isEmpty()))
+            {
+                // Unmarked after every mark: the first click shows the junk.
+                // No UTF-8 text holds this byte.
+                textKeys += '\xFF';
+            }
+            else if (raw)
             {
                 if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
                     AppendFoldedKey(*decoded, textKeys);

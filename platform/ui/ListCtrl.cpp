@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 
@@ -159,7 +160,11 @@ bool CListCtrl::viewportEvent(QEvent* event)
     const QModelIndex index = indexAt(help->pos());
     if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
     {
-        QToolTip::showText(help->globalPos(), own, viewport(), visualRect(index));
+        // The rows' own tooltips are plain text (a header's, as sent), shown
+        // as rich text, which the tooltip breaks into lines of a readable
+        // width: plain text would stand on one line as wide as the screen.
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(own, Qt::WhiteSpaceNormal),
+                           viewport(), visualRect(index));
         return true;
     }
     const QString text = index.isValid() ? index.data().toString() : QString();

@@ -233,3 +233,24 @@ TEST(MessageRows, ThePaperclipMarksWhatCarriesFilesAndSortsThemFirst)
     rows.Resort();
     EXPECT_EQ(RowNumbers(rows), "1 3 5 2 4");
 }
+
+// The first click on the Junk heading shows what carries a mark first; the
+// second puts the unmarked first.
+TEST(MessageRows, TheFirstClickOnJunkPutsTheMarkedFirst)
+{
+    CMessageList messages;
+    for (const char* junk : {"", "Spam", "", "SPF fail"})
+    {
+        CMessageInfo record(int(messages.GetCount()) + 1, 100);
+        record.EditHeaders().m_strJunk = junk;
+        messages.AddTail(record);
+    }
+    messages.AddTail(CMessageInfo(5, 100)); // not read by Details
+    CMessageRows rows(messages);
+    rows.SetSortOrder(CMessageRows::kJunk, true);
+    rows.Resort();
+    EXPECT_EQ(RowNumbers(rows), "2 4 1 3 5");
+    rows.SetSortOrder(CMessageRows::kJunk, false);
+    rows.Resort();
+    EXPECT_EQ(RowNumbers(rows), "1 3 5 4 2");
+}

@@ -4,6 +4,8 @@
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,19 @@ public:
     }
     int Image(int) const override { return 0; }
     quintptr Data(int) const override { return 0; }
+};
+
+// A cell with a tooltip of its own, as long as a header's verdicts can be.
+class CLongTip : public CTwoCells
+{
+public:
+    QString ToolTip(int, int) const override
+    {
+        QStringList verdicts;
+        for (int i = 0; i < 40; ++i)
+            verdicts << QString("spf=fail smtp.mailfrom=host%1.example.org").arg(i);
+        return verdicts.join("; ");
+    }
 };
 
 QString TooltipOver(CListCtrl& list, int column)
@@ -45,4 +60,28 @@ TEST(ListCtrl, ACutCellShowsItsWholeTextAsATooltip)
     EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
     EXPECT_EQ(TooltipOver(list, 1), "");
     EXPECT_EQ(TooltipOver(list, 0), "A subject far too long for its column");
+}
+
+// A long tooltip of a row's own breaks into lines of a readable width; its
+// text stays as it was, none of it taken for markup.
+TEST(ListCtrl, ALongTooltipWrapsAtAReadableWidth)
+{
+    CLongTip rows;
+    CListCtrl list;
+    list.SetRows(&rows);
+    list.InsertColumn(0, "Junk", 60);
+    list.ShowAllItems();
+    list.resize(400, 200);
+    list.show();
+    TooltipOver(list, 0);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    ASSERT_NE(tip, nullptr);
+    const QFontMetrics metrics(tip->font());
+    EXPECT_LE(tip->width(), metrics.averageCharWidth() * 100) << tip->width();
+    EXPECT_GE(tip->height(), metrics.lineSpacing() * 5) << tip->height();
+    EXPECT_TRUE(QToolTip::text().contains("spf=fail smtp.mailfrom=host39.example.org"));
+    QToolTip::hideText();
 }
