@@ -3,6 +3,8 @@
 #include "res/Resources.h"
 #include "res/Version.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
 namespace
@@ -13,6 +15,13 @@ const QStringList kQtValueOptions = {
     "-qwindowicon", "-qwindowtitle",       "-style",         "-stylesheet", "-session",
     "-display",     "-geometry",           "-name",          "-title"};
 const QStringList kQtFlags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+// In the user's language once the catalogues are in place (main puts them
+// there before it parses again for a text to print); in English before.
+QByteArray Tr(const char* text)
+{
+    return QCoreApplication::translate("CommandLine", text).toUtf8();
+}
 } // namespace
 
 QByteArray VersionText()
@@ -22,33 +31,39 @@ QByteArray VersionText()
 
 QByteArray UsageText()
 {
-    return "Usage: mailvane [OPTION]\n"
-           "Looks into a POP3 mailbox on the server and tidies it without downloading the mail.\n"
-           "\n"
-           "  --version      print the version and exit\n"
-           "  --help         print these options and exit\n"
-           "  --self-check   start, show the main window, say where the help file is, and exit\n"
-           "  --account NAME start on the account of that name\n"
-           "  --find-settings ADDRESS\n"
-           "                 print the POP3 server, port, security and login of an e-mail\n"
-           "                 address, and where they were found, and exit\n"
-           "  --check        without a window, check each account with a saved login (or the\n"
-           "                 one --account names) for messages not seen at the last check,\n"
-           "                 print a line for each, tell the desktop when there are new ones,\n"
-           "                 and exit: 0 when every account was checked, 1 otherwise\n"
-           "  --apply-rules  with --check: the rules delete among the new messages, at once\n"
-           "  --no-notify    with --check: print only\n"
-           "\n"
-           "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
-           "Settings live in ~/.config/Quorvik/Mailvane.conf.\n";
+    return Tr(QT_TRANSLATE_NOOP(
+        "CommandLine",
+        "Usage: mailvane [OPTION]\n"
+        "Looks into a POP3 mailbox on the server and tidies it without downloading the mail.\n"
+        "\n"
+        "  --version      print the version and exit\n"
+        "  --help         print these options and exit\n"
+        "  --self-check   start, show the main window, say where the help file is, and exit\n"
+        "  --account NAME start on the account of that name\n"
+        "  --find-settings ADDRESS\n"
+        "                 print the POP3 server, port, security and login of an e-mail\n"
+        "                 address, and where they were found, and exit\n"
+        "  --check        without a window, check each account with a saved login (or the\n"
+        "                 one --account names) for messages not seen at the last check,\n"
+        "                 print a line for each, tell the desktop when there are new ones,\n"
+        "                 and exit: 0 when every account was checked, 1 otherwise\n"
+        "  --apply-rules  with --check: the rules delete among the new messages, at once\n"
+        "  --no-notify    with --check: print only\n"
+        "\n"
+        "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
+        "Settings live in ~/.config/Quorvik/Mailvane.conf.\n"));
 }
 
 QByteArray UnknownAccountText(const QByteArray& named, const QByteArrayList& known)
 {
     if (named.isEmpty() || known.contains(named))
         return {};
-    return "mailvane: there is no account named '" + named +
-           "'; the accounts are: " + known.join(", ") + "\n";
+    return "mailvane: " +
+           Tr(QT_TRANSLATE_NOOP("CommandLine",
+                                "there is no account named '%1'; the accounts are: %2"))
+               .replace("%1", named)
+               .replace("%2", known.join(", ")) +
+           "\n";
 }
 
 CCommandLine ParseCommandLine(const QStringList& args)
@@ -85,16 +100,25 @@ CCommandLine ParseCommandLine(const QStringList& args)
         else if (kQtFlags.contains(single))
             continue;
         else
-            return {CCommandLine::Action::Error,
-                    (arg.startsWith('-') ? "mailvane: unknown option '"
-                                         : "mailvane: unexpected argument '") +
-                        arg.toLocal8Bit() + "'\nTry 'mailvane --help' for the options.\n",
-                    {},
-                    {}};
+            return {
+                CCommandLine::Action::Error,
+                "mailvane: " +
+                    (arg.startsWith('-')
+                         ? Tr(QT_TRANSLATE_NOOP("CommandLine", "unknown option '%1'"))
+                         : Tr(QT_TRANSLATE_NOOP("CommandLine", "unexpected argument '%1'")))
+                        .replace("%1", arg.toLocal8Bit()) +
+                    "\n" +
+                    Tr(QT_TRANSLATE_NOOP("CommandLine", "Try 'mailvane --help' for the options.")) +
+                    "\n",
+                {},
+                {}};
     }
     if ((line.applyRules || !line.notify) && line.action != CCommandLine::Action::Check)
         return {CCommandLine::Action::Error,
-                "mailvane: --apply-rules and --no-notify go with --check\n",
+                "mailvane: " +
+                    Tr(QT_TRANSLATE_NOOP("CommandLine",
+                                         "--apply-rules and --no-notify go with --check")) +
+                    "\n",
                 {},
                 {}};
     return line;

@@ -29,7 +29,10 @@ int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
         std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
     if (!found.found)
     {
-        std::fprintf(stderr, "mailvane: no POP3 settings found for '%s'\n", address.constData());
+        std::fprintf(
+            stderr, "mailvane: %s\n",
+            qPrintable(QCoreApplication::translate("CommandLine", "no POP3 settings found for '%1'")
+                           .arg(QString::fromUtf8(address))));
         return 1;
     }
     std::fputs(FoundSettingsText(found).constData(), stdout);
@@ -47,12 +50,19 @@ int main(int argc, char** argv)
     switch (line.action)
     {
     case CCommandLine::Action::Version:
-    case CCommandLine::Action::Help:
         std::fputs(line.message.constData(), stdout);
         return 0;
+    case CCommandLine::Action::Help:
     case CCommandLine::Action::Error:
-        std::fputs(line.message.constData(), stderr);
-        return 2;
+    {
+        // Said in the user's language: a core application, which needs no
+        // display, brings the catalogues.
+        QCoreApplication app(argc, argv);
+        InstallTranslations(app);
+        const bool help = line.action == CCommandLine::Action::Help;
+        std::fputs(ParseCommandLine(args).message.constData(), help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     case CCommandLine::Action::FindSettings:
         return PrintFoundSettings(argc, argv, line.address);
     case CCommandLine::Action::Check:
@@ -67,9 +77,11 @@ int main(int argc, char** argv)
         QByteArrayList names;
         for (int i = 0; i < settings.AccountCount(); ++i)
             names.append(settings.AccountName(i));
-        if (const QByteArray unknown = UnknownAccountText(line.account, names); !unknown.isEmpty())
+        if (!UnknownAccountText(line.account, names).isEmpty())
         {
-            std::fputs(unknown.constData(), stderr);
+            QCoreApplication app(argc, argv);
+            InstallTranslations(app);
+            std::fputs(UnknownAccountText(line.account, names).constData(), stderr);
             return 2;
         }
     }
