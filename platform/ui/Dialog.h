@@ -185,6 +185,9 @@ private:
     void CreateControls(const DialogTemplate& dialog);
     // Each label becomes the buddy and the accessible name of its field.
     void TieLabelsToFields();
+    // Gives a label or check box whose text (in the user's language, which
+    // may be longer than the template's) does not fit the room it needs.
+    void FitTexts(const DialogTemplate& dialog);
     // OnInitDialog runs once, before the window is first shown.
     void InitOnce();
     // target: the control the key went to.

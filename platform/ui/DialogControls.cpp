@@ -26,6 +26,9 @@ constexpr char kControlIdProperty[] = "mvControlId";
 
 // Dialog units of height that two lines of the dialog font take.
 constexpr int kTwoLines = 16;
+// The room a window keeps between its edges and its controls, in dialog
+// units, as the templates do.
+constexpr int kMarginDlu = 7;
 
 // The dialog font: the desktop's sans-serif UI font at the templates' size.
 QFont DialogFont(int pointSize)
@@ -218,6 +221,43 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         m_tabOrder.push_back(control);
     }
     TieLabelsToFields();
+    FitTexts(dialog);
+}
+
+void CDialog::FitTexts(const DialogTemplate& dialog)
+{
+    const QRect margins = MapDialogRect(kMarginDlu, 0, dialog.cx - 2 * kMarginDlu, 0);
+    for (QWidget* widget : m_tabOrder)
+    {
+        auto* label = qobject_cast<QLabel*>(widget);
+        auto* box = qobject_cast<QCheckBox*>(widget);
+        if ((!label || label->wordWrap() || !label->pixmap().isNull()) && !box)
+            continue;
+        QRect at = widget->geometry();
+        const int needed = widget->sizeHint().width();
+        if (needed <= at.width())
+            continue;
+        // The other controls on its line, which it must not reach.
+        int leftLimit = margins.left();
+        int rightLimit = margins.right();
+        for (const QWidget* other : m_tabOrder)
+        {
+            const QRect o = other->geometry();
+            if (other == widget || o.bottom() < at.top() || o.top() > at.bottom())
+                continue;
+            if (o.right() < at.left())
+                leftLimit = std::max(leftLimit, o.right() + 1);
+            else if (o.left() > at.right())
+                rightLimit = std::min(rightLimit, o.left() - 1);
+        }
+        // A label before its field grows to the left, away from the field;
+        // anything else to the right.
+        if (label && label->buddy() && label->buddy()->geometry().left() > at.right())
+            at.setLeft(std::max(leftLimit, at.right() + 1 - needed));
+        else
+            at.setRight(std::min(rightLimit, at.left() + needed - 1));
+        widget->setGeometry(at);
+    }
 }
 
 void CDialog::TieLabelsToFields()

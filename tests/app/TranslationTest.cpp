@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -158,6 +159,27 @@ void ExpectMnemonicsOnce(QWidget& window)
     }
 }
 
+// Every label, check box and button has room for its text.
+void ExpectTextsFit(QWidget& window)
+{
+    for (QWidget* widget : window.findChildren<QWidget*>())
+    {
+        auto* label = qobject_cast<QLabel*>(widget);
+        const bool plain = (label && !label->wordWrap() && label->pixmap().isNull()) ||
+                           qobject_cast<QCheckBox*>(widget) || qobject_cast<QPushButton*>(widget);
+        if (!plain || widget->isHidden())
+            continue;
+        // A button's frame may cut into its margins; its text itself must fit.
+        const QString text = widget->property("text").toString();
+        const int needed =
+            qobject_cast<QPushButton*>(widget)
+                ? widget->fontMetrics().horizontalAdvance(QString(text).remove('&')) + 4
+                : widget->sizeHint().width();
+        EXPECT_LE(needed, widget->width()) << window.windowTitle().toStdString() << ": \""
+                                           << text.toStdString() << "\" does not fit";
+    }
+}
+
 class German : public WindowTest
 {
 protected:
@@ -187,17 +209,20 @@ TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
     main.Item<QLineEdit>(IDC_FILTER)->setText("x");
     ExpectGerman(main, {"Privat", "5", "x"});
     ExpectMnemonicsOnce(main);
+    ExpectTextsFit(main);
     EXPECT_EQ(Button(IDOK)->text(), "&Beenden");
 
     CConnectDlg connect(m_pDlg.get());
     connect.Create(false);
     ExpectGerman(connect);
     ExpectMnemonicsOnce(connect);
+    ExpectTextsFit(connect);
 
     CRulesDlg rules({"Privat"}, m_pDlg.get());
     rules.Create(false);
     ExpectGerman(rules, {"Privat"});
     ExpectMnemonicsOnce(rules);
+    ExpectTextsFit(rules);
 
     CSettings settings;
     CMessageDlg viewer(m_pDlg.get());
@@ -212,6 +237,7 @@ TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
     warning.Create(false);
     ExpectGerman(warning);
     ExpectMnemonicsOnce(warning);
+    ExpectTextsFit(warning);
 
     CAboutDlg about(m_pDlg.get());
     about.Create(false);
