@@ -1,5 +1,7 @@
 #include "tests/desktop/Desktop.h"
 
+#include "settings/Settings.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -197,4 +199,17 @@ std::unique_ptr<QProcess> CDesktop::Launch(const QString& program, const QString
     process->start(program, arguments);
     process->waitForStarted();
     return process;
+}
+
+QString SaveAutoLogin(quint16 port)
+{
+    CSettings settings;
+    settings.Save = settings.Auto = 1;
+    settings.Server = "127.0.0.1";
+    settings.Port = port;
+    settings.SUser = "bob";
+    settings.Pass = "pw";
+    settings.Auth = static_cast<int32_t>(Auth::UserPass);
+    settings.Security = static_cast<int32_t>(Security::None);
+    return settings.SaveSettings() ? QString() : settings.SaveFailure();
 }

@@ -11,6 +11,11 @@
 // An X server of its own (Xvfb, on a free display) with a window manager
 // (openbox) on it, for running the real program as a desktop user has it
 // and driving it with real input through the X server (xdotool).
+// Saves a login that Mailvane uses at start, in the settings of the
+// configuration folder XDG_CONFIG_HOME names: bob's, in the clear with USER
+// and PASS, to a server on 127.0.0.1. Empty, or why it could not.
+QString SaveAutoLogin(quint16 port);
+
 class CDesktop
 {
 public:

@@ -193,17 +193,8 @@ TEST_F(OnTheDesktop, RestartsLeaveTheViewerWhereItWas)
                 CFakePop3Server::Expect("top 1 5"),
                 CFakePop3Server::Send("+OK\r\nSubject: hello\r\n\r\nbody\r\n.\r\n"),
                 CFakePop3Server::Expect("quit"), CFakePop3Server::Send("+OK bye\r\n")});
-        {
-            CSettings settings;
-            settings.Save = settings.Auto = 1;
-            settings.Server = "127.0.0.1";
-            settings.Port = server.Port();
-            settings.SUser = "bob";
-            settings.Pass = "pw";
-            settings.Auth = static_cast<int32_t>(Auth::UserPass);
-            settings.Security = static_cast<int32_t>(Security::None);
-            ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
-        }
+        const QString saved = SaveAutoLogin(server.Port());
+        ASSERT_TRUE(saved.isEmpty()) << saved.toStdString();
         // Logged in and listed at start: the title gives the total.
         std::unique_ptr<QProcess> app = m_desktop.Launch(kMailvane);
         const QString main = m_desktop.WaitForWindow("^Mailvane - 100 Bytes$");

@@ -3,7 +3,6 @@
 // roles, the log's text and what is told as it changes.
 #include "tests/desktop/Desktop.h"
 
-#include "settings/Settings.h"
 #include "tests/support/FakePop3Server.h"
 
 #include <QFile>
@@ -93,17 +92,8 @@ TEST_F(ScreenReader, GermanWindowsReadWithTheirNamesRolesAndTheLog)
             CFakePop3Server::Send("+OK 3 messages\r\n1 100\r\n2 100\r\n3 100\r\n.\r\n"),
             CFakePop3Server::Expect("dele 1"), CFakePop3Server::Send("+OK marked\r\n"),
             CFakePop3Server::Expect("quit"), CFakePop3Server::Send("+OK bye\r\n")});
-    {
-        CSettings settings;
-        settings.Save = settings.Auto = 1;
-        settings.Server = "127.0.0.1";
-        settings.Port = server.Port();
-        settings.SUser = "bob";
-        settings.Pass = "pw";
-        settings.Auth = static_cast<int32_t>(Auth::UserPass);
-        settings.Security = static_cast<int32_t>(Security::None);
-        ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
-    }
+    const QString saved = SaveAutoLogin(server.Port());
+    ASSERT_TRUE(saved.isEmpty()) << saved.toStdString();
     QProcessEnvironment german;
     german.insert("LANG", "de_DE.UTF-8");
     german.insert("LANGUAGE", "de");
