@@ -4,6 +4,7 @@
 #include "app/MessageRows.h"
 #include "app/RulesDlg.h"
 #include "help/AboutDlg.h"
+#include "inbox/MailCheck.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
@@ -283,4 +284,19 @@ TEST_F(German, ASessionShowsLocalNumbersTimesAndCounts)
     Click(IDC_DISCONNECT);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, "2 Nachrichten werden gelöscht. Sind Sie sicher?");
+}
+
+// The window reads the line of a check run as another process, which
+// speaks the same language: the count of new messages comes through.
+TEST_F(German, TheChecksLineIsReadInItsLanguage)
+{
+    CCheckResult result;
+    result.account = "Privat: alice@example.org";
+    result.checked = true;
+    result.fresh = 3;
+    result.total = 45;
+    result.junk = 1;
+    const QString line = result.Line();
+    EXPECT_EQ(line, "Privat: alice@example.org: 3 neu von 45 (1 Junk)");
+    EXPECT_EQ(CheckedLinePattern().match(line).captured(1), "3");
 }
