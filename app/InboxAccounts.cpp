@@ -3,7 +3,6 @@
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
 #include "inbox/AccountSetup.h"
-#include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -70,7 +69,7 @@ void CInboxDlg::FillAccounts()
     const QSignalBlocker quiet(accounts);
     accounts->clear();
     for (int i = 0; i < m_settings.AccountCount(); ++i)
-        accounts->addItem(ToDisplay(m_settings.AccountName(i)));
+        accounts->addItem(m_settings.AccountShownName(i));
     accounts->insertSeparator(accounts->count());
     accounts->addItem(NewAccountText());
     if (m_settings.AccountCount() > 1)
@@ -129,7 +128,7 @@ void CInboxDlg::RemoveAccount()
     const int index = m_settings.CurrentAccount();
     const QString question = tr("Remove the account %1? Mailvane forgets its server, user "
                                 "name and saved password.")
-                                 .arg(ToDisplay(m_settings.AccountName(index)));
+                                 .arg(m_settings.AccountShownName(index));
     if (m_settings.AccountCount() < 2 ||
         MessageBox(this, question, MbIcon::Question, MbButtons::YesNoDefaultNo) != IDYES)
         return;

@@ -65,6 +65,8 @@ constexpr AccountText kAccountTexts[] = {
 
 // The array of the accounts after the first.
 constexpr char kAccountsArray[] = "Accounts";
+// The name of an account with neither a name nor a server yet.
+constexpr char kUnnamedAccount[] = QT_TRANSLATE_NOOP("CSettings", "New account");
 
 // Where an account's values live: the top level for the first.
 QByteArray AccountPrefix(int index)
@@ -270,7 +272,14 @@ QByteArray CSettings::AccountName(int index) const
         return account.Name;
     if (!account.Server.isEmpty())
         return account.SUser + '@' + account.Server;
-    return "New account";
+    return kUnnamedAccount;
+}
+
+QString CSettings::AccountShownName(int index) const
+{
+    const QByteArray name = AccountName(index);
+    return name == kUnnamedAccount ? QCoreApplication::translate("CSettings", kUnnamedAccount)
+                                   : QString::fromUtf8(name);
 }
 
 int CSettings::FindAccount(const QByteArray& name) const

@@ -96,8 +96,11 @@ public:
 
     int AccountCount() const { return int(m_accounts.size()); }
     int CurrentAccount() const { return m_nCurrent; }
-    // Its name, else its user@server, else "New account".
+    // Its name, else its user@server, else "New account": what rules, the
+    // command line and the check's files know it by, in any language.
     QByteArray AccountName(int index) const;
+    // The same as a person reads it: "New account" in the user's language.
+    QString AccountShownName(int index) const;
     // The account of that name (as AccountName gives it); -1: none.
     int FindAccount(const QByteArray& name) const;
     // Makes another account the current one: the account fields become

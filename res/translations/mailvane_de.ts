@@ -619,6 +619,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>The %1 of %2 is longer than Mailvane can keep (%3 bytes): it was not saved, and the automatic login is off.</source>
         <translation>Das %1 von %2 ist länger, als Mailvane speichern kann (%3 Byte): Es wurde nicht gespeichert, und die automatische Anmeldung ist aus.</translation>
     </message>
+    <message>
+        <source>New account</source>
+        <translation>Neues Konto</translation>
+    </message>
 </context>
 <context>
     <name>Check</name>

@@ -204,11 +204,12 @@ protected:
 
 TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
 {
-    Store([](CSettings& s) { s.Name = "Privat"; });
     CInboxDlg& main = Open();
+    // An account without a name or a server yet.
+    EXPECT_EQ(main.Item<QComboBox>(IDC_ACCOUNT)->itemText(0), "Neues Konto");
     // The filter's count and its clear button show once something is typed.
     main.Item<QLineEdit>(IDC_FILTER)->setText("x");
-    ExpectGerman(main, {"Privat", "5", "x"});
+    ExpectGerman(main, {"x"});
     ExpectMnemonicsOnce(main);
     ExpectTextsFit(main);
     EXPECT_EQ(Button(IDOK)->text(), "&Beenden");
