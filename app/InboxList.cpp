@@ -5,7 +5,6 @@
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -142,8 +141,6 @@ void CInboxDlg::ShowFilterCount()
     // A screen reader hears the count as the label's name when it changes.
     count->setAccessibleName(text.isEmpty() ? QCoreApplication::translate("Resources", "Rows shown")
                                             : text);
-    QAccessibleEvent changed(count, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 void CInboxDlg::RefreshMessageList()

@@ -129,8 +129,7 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
     { return numberWidth(value) + (value >= 1000 ? separator : 0); };
     int units[kSizeUnitCount];
     for (int unit = 0; unit < kSizeUnitCount; ++unit)
-        units[unit] = list.GetStringWidth(
-            ' ' + QCoreApplication::translate("SizeUnit", SizeUnit(unit).constData()));
+        units[unit] = list.GetStringWidth(' ' + SizeUnitName(unit));
     // A time's text differs from another's only in its digits: the widest
     // digits of each place give the widest text.
     const int sentWidth = std::max(

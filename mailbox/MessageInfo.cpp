@@ -72,12 +72,16 @@ const QByteArray& SizeUnit(int index)
     return units[index >= 0 && index < kSizeUnitCount ? index : 0];
 }
 
+QString SizeUnitName(int index)
+{
+    return QCoreApplication::translate("SizeUnit", SizeUnit(index).constData());
+}
+
 QString SizeText(int64_t size)
 {
     int unit = 0;
     const int64_t shown = ScaleToUnit(size, unit);
-    return QLocale().toString(qlonglong(shown)) + ' ' +
-           QCoreApplication::translate("SizeUnit", SizeUnit(unit).constData());
+    return QLocale().toString(qlonglong(shown)) + ' ' + SizeUnitName(unit);
 }
 
 namespace

@@ -40,6 +40,8 @@ template <typename Int> Int ScaleToUnit(Int size, int& unitIndex)
     return size;
 }
 
+// A unit's name in the user's language ("Bytes" in German is "Byte").
+QString SizeUnitName(int index);
 // A size as a person reads it: the number in the user's locale and the
 // unit in the user's language ("1.023 KB", "946 Bytes").
 QString SizeText(int64_t size);

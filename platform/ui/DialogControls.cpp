@@ -250,9 +250,9 @@ void CDialog::FitTexts(const DialogTemplate& dialog)
             else if (o.left() > at.right())
                 rightLimit = std::min(rightLimit, o.left() - 1);
         }
-        // A label before its field grows to the left, away from the field;
-        // anything else to the right.
-        if (label && label->buddy() && label->buddy()->geometry().left() > at.right())
+        // A label before its field (its buddy, which stands to its right)
+        // grows to the left, away from the field; anything else to the right.
+        if (label && label->buddy())
             at.setLeft(std::max(leftLimit, at.right() + 1 - needed));
         else
             at.setRight(std::min(rightLimit, at.left() + needed - 1));
