@@ -26,6 +26,8 @@ namespace
 // message selected; while disconnected, both are disabled.
 constexpr int kSessionControls[] = {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DETAILS, IDC_STATUS};
 constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE};
+// The line edit's frame and text margins, both sides together.
+constexpr int kFilterFrameRoom = 12;
 } // namespace
 
 CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent)
@@ -351,16 +353,22 @@ void CInboxDlg::OnSize()
     const QRect client = GetClientRect();
     const QRect button = GetItemRect(IDC_CONNECT);
     const QRect topLines = GetItemRect(IDC_TOPLINES);
-    // The count beside the filter box has room for a large mailbox's.
+    // The count beside the filter box has room for this mailbox's count, so
+    // that it stays put while the user types.
+    const int total = m_messages.GetCount();
     const int countWidth = GetDlgItem(IDC_FILTER_COUNT)
                                ->fontMetrics()
-                               .horizontalAdvance(FilterCountText(888888, 888888));
+                               .horizontalAdvance(FilterCountText(total, total));
     // The account choice as wide as its longest name, within reason.
-    const int accountWidth = std::clamp(GetDlgItem(IDC_ACCOUNT)->sizeHint().width(),
-                                        2 * button.width(), 3 * button.width());
-    const MainLayout layout =
-        ComputeMainLayout(client.width(), client.height(), button.width(), button.height(),
-                          topLines.width(), topLines.height(), countWidth, accountWidth);
+    const int accountNeeds = GetDlgItem(IDC_ACCOUNT)->sizeHint().width();
+    const int accountWidth = std::clamp(accountNeeds, 2 * button.width(), 3 * button.width());
+    // The filter box asks for its whole hint, with the clear button's room.
+    const auto* filter = Item<QLineEdit>(IDC_FILTER);
+    const int filterWidth = filter->fontMetrics().horizontalAdvance(filter->placeholderText()) +
+                            filter->height() + kFilterFrameRoom;
+    const MainLayout layout = ComputeMainLayout(
+        client.width(), client.height(), button.width(), button.height(), topLines.width(),
+        topLines.height(), countWidth, accountWidth, filterWidth, accountNeeds);
     MoveItem(IDC_FILTER, layout.filter);
     MoveItem(IDC_ACCOUNT, layout.account);
     MoveItem(IDC_FILTER_COUNT, layout.filterCount);

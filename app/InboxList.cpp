@@ -154,6 +154,8 @@ void CInboxDlg::RefreshMessageList()
     m_rows.Resort();
     m_list->ShowAllItems();
     FitMessageColumns(*m_list, m_rows, m_userWidths);
+    // The filter row makes room for this mailbox's count.
+    OnSize();
     ShowFilterCount();
     ShowTotal();
 }

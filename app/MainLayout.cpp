@@ -17,7 +17,7 @@ constexpr int kLeastFilterWidth = 60;
 } // namespace
 
 MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int CountW,
-                             int AccountW)
+                             int AccountW, int FilterW, int AccountLeastW)
 {
     MainLayout layout;
     const int H = Hc - kThreeMargins;
@@ -26,8 +26,11 @@ MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int 
     const int LW = W - CW - kThreeMargins;
     // The filter row takes its height and a margin from the list's share.
     const int filterRow = FH > 0 ? FH + kMargin : 0;
-    const int accountW =
-        std::clamp(LW - CountW - 2 * kMargin - kLeastFilterWidth, 0, std::max(AccountW, 0));
+    const int filterAndAccount = LW - CountW - 2 * kMargin;
+    const int accountMost =
+        std::clamp(filterAndAccount - kLeastFilterWidth, 0, std::max(AccountW, 0));
+    const int accountW = std::clamp(filterAndAccount - FilterW,
+                                    std::clamp(AccountLeastW, 0, accountMost), accountMost);
     const int accountRoom = accountW > 0 ? accountW + kMargin : 0;
     layout.filter = QRect(kMargin, kMargin, LW - CountW - kMargin - accountRoom, FH);
     layout.account = QRect(layout.filter.right() + 1 + kMargin, kMargin, accountW, FH);

@@ -10,9 +10,11 @@
 // the right, Rules, Help and Exit standing on the bottom edge. CW and BH are the
 // Connect button's width and height (BH stands for every button), EW the
 // Top lines box's width. Above the list, in its share, stands the filter
-// row: the filter box, FH high, the account choice, AccountW wide (less
-// when the window is too narrow to give the filter box some room), and the
-// count of rows shown, CountW wide.
+// row: the filter box, FH high, the account choice, AccountW wide, and the
+// count of rows shown, CountW wide. Where the row is short, the account
+// choice gives way to the filter box, up to FilterW (what its hint needs),
+// but not below AccountLeastW (what its name needs); in a window too
+// narrow even for that, it gives way until the filter box has 60 pixels.
 // Pure arithmetic, so it can be checked by itself.
 struct MainLayout
 {
@@ -23,7 +25,7 @@ struct MainLayout
 };
 
 MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH = 0, int CountW = 0,
-                             int AccountW = 0);
+                             int AccountW = 0, int FilterW = 0, int AccountLeastW = 0);
 
 // The smallest outer window size for a button of BW x BH pixels.
 QSize MinimumMainWindowSize(int BW, int BH);

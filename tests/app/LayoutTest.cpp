@@ -62,3 +62,28 @@ TEST(MainLayout, TheAccountChoiceSitsBesideTheFilterAndGivesWay)
     EXPECT_EQ(narrow.account.width(), 225 - 120 - 60 - 14);
     EXPECT_EQ(narrow.account.right() + 1 + 7, narrow.filterCount.left());
 }
+
+// Where the row is short, the account choice gives the filter box room for
+// its hint, down to what the account's own name needs and no further.
+TEST(MainLayout, TheAccountChoiceGivesTheFilterRoomForItsHint)
+{
+    // 504 - 120 - 14 = 370 for the filter box and the account choice.
+    struct Case
+    {
+        int filterW, accountLeastW, filter, account;
+    } cases[] = {
+        {0, 0, 370 - 150, 150}, // no wish: the account keeps its width
+        {200, 100, 220, 150},   // the hint fits beside the whole account
+        {260, 100, 260, 110},   // the account gives way to the hint
+        {330, 100, 270, 100},   // but not below its name
+        {330, 200, 220, 150},   // a name wider than its width keeps the width
+    };
+    for (const Case& c : cases)
+    {
+        const MainLayout l =
+            ComputeMainLayout(600, 450, 75, 23, 40, 20, 120, 150, c.filterW, c.accountLeastW);
+        EXPECT_EQ(l.filter.width(), c.filter) << c.filterW << " " << c.accountLeastW;
+        EXPECT_EQ(l.account.width(), c.account) << c.filterW << " " << c.accountLeastW;
+        EXPECT_EQ(l.account.right() + 1 + 7, l.filterCount.left());
+    }
+}
