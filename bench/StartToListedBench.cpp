@@ -127,7 +127,8 @@ Run RunWindow(const std::vector<std::string>& args, CTitleWatch& watch)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return {};
-    static const QRegularExpression listed(R"(^\S+ - \d+ (Bytes|KB|MB|GB)$)");
+    // The total is written in the locale's numbers: "1,953 MB" here.
+    static const QRegularExpression listed(R"(^\S+ - \d[\d.,\x{a0}\x{202f}]* (Bytes|KB|MB|GB)$)");
     const bool seen = watch.WaitForTitle(listed, 120000);
     Run run;
     run.seconds = clock.nsecsElapsed() / 1e9;
