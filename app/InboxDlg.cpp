@@ -355,10 +355,12 @@ void CInboxDlg::OnSize()
     const QRect topLines = GetItemRect(IDC_TOPLINES);
     // The count beside the filter box has room for this mailbox's count, so
     // that it stays put while the user types.
+    // Measured as the label measures itself, to the whole pixel.
     const int total = m_messages.GetCount();
     const int countWidth = GetDlgItem(IDC_FILTER_COUNT)
                                ->fontMetrics()
-                               .horizontalAdvance(FilterCountText(total, total));
+                               .boundingRect(QRect(), Qt::AlignLeft, FilterCountText(total, total))
+                               .width();
     // The account choice as wide as its longest name, within reason.
     const int accountNeeds = GetDlgItem(IDC_ACCOUNT)->sizeHint().width();
     const int accountWidth = std::clamp(accountNeeds, 2 * button.width(), 3 * button.width());
