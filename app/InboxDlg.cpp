@@ -9,6 +9,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Picture.h"
 #include "res/HelpIds.h"
 
 #include <QApplication>
@@ -32,8 +33,8 @@ constexpr int kFilterFrameRoom = 12;
 
 CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent)
 {
-    m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 16), QSize(16, 16));
-    m_hIcon.addFile(IconResourcePath(IDR_MAINFRAME, 32), QSize(32, 32));
+    m_hIcon.addPixmap(LoadPicture(IconResourcePath(IDR_MAINFRAME, 16)));
+    m_hIcon.addPixmap(LoadPicture(IconResourcePath(IDR_MAINFRAME, 32)));
 
     SetDispatchTable({
         {Notify::SysCommand, kAnyId, Call(&CInboxDlg::OnSysCommand)},

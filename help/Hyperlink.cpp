@@ -1,5 +1,6 @@
 #include "help/Hyperlink.h"
 
+#include "platform/ui/Picture.h"
 #include "res/Resources.h"
 
 #include <QBitmap>
@@ -19,7 +20,7 @@ const QColor kLinkColour(0, 0, 255);
 // The hand cursor from its image; its hot spot is the finger tip.
 QCursor HandCursor()
 {
-    const QPixmap image(IconResourcePath(IDC_HAND, 32));
+    const QPixmap image = LoadPicture(IconResourcePath(IDC_HAND, 32));
     if (image.isNull())
         return Qt::PointingHandCursor;
     constexpr int kHotX = 13, kHotY = 5;

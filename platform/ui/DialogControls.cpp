@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LogBox.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/Web.h"
 
@@ -154,7 +155,7 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
         case ControlKind::Icon:
         {
             auto* label = new QLabel(this);
-            label->setPixmap(QIcon(text).pixmap(32, 32));
+            label->setPixmap(LoadPicture(text));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             control = label;
             break;

@@ -342,10 +342,13 @@ void CListCtrl::ForgetAdvancesOfOtherFont() const
     {
         m_advanceFont = font();
         m_advances.clear();
+        // The control characters count as a space: no font has them, and
+        // asking for them sends the toolkit through every fallback font.
         const QFontMetrics metrics = fontMetrics();
+        const int space = metrics.horizontalAdvance(QChar(u' '));
         for (size_t c = 0; c < 128; ++c)
             m_asciiAdvances[c] = m_asciiAdvances[c + 128] =
-                metrics.horizontalAdvance(QChar(char16_t(c)));
+                c < 0x20 || c == 0x7f ? space : metrics.horizontalAdvance(QChar(char16_t(c)));
         m_bAsciiMeasured = true;
     }
 }

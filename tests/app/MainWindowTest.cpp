@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {
@@ -56,6 +57,14 @@ TEST_F(MainWindow, FirstStartWithNothingStored)
         EXPECT_EQ(list->GetColumnHeading(i), headings[i]);
     EXPECT_EQ(ColumnWidths(list), (std::vector<int>{50, 60, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(dlg.HasTimer(CInboxDlg::kKeepAliveTimer));
+    // The window's icon in both its drawn sizes, and the About box's.
+    EXPECT_EQ(dlg.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    CAboutDlg about;
+    about.Create();
+    const QList<QLabel*> labels = about.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* label)
+                            { return label->pixmap().size() == QSize(32, 32); }));
 }
 
 TEST_F(MainWindow, StoredPlacementIsRestoredOnlyWithWidthAndHeight)
