@@ -103,9 +103,9 @@ public:
 
     // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
-    // The advances of the 128 ASCII characters in the view's font, every
-    // one measured, for any byte (a byte beyond ASCII as its low seven
-    // bits): 256 of them. Good until the font changes. Whoever measures
+    // The advances of the 128 ASCII characters in the view's font, the
+    // control characters as a space, for any byte (a byte beyond ASCII as
+    // its low seven bits): 256 of them. Good until the font changes. Whoever measures
     // many texts fetches them once and sums with AsciiWidth.
     const int* AsciiAdvances() const;
     // The width of bytes of plain ASCII from those advances, without
