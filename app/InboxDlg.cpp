@@ -355,8 +355,8 @@ void CInboxDlg::OnSize()
     const QRect button = GetItemRect(IDC_CONNECT);
     const QRect topLines = GetItemRect(IDC_TOPLINES);
     // The count beside the filter box has room for this mailbox's count, so
-    // that it stays put while the user types.
-    // Measured as the label measures itself, to the whole pixel.
+    // that it stays put while the user types; measured as the label
+    // measures itself, to the whole pixel.
     const int total = m_messages.GetCount();
     const int countWidth = GetDlgItem(IDC_FILTER_COUNT)
                                ->fontMetrics()

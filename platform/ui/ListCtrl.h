@@ -105,8 +105,9 @@ public:
     int GetStringWidth(const QString& text) const;
     // The advances of the 128 ASCII characters in the view's font, the
     // control characters as a space, for any byte (a byte beyond ASCII as
-    // its low seven bits): 256 of them. Good until the font changes. Whoever measures
-    // many texts fetches them once and sums with AsciiWidth.
+    // its low seven bits): 256 of them. Good until the font changes.
+    // Whoever measures many texts fetches them once and sums with
+    // AsciiWidth.
     const int* AsciiAdvances() const;
     // The width of bytes of plain ASCII from those advances, without
     // converting them to a text. Four sums side by side: a column of 100000
