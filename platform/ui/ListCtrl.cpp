@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
@@ -100,8 +101,36 @@ private:
     int m_nRows = 0;
 };
 
+namespace
+{
+// The column headings, measured in the font they are drawn in. The header
+// view measures a heading in bold, for a heading drawn highlighted; these
+// never are, and the bold face would be one more font read at start.
+class CListHeader : public QHeaderView
+{
+public:
+    explicit CListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int section) const override
+    {
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = section;
+        option.text = model()->headerData(section, orientation(), Qt::DisplayRole).toString();
+        option.icon =
+            model()->headerData(section, orientation(), Qt::DecorationRole).value<QIcon>();
+        if (isSortIndicatorShown())
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+} // namespace
+
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_pModel(new CListModel)
 {
+    setHorizontalHeader(new CListHeader(this));
     m_pModel->setParent(this);
     setModel(m_pModel);
     // A list, not a table: no grid, no row headings, Tab leaves the view,

@@ -1,10 +1,12 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPixmap>
-#include <QFontMetrics>
 #include <QStringList>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -43,7 +45,44 @@ QString TooltipOver(CListCtrl& list, int column)
     QApplication::sendEvent(list.viewport(), &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
+// The font files this process has mapped: a face the toolkit read.
+QStringList MappedFontFiles()
+{
+    QFile maps("/proc/self/maps");
+    QStringList files;
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+    {
+        const QByteArray file = line.mid(line.lastIndexOf(' ') + 1).toLower();
+        if (file.endsWith(".ttf") || file.endsWith(".otf") || file.endsWith(".pfb"))
+            files << QString::fromLocal8Bit(file);
+    }
+    files.removeDuplicates();
+    return files;
+}
 } // namespace
+
+// The headings are measured in the font they are drawn in, not in bold as
+// the toolkit measures them: showing a list reads no bold face.
+TEST(ListCtrl, ItsHeadingsAreMeasuredInTheFontTheyAreDrawnIn)
+{
+    const QStringList before = MappedFontFiles();
+    if (!before.filter("bold").isEmpty())
+        GTEST_SKIP() << "a bold face was read before: " << before.join(' ').toStdString();
+    CTwoCells rows;
+    CListCtrl list;
+    list.SetRows(&rows);
+    list.InsertColumn(0, "Subject", 60);
+    list.ShowAllItems();
+    list.resize(400, 200);
+    list.show();
+    list.grab();
+    const QStringList after = MappedFontFiles();
+    EXPECT_FALSE(after.isEmpty()) << "no font file is mapped: this test sees nothing";
+    EXPECT_TRUE(after.filter("bold").isEmpty()) << after.join(' ').toStdString();
+    EXPECT_GE(list.header()->height(), list.header()->fontMetrics().height());
+}
 
 // A cell cut short shows "…" and its whole text in a tooltip; a cell that
 // shows all of its text has no tooltip.
