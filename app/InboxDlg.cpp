@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -27,8 +26,6 @@ namespace
 // message selected; while disconnected, both are disabled.
 constexpr int kSessionControls[] = {IDC_DISCONNECT, IDC_LIST, IDC_RESET, IDC_DETAILS, IDC_STATUS};
 constexpr int kMessageControls[] = {IDC_TOP, IDC_TOPLINES, IDC_MESSAGE_ID, IDC_DELETE};
-// The line edit's frame and text margins, both sides together.
-constexpr int kFilterFrameRoom = 12;
 } // namespace
 
 CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIALOG), parent)
@@ -300,44 +297,6 @@ void CInboxDlg::WinHelpA(uintptr_t data, unsigned command)
     ShowHtmlHelp(this, kHelpFile, command, data);
 }
 
-void CInboxDlg::ScrollLogToEnd()
-{
-    if (m_editLog)
-        m_editLog->ScrollLines(m_editLog->GetLineCount());
-}
-
-void CInboxDlg::ShowLogNow()
-{
-    UpdateData(false);
-    ScrollLogToEnd();
-}
-
-void CInboxDlg::AppendToLog(QByteArray added)
-{
-    // The box shows the log again at the next UpdateData(false), which
-    // must follow at once.
-    // The log box shares the log's bytes; once it lets go of them, the log
-    // grows in place instead of being copied whole. A large answer (a LIST
-    // of a million lines) takes the log in front of it instead, so that it
-    // is not held twice.
-    if (m_editLog)
-        m_editLog->ReleaseBytes();
-    if (added.size() > m_strLog.size())
-    {
-        // By hand: QByteArray::prepend would take a new buffer of twice
-        // the size.
-        const qsizetype logSize = m_strLog.size();
-        const qsizetype addedSize = added.size();
-        added.resize(logSize + addedSize);
-        char* data = added.data();
-        std::memmove(data + logSize, data, size_t(addedSize));
-        std::memcpy(data, m_strLog.constData(), size_t(logSize));
-        m_strLog = std::move(added);
-    }
-    else
-        m_strLog += added;
-}
-
 void CInboxDlg::OnSysCommand(int command)
 {
     if ((command & ~0xF) == IDM_ABOUTBOX)
@@ -345,52 +304,6 @@ void CInboxDlg::OnSysCommand(int command)
         CAboutDlg dlg(this);
         dlg.DoModal();
     }
-}
-
-void CInboxDlg::OnSize()
-{
-    if (!m_list)
-        return;
-    const QRect client = GetClientRect();
-    const QRect button = GetItemRect(IDC_CONNECT);
-    const QRect topLines = GetItemRect(IDC_TOPLINES);
-    // The count beside the filter box has room for this mailbox's count, so
-    // that it stays put while the user types; measured as the label
-    // measures itself, to the whole pixel.
-    const int total = m_messages.GetCount();
-    const int countWidth = GetDlgItem(IDC_FILTER_COUNT)
-                               ->fontMetrics()
-                               .boundingRect(QRect(), Qt::AlignLeft, FilterCountText(total, total))
-                               .width();
-    // The account choice as wide as its longest name, within reason.
-    const int accountNeeds = GetDlgItem(IDC_ACCOUNT)->sizeHint().width();
-    const int accountWidth = std::clamp(accountNeeds, 2 * button.width(), 3 * button.width());
-    // The filter box asks for its whole hint, with the clear button's room.
-    const auto* filter = Item<QLineEdit>(IDC_FILTER);
-    const int filterWidth = filter->fontMetrics().horizontalAdvance(filter->placeholderText()) +
-                            filter->height() + kFilterFrameRoom;
-    const MainLayout layout = ComputeMainLayout(
-        client.width(), client.height(), button.width(), button.height(), topLines.width(),
-        topLines.height(), countWidth, accountWidth, filterWidth, accountNeeds);
-    MoveItem(IDC_FILTER, layout.filter);
-    MoveItem(IDC_ACCOUNT, layout.account);
-    MoveItem(IDC_FILTER_COUNT, layout.filterCount);
-    MoveItem(IDC_MESSAGES, layout.list);
-    MoveItem(IDC_LOG, layout.log);
-    MoveItemTo(IDC_CONNECT, layout.connect);
-    MoveItemTo(IDC_STATUS, layout.status);
-    MoveItemTo(IDC_LIST, layout.listButton);
-    MoveItemTo(IDC_DETAILS, layout.details);
-    MoveItemTo(IDC_RESET, layout.reset);
-    MoveItemTo(IDC_TOP, layout.top);
-    MoveItemTo(IDC_TOPLINES, layout.topLines);
-    MoveItemTo(IDC_MESSAGE_ID, layout.messageId);
-    MoveItemTo(IDC_DELETE, layout.deleteButton);
-    MoveItemTo(IDC_DISCONNECT, layout.disconnect);
-    MoveItemTo(IDOK, layout.exit);
-    MoveItemTo(IDC_HELP_MAIN, layout.help);
-    MoveItemTo(IDC_RULES, layout.rules);
-    update();
 }
 
 void CInboxDlg::OnDestroy()

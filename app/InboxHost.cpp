@@ -9,10 +9,12 @@
 #include "app/TrustQuestion.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/LogBox.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <cstring>
 
 namespace
 {
@@ -24,6 +26,44 @@ QString DeleteQuestion(int count)
     return CInboxDlg::tr("%n messages will be deleted. Are you sure?", nullptr, count);
 }
 } // namespace
+
+void CInboxDlg::ScrollLogToEnd()
+{
+    if (m_editLog)
+        m_editLog->ScrollLines(m_editLog->GetLineCount());
+}
+
+void CInboxDlg::ShowLogNow()
+{
+    UpdateData(false);
+    ScrollLogToEnd();
+}
+
+void CInboxDlg::AppendToLog(QByteArray added)
+{
+    // The box shows the log again at the next UpdateData(false), which
+    // must follow at once.
+    // The log box shares the log's bytes; once it lets go of them, the log
+    // grows in place instead of being copied whole. A large answer (a LIST
+    // of a million lines) takes the log in front of it instead, so that it
+    // is not held twice.
+    if (m_editLog)
+        m_editLog->ReleaseBytes();
+    if (added.size() > m_strLog.size())
+    {
+        // By hand: QByteArray::prepend would take a new buffer of twice
+        // the size.
+        const qsizetype logSize = m_strLog.size();
+        const qsizetype addedSize = added.size();
+        added.resize(logSize + addedSize);
+        char* data = added.data();
+        std::memmove(data + logSize, data, size_t(addedSize));
+        std::memcpy(data, m_strLog.constData(), size_t(logSize));
+        m_strLog = std::move(added);
+    }
+    else
+        m_strLog += added;
+}
 
 void CInboxDlg::AppendLog(QByteArray text)
 {
