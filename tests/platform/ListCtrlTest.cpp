@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -45,6 +47,19 @@ QString TooltipOver(CListCtrl& list, int column)
     QApplication::sendEvent(list.viewport(), &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
+// Shows rows in a list of 400 x 200 with these columns (heading, width).
+void ShowList(CListCtrl& list, const CListRows& rows,
+              std::initializer_list<std::pair<const char*, int>> columns)
+{
+    list.SetRows(&rows);
+    int position = 0;
+    for (const auto& [heading, width] : columns)
+        list.InsertColumn(position++, heading, width);
+    list.ShowAllItems();
+    list.resize(400, 200);
+    list.show();
+}
+
 // The font files this process has mapped: a face the toolkit read.
 QStringList MappedFontFiles()
 {
@@ -72,11 +87,7 @@ TEST(ListCtrl, ItsHeadingsAreMeasuredInTheFontTheyAreDrawnIn)
         GTEST_SKIP() << "a bold face was read before: " << before.join(' ').toStdString();
     CTwoCells rows;
     CListCtrl list;
-    list.SetRows(&rows);
-    list.InsertColumn(0, "Subject", 60);
-    list.ShowAllItems();
-    list.resize(400, 200);
-    list.show();
+    ShowList(list, rows, {{"Subject", 60}});
     list.grab();
     const QStringList after = MappedFontFiles();
     EXPECT_FALSE(after.isEmpty()) << "no font file is mapped: this test sees nothing";
@@ -90,12 +101,7 @@ TEST(ListCtrl, ACutCellShowsItsWholeTextAsATooltip)
 {
     CTwoCells rows;
     CListCtrl list;
-    list.SetRows(&rows);
-    list.InsertColumn(0, "Subject", 60);
-    list.InsertColumn(1, "Size", 200);
-    list.ShowAllItems();
-    list.resize(400, 200);
-    list.show();
+    ShowList(list, rows, {{"Subject", 60}, {"Size", 200}});
     EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
     EXPECT_EQ(TooltipOver(list, 1), "");
     EXPECT_EQ(TooltipOver(list, 0), "A subject far too long for its column");
@@ -107,11 +113,7 @@ TEST(ListCtrl, ALongTooltipWrapsAtAReadableWidth)
 {
     CLongTip rows;
     CListCtrl list;
-    list.SetRows(&rows);
-    list.InsertColumn(0, "Junk", 60);
-    list.ShowAllItems();
-    list.resize(400, 200);
-    list.show();
+    ShowList(list, rows, {{"Junk", 60}});
     TooltipOver(list, 0);
     QWidget* tip = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
