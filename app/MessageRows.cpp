@@ -40,9 +40,10 @@ const QByteArray& ValueOf(const CMessageHeaders& headers, int column)
 
 } // namespace
 
-const QByteArray* CMessageRows::HeaderOf(const CMessageInfo& record, int column)
+const QByteArray* CMessageRows::HeaderOf(const CMessageInfo& record, int column) const
 {
-    return column >= kFrom && column <= kJunk ? &ValueOf(record.Headers(), column) : nullptr;
+    return column >= kFrom && column <= kJunk ? &ValueOf(m_messages.Headers(record), column)
+                                              : nullptr;
 }
 
 QString CMessageRows::CellText(const CMessageInfo& record, int column) const
@@ -56,7 +57,7 @@ QString CMessageRows::CellText(const CMessageInfo& record, int column) const
     default:
         break;
     }
-    const QByteArray* raw = record.HasHeaders() ? HeaderOf(record, column) : nullptr;
+    const QByteArray* raw = m_messages.HasHeaders(record) ? HeaderOf(record, column) : nullptr;
     if (!raw)
         return {};
     if (column == kSent)
@@ -86,9 +87,9 @@ void CMessageRows::UpdateTexts()
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const CMessageInfo& record = m_messages.GetNext(pos);
-        if (!record.HasHeaders())
+        if (!m_messages.HasHeaders(record))
             continue;
-        const CMessageHeaders& headers = record.Headers();
+        const CMessageHeaders& headers = m_messages.Headers(record);
         for (int column = kFrom; column <= kJunk; ++column)
         {
             const QByteArray& raw = ValueOf(headers, column);
@@ -145,13 +146,13 @@ const std::array<int, CMessageRows::kColumnCount>& CMessageRows::TextWidths(cons
         m_widths[kNumber] = std::max(m_widths[kNumber], numberWidth(record.m_nNumber));
         m_widths[kSize] =
             std::max(m_widths[kSize], sizeWidth(record.DisplaySize()) + units[record.UnitIndex()]);
-        if (!record.HasHeaders())
+        if (!m_messages.HasHeaders(record))
             continue;
-        if (record.Headers().m_bAttachment)
+        if (m_messages.Headers(record).m_bAttachment)
             m_widths[kAttachment] = kMarkWidth;
         // A value that needed decoding has its text made; any other is
         // plain ASCII, measured as it stands.
-        const CMessageHeaders& headers = record.Headers();
+        const CMessageHeaders& headers = m_messages.Headers(record);
         for (int column = kFrom; column <= kJunk; ++column)
         {
             const QByteArray& raw = ValueOf(headers, column);
@@ -206,16 +207,16 @@ QString CMessageRows::ToolTip(int row, int column) const
     const POSITION pos = At(row);
     if (pos && column == kNumber && markNote && m_messages.GetAt(pos).m_bDeleted)
         return markNote(m_messages.GetAt(pos));
-    if (pos && column == kAttachment && m_messages.GetAt(pos).Headers().m_bAttachment)
+    if (pos && column == kAttachment && HeadersAt(pos).m_bAttachment)
         return QCoreApplication::translate("CMessageRows", kAttachmentToolTip);
     // The time as the header wrote it, which the column shows in the
     // user's own.
     if (pos && column == kSent)
-        return DecodeHeaderText(m_messages.GetAt(pos).Headers().m_strDate);
+        return DecodeHeaderText(HeadersAt(pos).m_strDate);
     if (!pos || column != kJunk)
         return {};
     // The verdicts as sent, as much as a person reads in a tooltip.
-    const QByteArray& verdicts = m_messages.GetAt(pos).Headers().m_strVerdicts;
+    const QByteArray& verdicts = HeadersAt(pos).m_strVerdicts;
     if (verdicts.size() <= kMostToolTipBytes)
         return ToDisplay(verdicts);
     return ToDisplay(verdicts.left(kMostToolTipBytes)) + QChar(0x2026);
@@ -232,7 +233,7 @@ QString CMessageRows::Description(int row) const
 QByteArray CMessageRows::SenderOf(int row) const
 {
     const POSITION pos = At(row);
-    return pos ? SenderAddress(m_messages.GetAt(pos).Headers().m_strFrom) : QByteArray();
+    return pos ? SenderAddress(HeadersAt(pos).m_strFrom) : QByteArray();
 }
 
 std::vector<int> CMessageRows::RowsFromSameSender(int row) const
@@ -242,11 +243,10 @@ std::vector<int> CMessageRows::RowsFromSameSender(int row) const
     if (!pos)
         return rows;
     // From the header as sent, never from what decoding made of it.
-    const QByteArray sender = SenderAddress(m_messages.GetAt(pos).Headers().m_strFrom);
+    const QByteArray sender = SenderAddress(HeadersAt(pos).m_strFrom);
     for (int other = 0; other < RowCount(); ++other)
     {
-        if (const POSITION at = At(other);
-            at && SenderAddress(m_messages.GetAt(at).Headers().m_strFrom) == sender)
+        if (const POSITION at = At(other); at && SenderAddress(HeadersAt(at).m_strFrom) == sender)
             rows.push_back(other);
     }
     return rows;
@@ -255,7 +255,7 @@ std::vector<int> CMessageRows::RowsFromSameSender(int row) const
 int CMessageRows::CellImage(int row, int column) const
 {
     const POSITION pos = column == kAttachment ? At(row) : nullptr;
-    return pos && m_messages.GetAt(pos).Headers().m_bAttachment ? kImageAttachment : -1;
+    return pos && HeadersAt(pos).m_bAttachment ? kImageAttachment : -1;
 }
 
 int CMessageRows::Image(int row) const

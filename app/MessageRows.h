@@ -115,7 +115,11 @@ private:
     POSITION At(int row) const;
     // The raw value a header column shows of a record; null for the
     // number columns.
-    static const QByteArray* HeaderOf(const CMessageInfo& record, int column);
+    const QByteArray* HeaderOf(const CMessageInfo& record, int column) const;
+    const CMessageHeaders& HeadersAt(POSITION pos) const
+    {
+        return m_messages.Headers(m_messages.GetAt(pos));
+    }
     // The order chosen, into m_order (empty: list order).
     void Reorder();
     // Sorts the records by the sort column, ascending, into m_ascending.

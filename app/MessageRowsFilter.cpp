@@ -30,7 +30,7 @@ void CMessageRows::UpdateHaystack()
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
         const CMessageInfo& record = m_messages.GetNext(pos);
-        if (record.HasHeaders())
+        if (m_messages.HasHeaders(record))
         {
             for (const int column : kFilteredColumns)
             {

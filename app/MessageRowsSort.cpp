@@ -94,17 +94,17 @@ void CMessageRows::SortUp()
             break;
         case kSent:
             // Values that name no time sort before all others.
-            numbers.push_back(MailDateTime(record.Headers().m_strDate));
+            numbers.push_back(MailDateTime(m_messages.Headers(record).m_strDate));
             break;
         case kAttachment:
             // Marked first: the first click shows what carries files.
-            numbers.push_back(record.Headers().m_bAttachment ? 0 : 1);
+            numbers.push_back(m_messages.Headers(record).m_bAttachment ? 0 : 1);
             break;
         default:
             // A value that needed decoding has its text made already (the
             // texts are up to date here); any other is plain ASCII.
             if (const QByteArray* raw =
-                    record.HasHeaders() ? HeaderOf(record, m_nSortColumn) : nullptr;
+                    m_messages.HasHeaders(record) ? HeaderOf(record, m_nSortColumn) : nullptr;
                 m_nSortColumn == kJunk && (!raw || raw->isEmpty()))
             {
                 // Unmarked after every mark: the first click shows the junk.

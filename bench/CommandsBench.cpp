@@ -41,7 +41,7 @@ void Command(benchmark::State& state, Action action)
         if (dlg.Messages().GetCount() != n)
             state.SkipWithError("the listing is incomplete");
         dlg.OnCommand(IDC_DETAILS);
-        if (!dlg.Messages().GetAt(dlg.Messages().FindIndex(n - 1)).HasHeaders())
+        if (!dlg.Messages().HasHeaders(dlg.Messages().GetAt(dlg.Messages().FindIndex(n - 1))))
             state.SkipWithError("Details read no headers");
         for (int round = 0; round < 3; ++round)
             QApplication::processEvents(); // laid out and painted, as after any command

@@ -71,9 +71,8 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
     clock.restart();
     dlg.OnCommand(IDC_DETAILS);
     const double again = clock.nsecsElapsed() / 1e9;
-    const bool filled = dlg.Messages()
-                            .GetAt(dlg.Messages().GetHeadPosition())
-                            .Headers()
+    const CMessageList& messages = dlg.Messages();
+    const bool filled = messages.Headers(messages.GetAt(messages.GetHeadPosition()))
                             .m_strSubject.startsWith("Message number");
     dlg.OnCommand(IDC_DISCONNECT);
     return filled ? std::pair{first, again} : std::pair{-1.0, -1.0};

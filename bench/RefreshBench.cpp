@@ -23,7 +23,7 @@ void FillWindow(CInboxDlg& dlg, int n, bool encoded, int padding = 0)
     {
         CMessageInfo record(i, 1000 + (i * 7919) % 5000000);
         const QByteArray sender = QByteArray::number(i % 500);
-        CMessageHeaders& headers = record.EditHeaders();
+        CMessageHeaders headers;
         if (encoded && i % 2 == 0)
         {
             headers.m_strFrom =
@@ -40,7 +40,7 @@ void FillWindow(CInboxDlg& dlg, int n, bool encoded, int padding = 0)
         headers.m_strTo = "alice@example.org";
         headers.m_strDate = "Mon, 1 Jan 2024 10:" + QByteArray::number(10 + i % 50) + ":00 +0000";
         record.m_bDeleted = i % 17 == 0;
-        dlg.Messages().AddTail(std::move(record));
+        dlg.Messages().AddTail(record, std::move(headers));
     }
 }
 
@@ -83,7 +83,8 @@ static void BM_RefreshAfterNewTexts(benchmark::State& state)
     CMessageList& messages = window.dlg.Messages();
     for (auto _ : state)
     {
-        messages.GetAt(messages.GetHeadPosition()).EditHeaders().m_strTo = "bob@example.org";
+        messages.EditHeaders(messages.GetAt(messages.GetHeadPosition())).m_strTo =
+            "bob@example.org";
         window.dlg.RefreshMessageList();
         QApplication::processEvents();
     }
@@ -175,7 +176,8 @@ static void BM_FilterKeyByKey(benchmark::State& state)
         if (state.range(1) != 0)
         {
             state.PauseTiming();
-            messages.GetAt(messages.GetHeadPosition()).EditHeaders().m_strTo = "bob@example.org";
+            messages.EditHeaders(messages.GetAt(messages.GetHeadPosition())).m_strTo =
+                "bob@example.org";
             window.dlg.RefreshMessageList(); // as Details ends
             QApplication::processEvents();
             state.ResumeTiming();

@@ -7,10 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CMessageInfo record(1, 100);
-    record.ParseHeaders(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    for (const QByteArray* field : {&record.Headers().m_strFrom, &record.Headers().m_strTo,
-                                    &record.Headers().m_strSubject, &record.Headers().m_strDate})
+    CMessageHeaders headers;
+    ParseHeaders(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), headers);
+    for (const QByteArray* field :
+         {&headers.m_strFrom, &headers.m_strTo, &headers.m_strSubject, &headers.m_strDate})
         (void)DecodeHeaderText(*field).size();
     return 0;
 }

@@ -276,7 +276,7 @@ void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
     const auto fill = [&](int i, bool positive)
     {
         if (positive)
-            records[i]->ParseHeaders(m_pSession->GetTranscript());
+            m_messages.ParseHeaders(*records[i], m_pSession->GetTranscript());
         if (m_pSession->IsOpen())
             m_pSession->ClearTranscript();
         progress->Step();

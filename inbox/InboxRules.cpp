@@ -30,7 +30,9 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     {
         if (record.m_bDeleted)
             return;
-        if (const int rule = RuleToDelete(m_rules, record, account); rule >= 0)
+        const CMessageHeaders* headers =
+            m_messages.HasHeaders(record) ? &m_messages.Headers(record) : nullptr;
+        if (const int rule = RuleToDelete(m_rules, record, headers, account); rule >= 0)
         {
             records.push_back(&record);
             marking.push_back(rule);

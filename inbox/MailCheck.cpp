@@ -262,7 +262,7 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     {
         inbox.ReadHeaders(fresh);
         for (const CMessageInfo* record : fresh)
-            if (!record->Headers().m_strJunk.isEmpty())
+            if (!messages.Headers(*record).m_strJunk.isEmpty())
                 ++result.junk;
         if (applyRules && inbox.IsConnected())
             result.deleted = inbox.ApplyRules(&fresh);

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <iterator>
 
-// A million records should cost no more than 16 MB.
-static_assert(sizeof(CMessageInfo) <= 16);
+// A million records should cost no more than 8 MB.
+static_assert(sizeof(CMessageInfo) <= 8);
 
 namespace
 {
@@ -23,44 +23,9 @@ quint64 HeaderEditCount()
     return g_nHeaderEdits;
 }
 
-CMessageInfo::CMessageInfo(const CMessageInfo& other)
-    : m_nNumber(other.m_nNumber), m_bDeleted(other.m_bDeleted), m_nSize(other.m_nSize),
-      m_pHeaders(other.m_pHeaders ? std::make_unique<CMessageHeaders>(*other.m_pHeaders) : nullptr)
-{
-    if (m_pHeaders)
-        ++g_nHeaderEdits; // values that texts may have been made from are in a new place
-}
-
-CMessageInfo& CMessageInfo::operator=(const CMessageInfo& other)
-{
-    if (this != &other)
-        *this = CMessageInfo(other);
-    return *this;
-}
-
-CMessageInfo& CMessageInfo::operator=(CMessageInfo&& other) noexcept
-{
-    if (m_pHeaders || other.m_pHeaders)
-        ++g_nHeaderEdits;
-    m_nNumber = other.m_nNumber;
-    m_bDeleted = other.m_bDeleted;
-    m_nSize = other.m_nSize;
-    m_pHeaders = std::move(other.m_pHeaders);
-    return *this;
-}
-
-const CMessageHeaders& CMessageInfo::NoHeaders()
-{
-    static const CMessageHeaders none;
-    return none;
-}
-
-CMessageHeaders& CMessageInfo::EditHeaders()
+void CountHeaderEdit()
 {
     ++g_nHeaderEdits;
-    if (!m_pHeaders)
-        m_pHeaders = std::make_unique<CMessageHeaders>();
-    return *m_pHeaders;
 }
 
 const QByteArray& SizeUnit(int index)
@@ -147,7 +112,7 @@ bool IsToken(QByteArrayView value, QByteArrayView token)
 }
 } // namespace
 
-void CMessageInfo::ParseHeaders(const QByteArray& text)
+bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers)
 {
     // The header block of a "top n 1" exchange: after the command and the
     // status line, up to the first empty line. A header's name stands at
@@ -226,7 +191,7 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         }
     }
     if (parts.isEmpty())
-        return;
+        return false;
 
     // The values shown go into one block, each followed by a '\0' as any
     // QByteArray's bytes are, and become parts of it: one allocation for a
@@ -282,12 +247,6 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         to[at] = '\0';
     }
 
-    // A record whose values were never set gets them only when the block
-    // names one of them.
-    ++g_nHeaderEdits;
-    if (!m_pHeaders)
-        m_pHeaders = std::make_unique<CMessageHeaders>();
-    CMessageHeaders& headers = *m_pHeaders;
     QByteArray* const shown[kFirstJunk] = {&headers.m_strFrom, &headers.m_strTo,
                                            &headers.m_strSubject, &headers.m_strDate};
     for (int field = 0; field < kFirstJunk; ++field)
@@ -301,4 +260,5 @@ void CMessageInfo::ParseHeaders(const QByteArray& text)
         headers.m_strVerdicts = JunkVerdicts(junk);
     }
     headers.m_bAttachment = IsToken(mime[0], "multipart/mixed") || IsToken(mime[1], "attachment");
+    return true;
 }

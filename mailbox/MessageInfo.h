@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 // The header values of a message, as received, undecoded.
 struct CMessageHeaders
@@ -55,24 +54,16 @@ template <typename Int> Int ScaleToUnit(Int size, QByteArray& unit)
 }
 
 // One message of the mailbox as the server lists it. A mailbox can hold a
-// million messages, so a record is small (16 bytes): its number and its
-// deleted mark in one word, its size, and its header values only once they
-// have been read (until then they read as empty). What is shown of the
-// size is worked out from it when asked.
+// million messages, so a record is small (8 bytes): its number and its
+// deleted mark in one word, and its size. Its header values, once read, are
+// kept by the list (CMessageList::Headers). What is shown of the size is
+// worked out from it when asked.
 class CMessageInfo
 {
 public:
     CMessageInfo() = default;
     CMessageInfo(int32_t number, int32_t size) : m_nNumber(uint32_t(number)), m_nSize(size) {}
-    CMessageInfo(const CMessageInfo& other);
-    CMessageInfo& operator=(const CMessageInfo& other);
-    CMessageInfo(CMessageInfo&&) noexcept = default;
-    CMessageInfo& operator=(CMessageInfo&& other) noexcept;
 
-    // text: the transcript of one "top n 1" exchange. Fills From, To,
-    // Subject and Date from its header block, bytes as sent (undecoded),
-    // and the junk mark and verdicts from the headers that carry them.
-    void ParseHeaders(const QByteArray& text);
     void MarkDeleted() { m_bDeleted = true; }
     void ClearDeleted() { m_bDeleted = false; }
 
@@ -91,23 +82,22 @@ public:
         ScaleToUnit(m_nSize, unit);
         return unit;
     }
-    // The header values; all empty until some are set. Every EditHeaders
-    // counts as a change (HeaderEditCount).
-    const CMessageHeaders& Headers() const { return m_pHeaders ? *m_pHeaders : NoHeaders(); }
-    CMessageHeaders& EditHeaders();
-    bool HasHeaders() const { return m_pHeaders != nullptr; }
 
     // Every positive 32-bit number fits: 31 bits.
     uint32_t m_nNumber : 31 = 0;
     bool m_bDeleted : 1 = false;
     int32_t m_nSize = 0;
-
-private:
-    static const CMessageHeaders& NoHeaders();
-
-    std::unique_ptr<CMessageHeaders> m_pHeaders;
 };
 
-// How often any record's header values have been open for change in this
-// process: what is made from header values stays good while it is the same.
+// text: the transcript of one "top n 1" exchange. Fills From, To, Subject
+// and Date from its header block, bytes as sent (undecoded), the junk mark
+// and verdicts from the headers that carry them, and whether files are
+// attached. A value the block does not name stays as it was; false when it
+// names none of them, and then nothing is changed.
+bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers);
+
+// How often any record's header values have been open for change, or let
+// go of, in this process: what is made from header values stays good while
+// it is the same. CountHeaderEdit counts one more.
 quint64 HeaderEditCount();
+void CountHeaderEdit();

@@ -11,17 +11,71 @@ POSITION CMessageList::AddTail(const CMessageInfo& record)
     return PositionOf(GetCount() - 1);
 }
 
-POSITION CMessageList::AddTail(CMessageInfo&& record)
+POSITION CMessageList::AddTail(const CMessageInfo& record, CMessageHeaders headers)
 {
-    m_records.push_back(std::move(record));
-    return PositionOf(GetCount() - 1);
+    const POSITION pos = AddTail(record);
+    EditHeaders(GetAt(pos)) = std::move(headers);
+    return pos;
 }
 
 void CMessageList::RemoveAll()
 {
     m_records.clear();
     m_records.shrink_to_fit();
+    DropHeadersFrom(0);
+    m_headers.shrink_to_fit();
     ++m_nGeneration;
+}
+
+void CMessageList::Truncate(qsizetype count)
+{
+    if (count >= GetCount())
+        return;
+    m_records.erase(m_records.begin() + count, m_records.end());
+    DropHeadersFrom(size_t(count));
+    ++m_nGeneration;
+}
+
+void CMessageList::DropHeadersFrom(size_t index)
+{
+    if (index >= m_headers.size())
+        return;
+    // Texts made from the values may be keyed by where they were.
+    CountHeaderEdit();
+    m_headers.erase(m_headers.begin() + qsizetype(index), m_headers.end());
+}
+
+const CMessageHeaders& CMessageList::NoHeaders()
+{
+    static const CMessageHeaders none;
+    return none;
+}
+
+CMessageHeaders& CMessageList::EditHeaders(const CMessageInfo& record)
+{
+    CountHeaderEdit();
+    const size_t index = IndexOf(record);
+    if (index >= m_headers.size())
+    {
+        // Values are mostly read for every record, in order.
+        m_headers.reserve(m_records.size());
+        m_headers.resize(index + 1);
+    }
+    if (!m_headers[index])
+        m_headers[index] = std::make_unique<CMessageHeaders>();
+    return *m_headers[index];
+}
+
+void CMessageList::ParseHeaders(const CMessageInfo& record, const QByteArray& text)
+{
+    if (HasHeaders(record))
+    {
+        ::ParseHeaders(text, EditHeaders(record));
+        return;
+    }
+    CMessageHeaders headers;
+    if (::ParseHeaders(text, headers))
+        EditHeaders(record) = std::move(headers);
 }
 
 namespace

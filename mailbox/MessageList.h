@@ -2,6 +2,7 @@
 
 #include "mailbox/MessageInfo.h"
 
+#include <memory>
 #include <vector>
 
 // A handle on one record of a CMessageList (none is null); it stays valid
@@ -10,25 +11,22 @@
 struct CMessagePosition;
 using POSITION = CMessagePosition*;
 
-// The ordered records of the mailbox. Records are only ever appended, and
-// the list is only ever emptied as a whole, so positions are stable.
+// The ordered records of the mailbox and their header values. Records are
+// only ever appended, and the list is only ever emptied as a whole, so
+// positions are stable. The header values are kept apart from the records,
+// which stay small while a listing has read none of them.
 class CMessageList
 {
 public:
     POSITION AddTail(const CMessageInfo& record);
-    POSITION AddTail(CMessageInfo&& record);
+    // A record with its header values.
+    POSITION AddTail(const CMessageInfo& record, CMessageHeaders headers);
     // Room for count more records without moving the others.
     void Reserve(qsizetype count) { m_records.reserve(m_records.size() + size_t(count)); }
     void RemoveAll();
     // Keeps the first count records only; as emptying does, it changes
     // the generation.
-    void Truncate(qsizetype count)
-    {
-        if (count >= GetCount())
-            return;
-        m_records.erase(m_records.begin() + count, m_records.end());
-        ++m_nGeneration;
-    }
+    void Truncate(qsizetype count);
 
     // Changes whenever the list is emptied: with GetCount, tells whether
     // the records are still the ones something was made from.
@@ -47,12 +45,38 @@ public:
     CMessageInfo& GetAt(POSITION pos) { return m_records[IndexOf(pos)]; }
     const CMessageInfo& GetAt(POSITION pos) const { return m_records[IndexOf(pos)]; }
 
+    // The header values of one of this list's records; all empty until some
+    // are set. Every EditHeaders and ParseHeaders counts as a change
+    // (HeaderEditCount).
+    const CMessageHeaders& Headers(const CMessageInfo& record) const
+    {
+        const CMessageHeaders* headers = Find(record);
+        return headers ? *headers : NoHeaders();
+    }
+    bool HasHeaders(const CMessageInfo& record) const { return Find(record) != nullptr; }
+    CMessageHeaders& EditHeaders(const CMessageInfo& record);
+    // The record's values from a "top n 1" exchange (::ParseHeaders); a
+    // record without values gets them only when the block names one.
+    void ParseHeaders(const CMessageInfo& record, const QByteArray& text);
+
 private:
     static POSITION PositionOf(qsizetype index)
     {
         return reinterpret_cast<POSITION>(static_cast<quintptr>(index) + 1);
     }
     static size_t IndexOf(POSITION pos) { return reinterpret_cast<quintptr>(pos) - 1; }
+    size_t IndexOf(const CMessageInfo& record) const
+    {
+        Q_ASSERT(&record >= m_records.data() && &record < m_records.data() + m_records.size());
+        return size_t(&record - m_records.data());
+    }
+    const CMessageHeaders* Find(const CMessageInfo& record) const
+    {
+        const size_t index = IndexOf(record);
+        return index < m_headers.size() ? m_headers[index].get() : nullptr;
+    }
+    static const CMessageHeaders& NoHeaders();
+    void DropHeadersFrom(size_t index);
     size_t Advance(POSITION& pos) const
     {
         const size_t index = IndexOf(pos);
@@ -63,6 +87,9 @@ private:
     // In one block, which a listing reserves at its full size first.
     // Positions are indexes, so they stay valid when the block moves.
     std::vector<CMessageInfo> m_records;
+    // By the records' indexes, up to the last record with values: empty
+    // until the first is set.
+    std::vector<std::unique_ptr<CMessageHeaders>> m_headers;
     quint64 m_nGeneration = 0;
 };
 

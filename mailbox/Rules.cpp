@@ -91,15 +91,15 @@ QString CRule::Describe() const
                                    .arg(what, act, QString::fromUtf8(account));
 }
 
-bool RuleMatches(const CRule& rule, const CMessageInfo& record, const QByteArray& account)
+bool RuleMatches(const CRule& rule, const CMessageInfo& record, const CMessageHeaders* headers,
+                 const QByteArray& account)
 {
     if (!ForAccount(rule, account))
         return false;
     if (rule.field == CRule::Field::Size)
         return record.m_nSize > rule.above;
-    if (!record.HasHeaders())
+    if (!headers)
         return false;
-    const CMessageHeaders& headers = record.Headers();
     switch (rule.field)
     {
     case CRule::Field::From:
@@ -108,13 +108,13 @@ bool RuleMatches(const CRule& rule, const CMessageInfo& record, const QByteArray
     {
         if (rule.contains.isEmpty())
             return false;
-        const QByteArray& raw = rule.field == CRule::Field::From ? headers.m_strFrom
-                                : rule.field == CRule::Field::To ? headers.m_strTo
-                                                                 : headers.m_strSubject;
+        const QByteArray& raw = rule.field == CRule::Field::From ? headers->m_strFrom
+                                : rule.field == CRule::Field::To ? headers->m_strTo
+                                                                 : headers->m_strSubject;
         return DecodeHeaderText(raw).contains(rule.contains, Qt::CaseInsensitive);
     }
     case CRule::Field::Junk:
-        return JunkMatches(rule.contains, headers.m_strJunk);
+        return JunkMatches(rule.contains, headers->m_strJunk);
     case CRule::Field::Size:
         break;
     }
@@ -122,9 +122,9 @@ bool RuleMatches(const CRule& rule, const CMessageInfo& record, const QByteArray
 }
 
 int RuleToDelete(const std::vector<CRule>& rules, const CMessageInfo& record,
-                 const QByteArray& account)
+                 const CMessageHeaders* headers, const QByteArray& account)
 {
-    if (!record.HasHeaders())
+    if (!headers)
     {
         for (const CRule& rule : rules)
             if (ForAccount(rule, account) && rule.action == CRule::Action::Keep &&
@@ -134,7 +134,7 @@ int RuleToDelete(const std::vector<CRule>& rules, const CMessageInfo& record,
     int marking = -1;
     for (size_t i = 0; i < rules.size(); ++i)
     {
-        if (!RuleMatches(rules[i], record, account))
+        if (!RuleMatches(rules[i], record, headers, account))
             continue;
         if (rules[i].action == CRule::Action::Keep)
             return -1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CMessageInfo;
+struct CMessageHeaders;
 
 // What the user decided once about messages: a sender that always goes, a
 // friend who is never touched, a subject, a size, a spam verdict.
@@ -51,13 +52,15 @@ bool RuleActionFromName(const QByteArray& name, CRule::Action& action);
 // The Junk rule's words.
 inline constexpr const char* kJunkVerdictWords[] = {"any", "spam", "fail"};
 
-// Whether rule matches record in account; a rule that needs the header
-// matches no record without one.
-bool RuleMatches(const CRule& rule, const CMessageInfo& record, const QByteArray& account);
+// Whether rule matches record in account; headers are the record's values,
+// none when its header was not read: a rule that needs the header matches
+// no record without one.
+bool RuleMatches(const CRule& rule, const CMessageInfo& record, const CMessageHeaders* headers,
+                 const QByteArray& account);
 
 // The rule that marks record for deletion: the first Delete rule that
 // matches, when no Keep rule does; -1 for none. Without the header read, a
 // record is judged only when no Keep rule for the account needs it, so
 // that a friend's large message is never passed over for want of it.
 int RuleToDelete(const std::vector<CRule>& rules, const CMessageInfo& record,
-                 const QByteArray& account);
+                 const CMessageHeaders* headers, const QByteArray& account);

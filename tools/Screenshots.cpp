@@ -165,19 +165,20 @@ void FillMailbox(CInboxDlg& inbox)
     for (const Sample& s : kSamples)
     {
         CMessageInfo record(++n, s.size);
-        for (const auto& [number, headers] : kVerdicts)
+        CMessageHeaders headers;
+        for (const auto& [number, block] : kVerdicts)
         {
             if (number == n)
-                record.ParseHeaders(QByteArray("top 1 1\r\n+OK\r\n") + headers + "\r\n.\r\n");
+                ParseHeaders(QByteArray("top 1 1\r\n+OK\r\n") + block + "\r\n.\r\n", headers);
         }
-        record.EditHeaders().m_strFrom = s.from;
-        record.EditHeaders().m_strTo = s.to;
-        record.EditHeaders().m_strSubject = s.subject;
-        record.EditHeaders().m_strDate = s.date;
+        headers.m_strFrom = s.from;
+        headers.m_strTo = s.to;
+        headers.m_strSubject = s.subject;
+        headers.m_strDate = s.date;
         // "Slides (attached)" and the invoice carry files.
-        record.EditHeaders().m_bAttachment = n == 4 || n == 14;
+        headers.m_bAttachment = n == 4 || n == 14;
         record.m_bDeleted = n == 13;
-        inbox.Messages().AddTail(record);
+        inbox.Messages().AddTail(record, std::move(headers));
     }
     inbox.RefreshMessageList();
 }

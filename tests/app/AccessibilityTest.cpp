@@ -91,11 +91,12 @@ TEST_F(Accessibility, MarkedRowsTheFilterCountAndTheWindowSpeak)
     for (int i = 1; i <= 3; ++i)
     {
         CMessageInfo record;
+        CMessageHeaders headers;
         record.m_nNumber = uint32_t(i);
         record.m_nSize = 100;
         record.m_bDeleted = i == 2;
-        record.EditHeaders().m_strSubject = i == 3 ? "lunch" : "other";
-        main.Messages().AddTail(record);
+        headers.m_strSubject = i == 3 ? "lunch" : "other";
+        main.Messages().AddTail(record, headers);
     }
     main.RefreshMessageList();
     QAccessibleTableInterface* table =

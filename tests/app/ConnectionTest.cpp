@@ -305,8 +305,8 @@ TEST_F(Connection, DisconnectSendsQuitAndResetsTheWindow)
     ASSERT_TRUE(m_pDlg->IsConnected());
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 3 KB");
     EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 2);
-    m_pDlg->Messages().GetAt(m_pDlg->Messages().GetHeadPosition()).EditHeaders().m_strSubject =
-        "Hello";
+    CMessageList& messages = m_pDlg->Messages();
+    messages.EditHeaders(messages.GetAt(messages.GetHeadPosition())).m_strSubject = "Hello";
     m_pDlg->RefreshMessageList();
     const int idWidth = m_pDlg->ListView()->GetColumnWidth(0);
     const int sizeWidth = m_pDlg->ListView()->GetColumnWidth(1);

@@ -44,8 +44,8 @@ protected:
         Open(CInboxDlg::kKeepAlivePeriodMs, 5000);
         LogIn(m_pServer->Port());
         ASSERT_TRUE(m_pDlg->IsConnected());
-        m_pDlg->Messages().GetAt(m_pDlg->Messages().FindIndex(1)).EditHeaders().m_strSubject =
-            "kept";
+        CMessageList& records = m_pDlg->Messages();
+        records.EditHeaders(records.GetAt(records.FindIndex(1))).m_strSubject = "kept";
     }
 
     QString Subject(int row) const { return m_pDlg->ListView()->GetItemText(row, 4); }

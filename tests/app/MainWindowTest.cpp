@@ -232,9 +232,10 @@ TEST_F(MainWindow, RefreshShowsRowsWidthsAndTotal)
         for (const Record& r : c.records)
         {
             CMessageInfo record(++n, r.size);
-            record.EditHeaders().m_strSubject = r.subject;
+            CMessageHeaders headers;
+            headers.m_strSubject = r.subject;
             record.m_bDeleted = r.deleted;
-            dlg.Messages().AddTail(record);
+            dlg.Messages().AddTail(record, headers);
         }
         dlg.RefreshMessageList();
         EXPECT_EQ(dlg.GetWindowText(), c.title) << c.name;

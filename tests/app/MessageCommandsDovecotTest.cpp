@@ -117,18 +117,19 @@ TEST_F(MessageCommandsOnDovecot, PipelinedDetailsFillsWhatOneTopAtATimeWould)
     CMessageList& records = m_pDlg->Messages();
     for (POSITION pos = records.GetHeadPosition(); pos;)
     {
-        const CMessageInfo& shown = records.GetNext(pos);
-        CMessageInfo expected(shown.m_nNumber, shown.m_nSize);
+        const CMessageInfo& record = records.GetNext(pos);
+        const CMessageHeaders& shown = records.Headers(record);
+        CMessageHeaders expected;
         session.ClearTranscript();
-        if (shown.m_nNumber != 2) // deleted: this session has it undeleted
+        if (record.m_nNumber != 2) // deleted: this session has it undeleted
         {
-            session.SendCommand("top " + QByteArray::number(shown.m_nNumber) + " 1");
+            session.SendCommand("top " + QByteArray::number(record.m_nNumber) + " 1");
             if (session.ReadResponse(true))
-                expected.ParseHeaders(session.GetTranscript());
+                ParseHeaders(session.GetTranscript(), expected);
         }
-        EXPECT_EQ(shown.Headers().m_strFrom, expected.Headers().m_strFrom) << shown.m_nNumber;
-        EXPECT_EQ(shown.Headers().m_strSubject, expected.Headers().m_strSubject) << shown.m_nNumber;
-        EXPECT_EQ(shown.Headers().m_strDate, expected.Headers().m_strDate) << shown.m_nNumber;
+        EXPECT_EQ(shown.m_strFrom, expected.m_strFrom) << record.m_nNumber;
+        EXPECT_EQ(shown.m_strSubject, expected.m_strSubject) << record.m_nNumber;
+        EXPECT_EQ(shown.m_strDate, expected.m_strDate) << record.m_nNumber;
     }
     EXPECT_EQ(m_pDlg->ListView()->GetItemText(1, 4), "") << "the deleted one was refused";
     EXPECT_EQ(m_pDlg->ListView()->GetItemText(2, 4), "Three");

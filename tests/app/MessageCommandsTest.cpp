@@ -265,8 +265,8 @@ TEST_F(MessageCommands, DetailsFillsTheColumnsAndLeavesTheLog)
                 Server::Expect("top 2 1"), Server::Send("-ERR message 2 is deleted\r\n"),
                 Server::Expect("top 3 1"),
                 Server::Send("+OK\r\nSubject: Third\r\nFrom: Carl <c@example.org>\r\n\r\n.\r\n")});
-    CMessageInfo& second = m_pDlg->Messages().GetAt(m_pDlg->Messages().FindIndex(1));
-    second.EditHeaders().m_strSubject = "kept";
+    CMessageList& messages = m_pDlg->Messages();
+    messages.EditHeaders(messages.GetAt(messages.FindIndex(1))).m_strSubject = "kept";
     const QByteArray log = m_pDlg->Log();
     Click(IDC_DETAILS);
     EXPECT_EQ(m_pDlg->Log(), log);

@@ -37,9 +37,10 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
     for (const auto& r : records)
     {
         CMessageInfo record(++number, r.size);
-        record.EditHeaders().m_strSubject = r.subject;
-        record.EditHeaders().m_strDate = r.date;
-        messages.AddTail(record);
+        CMessageHeaders headers;
+        headers.m_strSubject = r.subject;
+        headers.m_strDate = r.date;
+        messages.AddTail(record, headers);
     }
     CMessageRows rows(messages);
     const struct
@@ -71,7 +72,8 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
     // A changed value is sorted by and shown as it is now.
     rows.SetSortOrder(CMessageRows::kSubject, true);
     rows.Resort();
-    messages.GetAt(messages.FindIndex(2)).EditHeaders().m_strSubject = "=?utf-8?q?_aardvark?=";
+    messages.EditHeaders(messages.GetAt(messages.FindIndex(2))).m_strSubject =
+        "=?utf-8?q?_aardvark?=";
     rows.Resort();
     EXPECT_EQ(RowNumbers(rows), "3 2 4 1");
     EXPECT_EQ(rows.Text(0, CMessageRows::kSubject), " aardvark");
@@ -121,18 +123,20 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
     for (const auto& r : records)
     {
         CMessageInfo record(++number, 100);
-        record.EditHeaders().m_strFrom = r.from;
-        record.EditHeaders().m_strTo = r.to;
-        record.EditHeaders().m_strSubject = r.subject;
-        messages.AddTail(record);
+        CMessageHeaders headers;
+        headers.m_strFrom = r.from;
+        headers.m_strTo = r.to;
+        headers.m_strSubject = r.subject;
+        messages.AddTail(record, headers);
     }
     messages.AddTail(CMessageInfo(++number, 100)); // no headers yet
     // A subject far longer than any column shows: the filter reads its
     // beginning.
     CMessageInfo longSubject(++number, 100);
-    longSubject.EditHeaders().m_strSubject =
+    CMessageHeaders longSubjectHeaders;
+    longSubjectHeaders.m_strSubject =
         "Lengthy" + QByteArray(CMessageRows::kMostFilteredChars, 'y') + " far tail";
-    messages.AddTail(longSubject);
+    messages.AddTail(longSubject, longSubjectHeaders);
     CMessageRows rows(messages);
     rows.UpdateTexts();
     const struct
@@ -168,8 +172,9 @@ TEST(MessageRows, TheJunkTooltipShowsTheVerdictsBeginning)
 {
     CMessageList messages;
     CMessageInfo record(1, 100);
-    record.EditHeaders().m_strVerdicts = "spf=fail " + QByteArray(1 << 20, 'v');
-    messages.AddTail(record);
+    CMessageHeaders headers;
+    headers.m_strVerdicts = "spf=fail " + QByteArray(1 << 20, 'v');
+    messages.AddTail(record, headers);
     CMessageRows rows(messages);
     rows.UpdateTexts();
     const QString tip = rows.ToolTip(0, CMessageRows::kJunk);
@@ -193,8 +198,9 @@ TEST(MessageRows, RowsFromTheSameSenderGoByTheAddressAsSent)
     for (const char* from : froms)
     {
         CMessageInfo record(++number, 100);
-        record.EditHeaders().m_strFrom = from;
-        messages.AddTail(record);
+        CMessageHeaders headers;
+        headers.m_strFrom = from;
+        messages.AddTail(record, headers);
     }
     CMessageRows rows(messages);
     rows.UpdateTexts();
@@ -211,8 +217,9 @@ TEST(MessageRows, ThePaperclipMarksWhatCarriesFilesAndSortsThemFirst)
     for (const bool attached : {false, true, false, true})
     {
         CMessageInfo record(int(messages.GetCount()) + 1, 100);
-        record.EditHeaders().m_bAttachment = attached;
-        messages.AddTail(record);
+        CMessageHeaders headers;
+        headers.m_bAttachment = attached;
+        messages.AddTail(record, headers);
     }
     messages.AddTail(CMessageInfo(5, 100)); // not read by Details
     CMessageRows rows(messages);
@@ -242,8 +249,9 @@ TEST(MessageRows, TheFirstClickOnJunkPutsTheMarkedFirst)
     for (const char* junk : {"", "Spam", "", "SPF fail"})
     {
         CMessageInfo record(int(messages.GetCount()) + 1, 100);
-        record.EditHeaders().m_strJunk = junk;
-        messages.AddTail(record);
+        CMessageHeaders headers;
+        headers.m_strJunk = junk;
+        messages.AddTail(record, headers);
     }
     messages.AddTail(CMessageInfo(5, 100)); // not read by Details
     CMessageRows rows(messages);

@@ -191,7 +191,7 @@ TEST_F(Inbox, AKeepAliveTickDuringACommandGoesOutAfterIt)
     const QByteArrayList received = server.Received();
     EXPECT_EQ(received.count("noop"), 1);
     EXPECT_EQ(received.back(), "noop");
-    EXPECT_EQ(Records()[2]->Headers().m_strSubject, "c");
+    EXPECT_EQ(m_messages.Headers(*Records()[2]).m_strSubject, "c");
 }
 
 TEST_F(Inbox, AConnectionLostInACommandEndsTheSessionWithTheReasonInTheLog)

@@ -64,21 +64,22 @@ TEST(JunkSignals, MarksWhatTheReceivingServerFoundAndNothingElse)
     };
     for (const auto& c : cases)
     {
-        CMessageInfo record(1, 10);
-        record.ParseHeaders("top 1 1\r\n+OK\r\n" + c.headers + "\r\nbody\r\n.\r\n");
-        EXPECT_EQ(record.Headers().m_strJunk, c.mark) << c.name;
+        CMessageHeaders headers;
+        ParseHeaders("top 1 1\r\n+OK\r\n" + c.headers + "\r\nbody\r\n.\r\n", headers);
+        EXPECT_EQ(headers.m_strJunk, c.mark) << c.name;
     }
 }
 
 TEST(JunkSignals, VerdictsAreListedAsWrittenForTheTooltip)
 {
-    CMessageInfo record(1, 10);
-    record.ParseHeaders("top 1 1\r\n+OK\r\nX-Spam-Level: ****\r\n"
-                        "Authentication-Results: mx.example.net;\r\n spf=fail\r\n"
-                        "Subject: s\r\nX-Spam-Flag: NO\r\n\r\n.\r\n");
-    EXPECT_EQ(record.Headers().m_strVerdicts,
+    CMessageHeaders headers;
+    ParseHeaders("top 1 1\r\n+OK\r\nX-Spam-Level: ****\r\n"
+                 "Authentication-Results: mx.example.net;\r\n spf=fail\r\n"
+                 "Subject: s\r\nX-Spam-Flag: NO\r\n\r\n.\r\n",
+                 headers);
+    EXPECT_EQ(headers.m_strVerdicts,
               "Authentication-Results: mx.example.net; spf=fail\nX-Spam-Flag: NO\n"
               "X-Spam-Level: ****");
-    EXPECT_EQ(record.Headers().m_strJunk, "SPF fail");
-    EXPECT_EQ(record.Headers().m_strSubject, "s");
+    EXPECT_EQ(headers.m_strJunk, "SPF fail");
+    EXPECT_EQ(headers.m_strSubject, "s");
 }

@@ -21,7 +21,6 @@ TEST(ScaleSize, ScalesOnlyWhenStrictlyAbove1024)
         EXPECT_EQ(record.DisplaySize(), c.shown) << c.size;
         EXPECT_EQ(record.Unit(), c.unit) << c.size;
         EXPECT_EQ(record.m_nNumber, 7);
-        EXPECT_TRUE(record.Headers().m_strFrom.isEmpty());
         EXPECT_FALSE(record.m_bDeleted);
     }
 }
@@ -59,14 +58,13 @@ TEST(ParseHeaders, ReadsTheHeaderBlockAsTheMailStandardsDefineIt)
     };
     for (const auto& c : cases)
     {
-        CMessageInfo record(1, 10);
-        record.EditHeaders().m_strFrom = record.EditHeaders().m_strTo =
-            record.EditHeaders().m_strSubject = record.EditHeaders().m_strDate = "old";
-        record.ParseHeaders(top + c.headers);
-        EXPECT_EQ(record.Headers().m_strFrom, c.from) << c.name;
-        EXPECT_EQ(record.Headers().m_strTo, c.to) << c.name;
-        EXPECT_EQ(record.Headers().m_strSubject, c.subject) << c.name;
-        EXPECT_EQ(record.Headers().m_strDate, c.date) << c.name;
+        CMessageHeaders headers;
+        headers.m_strFrom = headers.m_strTo = headers.m_strSubject = headers.m_strDate = "old";
+        ParseHeaders(top + c.headers, headers);
+        EXPECT_EQ(headers.m_strFrom, c.from) << c.name;
+        EXPECT_EQ(headers.m_strTo, c.to) << c.name;
+        EXPECT_EQ(headers.m_strSubject, c.subject) << c.name;
+        EXPECT_EQ(headers.m_strDate, c.date) << c.name;
     }
 }
 
@@ -91,9 +89,9 @@ TEST(ParseHeaders, MarksAMessageWhoseHeaderSaysFilesComeWithIt)
     };
     for (const auto& c : cases)
     {
-        CMessageInfo record(1, 10);
-        record.ParseHeaders("top 1 1\r\n+OK\r\nFrom: a\r\n" + c.headers + "\r\n.\r\n");
-        EXPECT_EQ(record.Headers().m_bAttachment, c.attached) << c.headers.constData();
+        CMessageHeaders headers;
+        ParseHeaders("top 1 1\r\n+OK\r\nFrom: a\r\n" + c.headers + "\r\n.\r\n", headers);
+        EXPECT_EQ(headers.m_bAttachment, c.attached) << c.headers.constData();
     }
 }
 
@@ -102,11 +100,12 @@ TEST(ParseHeaders, MarksAMessageWhoseHeaderSaysFilesComeWithIt)
 // changed alone.
 TEST(ParseHeaders, ValuesThatShareMemoryBehaveAsTheirOwn)
 {
-    auto record = std::make_unique<CMessageInfo>(1, 10);
-    record->ParseHeaders("top 1 1\r\n+OK\r\nSubject: one\r\n two\r\n"
-                         "X-Spam-Flag: YES\r\nFrom: a@example.org\r\nTo: b\r\n"
-                         "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n.\r\n");
-    const CMessageHeaders& headers = record->Headers();
+    auto list = std::make_unique<CMessageList>();
+    const CMessageInfo& record = list->GetAt(list->AddTail(CMessageInfo(1, 10)));
+    list->ParseHeaders(record, "top 1 1\r\n+OK\r\nSubject: one\r\n two\r\n"
+                               "X-Spam-Flag: YES\r\nFrom: a@example.org\r\nTo: b\r\n"
+                               "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n.\r\n");
+    const CMessageHeaders& headers = list->Headers(record);
     for (const QByteArray* value :
          {&headers.m_strFrom, &headers.m_strTo, &headers.m_strSubject, &headers.m_strDate})
         EXPECT_EQ(std::strlen(value->constData()), size_t(value->size())) << value->constData();
@@ -116,11 +115,54 @@ TEST(ParseHeaders, ValuesThatShareMemoryBehaveAsTheirOwn)
     QByteArray from = headers.m_strFrom;
     QByteArray to = headers.m_strTo;
     to += " and more";
-    EXPECT_EQ(record->Headers().m_strTo, "b");
-    EXPECT_EQ(record->Headers().m_strDate, "Mon, 1 Jan 2024 10:00:00 +0000");
-    record.reset();
+    EXPECT_EQ(headers.m_strTo, "b");
+    EXPECT_EQ(headers.m_strDate, "Mon, 1 Jan 2024 10:00:00 +0000");
+    list.reset();
     EXPECT_EQ(from, "a@example.org");
     EXPECT_EQ(to, "b and more");
+}
+
+// The list keeps the records' values apart from the records: each record
+// has its own, a header block that names none leaves a record without, and
+// a record appended after emptying or cutting the list starts without any.
+TEST(MessageList, KeepsEachRecordsHeaderValuesAsItsOwn)
+{
+    CMessageList list;
+    for (int n = 1; n <= 3; ++n)
+        list.AddTail(CMessageInfo(n, 10 * n));
+    const auto record = [&list](int index) -> const CMessageInfo&
+    { return list.GetAt(list.FindIndex(index)); };
+
+    list.ParseHeaders(record(1), "top 2 1\r\n+OK\r\nX-Other: x\r\n\r\n.\r\n");
+    EXPECT_FALSE(list.HasHeaders(record(1)));
+    const quint64 edits = HeaderEditCount();
+    list.ParseHeaders(record(1), "top 2 1\r\n+OK\r\nSubject: two\r\n\r\n.\r\n");
+    EXPECT_GT(HeaderEditCount(), edits);
+    list.ParseHeaders(record(1), "top 2 1\r\n+OK\r\nFrom: b\r\n\r\n.\r\n");
+    EXPECT_FALSE(list.HasHeaders(record(0)));
+    EXPECT_FALSE(list.HasHeaders(record(2)));
+    EXPECT_EQ(list.Headers(record(1)).m_strSubject, "two");
+    EXPECT_EQ(list.Headers(record(1)).m_strFrom, "b");
+
+    // Growing the records past their room keeps every value with its record.
+    CMessageHeaders four;
+    four.m_strSubject = "four";
+    list.AddTail(CMessageInfo(4, 40), four);
+    for (int n = 5; n <= 100; ++n)
+        list.AddTail(CMessageInfo(n, 10 * n));
+    EXPECT_EQ(list.Headers(record(1)).m_strSubject, "two");
+    EXPECT_EQ(list.Headers(record(3)).m_strSubject, "four");
+    EXPECT_FALSE(list.HasHeaders(record(99)));
+
+    list.Truncate(2);
+    list.AddTail(CMessageInfo(3, 30));
+    list.AddTail(CMessageInfo(4, 40));
+    EXPECT_FALSE(list.HasHeaders(record(3)));
+    EXPECT_EQ(list.Headers(record(1)).m_strSubject, "two");
+    list.RemoveAll();
+    list.AddTail(CMessageInfo(1, 10));
+    list.AddTail(CMessageInfo(2, 20));
+    EXPECT_FALSE(list.HasHeaders(record(1)));
 }
 
 TEST(MessageList, PositionsStayValidWhileTheListGrows)

@@ -4,15 +4,34 @@
 #include "mailbox/MessageInfo.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
-CMessageInfo Record(int32_t size, const QByteArray& header)
+// A record and its header values, none when the header is empty: not read.
+struct Message
 {
-    CMessageInfo record(1, size);
+    CMessageInfo record;
+    std::optional<CMessageHeaders> headers;
+    const CMessageHeaders* Headers() const { return headers ? &*headers : nullptr; }
+};
+
+Message Record(int32_t size, const QByteArray& header)
+{
+    Message message{CMessageInfo(1, size), {}};
     if (!header.isEmpty())
-        record.ParseHeaders("top 1 1\r\n+OK\r\n" + header + "\r\n.\r\n");
-    return record;
+        ParseHeaders("top 1 1\r\n+OK\r\n" + header + "\r\n.\r\n", message.headers.emplace());
+    return message;
+}
+
+bool Matches(const CRule& rule, const Message& message, const QByteArray& account)
+{
+    return RuleMatches(rule, message.record, message.Headers(), account);
+}
+
+int ToDelete(const std::vector<CRule>& rules, const Message& message, const QByteArray& account)
+{
+    return RuleToDelete(rules, message.record, message.Headers(), account);
 }
 
 CRule Rule(CRule::Field field, const QString& contains,
@@ -39,21 +58,21 @@ using F = CRule::Field;
 
 TEST(Rules, AMatchReadsTheDecodedTextInAnyCase)
 {
-    const CMessageInfo news = Record(
+    const Message news = Record(
         900, "From: =?UTF-8?Q?B=C3=BCcher_Newsletter?= <NEWS@shop.example>\r\n"
              "To: Alice <alice@example.org>\r\n"
              "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?= und Angebote\r\n"
              "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n"
              "X-Spam-Flag: YES\r\n"
              "Authentication-Results: mx.example.org; spf=softfail smtp.mailfrom=shop.example\r\n");
-    const CMessageInfo plain = Record(900, "From: bob@example.com\r\nSubject: Hello\r\n");
-    const CMessageInfo softfailOnly =
+    const Message plain = Record(900, "From: bob@example.com\r\nSubject: Hello\r\n");
+    const Message softfailOnly =
         Record(900, "From: x@example.com\r\n"
                     "Authentication-Results: mx.example.org; spf=softfail smtp.mailfrom=x\r\n");
     const struct
     {
         CRule rule;
-        const CMessageInfo* record;
+        const Message* record;
         bool matches;
     } cases[] = {
         {Rule(F::From, "bücher"), &news, true},    // an encoded word, decoded
@@ -73,27 +92,25 @@ TEST(Rules, AMatchReadsTheDecodedTextInAnyCase)
         {SizeAbove(900), &plain, false}, // strictly above
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RuleMatches(c.rule, *c.record, "home"), c.matches)
-            << c.rule.Describe().toStdString();
+        EXPECT_EQ(Matches(c.rule, *c.record, "home"), c.matches) << c.rule.Describe().toStdString();
 }
 
 TEST(Rules, KeepWinsAndARecordWithoutItsHeaderIsJudgedOnlyWhenNoKeepNeedsIt)
 {
-    const CMessageInfo friendly = Record(5000, "From: Friend <friend@example.org>\r\n");
-    const CMessageInfo unread = Record(5000, {});
+    const Message friendly = Record(5000, "From: Friend <friend@example.org>\r\n");
+    const Message unread = Record(5000, {});
     const std::vector<CRule> rules = {SizeAbove(1000),
                                       Rule(F::From, "friend@", CRule::Action::Keep)};
-    EXPECT_EQ(RuleToDelete(rules, friendly, "home"), -1);
+    EXPECT_EQ(ToDelete(rules, friendly, "home"), -1);
     // Without the header the Keep rule cannot speak: nothing is marked.
-    EXPECT_EQ(RuleToDelete(rules, unread, "home"), -1);
+    EXPECT_EQ(ToDelete(rules, unread, "home"), -1);
     // Without a Keep rule that needs it, the size rule judges at once.
-    EXPECT_EQ(RuleToDelete({Rule(F::Subject, "x"), SizeAbove(1000)}, unread, "home"), 1);
+    EXPECT_EQ(ToDelete({Rule(F::Subject, "x"), SizeAbove(1000)}, unread, "home"), 1);
     // A rule for another account speaks neither way.
     const std::vector<CRule> elsewhere = {SizeAbove(1000),
                                           Rule(F::From, "friend@", CRule::Action::Keep, "work")};
-    EXPECT_EQ(RuleToDelete(elsewhere, friendly, "home"), 0);
-    EXPECT_EQ(RuleToDelete(elsewhere, friendly, "work"), -1);
-    EXPECT_EQ(
-        RuleToDelete({Rule(F::From, "friend", CRule::Action::Delete, "work")}, friendly, "home"),
-        -1);
+    EXPECT_EQ(ToDelete(elsewhere, friendly, "home"), 0);
+    EXPECT_EQ(ToDelete(elsewhere, friendly, "work"), -1);
+    EXPECT_EQ(ToDelete({Rule(F::From, "friend", CRule::Action::Delete, "work")}, friendly, "home"),
+              -1);
 }

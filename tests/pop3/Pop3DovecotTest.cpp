@@ -105,12 +105,12 @@ TEST_F(DovecotSession, TopFillsTheHeaderFieldsAndUnstuffsTheBody)
         session->ClearTranscript();
         session->SendCommand("top " + QByteArray::number(c.number) + " 1");
         EXPECT_TRUE(session->ReadResponse(true));
-        CMessageInfo record(c.number, 0);
-        record.ParseHeaders(session->GetTranscript());
-        EXPECT_EQ(record.Headers().m_strFrom, c.from);
-        EXPECT_EQ(record.Headers().m_strTo, c.to);
-        EXPECT_EQ(record.Headers().m_strSubject, c.subject);
-        EXPECT_EQ(record.Headers().m_strDate, c.date);
+        CMessageHeaders headers;
+        ParseHeaders(session->GetTranscript(), headers);
+        EXPECT_EQ(headers.m_strFrom, c.from);
+        EXPECT_EQ(headers.m_strTo, c.to);
+        EXPECT_EQ(headers.m_strSubject, c.subject);
+        EXPECT_EQ(headers.m_strDate, c.date);
     }
     session->ClearTranscript();
     session->SendCommand("top 2 5");
