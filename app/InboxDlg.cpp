@@ -275,7 +275,7 @@ bool CInboxDlg::PreTranslateKey(QKeyEvent* event, QObject* target)
     {
         // A choice of rows as deliberate as a click: the per-message
         // controls follow it.
-        m_list->selectAll();
+        m_list->SelectAll();
         OnListClick();
         return true;
     }

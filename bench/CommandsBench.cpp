@@ -46,13 +46,13 @@ void Command(benchmark::State& state, Action action)
         for (int round = 0; round < 3; ++round)
             QApplication::processEvents(); // laid out and painted, as after any command
         CListCtrl* list = dlg.ListView();
-        const int rowHeight = list->rowHeight(0);
+        const int rowHeight = list->RowHeight();
         int row = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
             const int visible = row++ % 20;
-            list->selectRow(visible);
+            list->SelectItems({visible});
             emit list->ItemClicked();
             if (action == Action::Reset)
                 dlg.OnCommand(IDC_DELETE);

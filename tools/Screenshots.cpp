@@ -228,18 +228,17 @@ bool SaveTidying(CInboxDlg& inbox, const QString& out)
                            if (menu)
                                menu->close();
                        });
-    const QPoint row = list->visualRect(list->model()->index(6, 0)).center();
+    const QPoint row = list->GetCellRect(6, 0).center();
     QContextMenuEvent menu(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
     QApplication::sendEvent(list->viewport(), &menu);
 
     // Narrow enough for the offscreen screen, which places the tooltip on
     // it, and scrolled to the Junk column.
-    list->clearSelection();
+    list->ClearSelection();
     inbox.resize(790, size.height());
-    const QModelIndex junk = list->model()->index(12, CMessageRows::kJunk);
-    list->scrollTo(junk);
+    list->EnsureVisible(12, CMessageRows::kJunk);
     QApplication::processEvents();
-    const QPoint cell = list->visualRect(junk).center();
+    const QPoint cell = list->GetCellRect(12, CMessageRows::kJunk).center();
     QHelpEvent tip(QEvent::ToolTip, cell, list->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(list->viewport(), &tip);
     QApplication::processEvents();
@@ -251,7 +250,7 @@ bool SaveTidying(CInboxDlg& inbox, const QString& out)
     }
     ok &= SaveWithPopup(&inbox, label, out + "/main-junk-tooltip.png");
     QToolTip::hideText();
-    list->clearSelection();
+    list->ClearSelection();
     inbox.resize(size);
     QApplication::processEvents();
     return ok;

@@ -1,50 +1,37 @@
 #include "platform/ui/ListCtrl.h"
 
+#include "platform/ui/Accessible.h"
+
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 
-// The rows as Qt's views want them: the count fixed at the last
-// DeleteAllItems or ShowAllItems, the cells asked of the source when shown.
-class CListModel : public QAbstractTableModel
+// The columns as the header view wants them: no rows, a heading each.
+class CListColumns : public QAbstractTableModel
 {
 public:
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_nRows;
-    }
+    explicit CListColumns(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex& = {}) const override { return 0; }
     int columnCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
     }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        // The source may have lost rows since the count was fixed (the
-        // records are emptied before a new listing arrives): those show
-        // nothing until the next ShowAllItems.
-        if (!index.isValid() || !m_pRows || index.row() >= m_pRows->RowCount())
-            return {};
-        if (role == Qt::DisplayRole)
-            return m_pRows->Text(index.row(), index.column());
-        if (role == Qt::ToolTipRole)
-            return m_pRows->ToolTip(index.row(), index.column());
-        if (role == Qt::AccessibleDescriptionRole)
-            return m_pRows->Description(index.row());
-        if (role == Qt::DecorationRole && m_pImages)
-            return m_pImages->Get(index.column() == 0
-                                      ? m_pRows->Image(index.row())
-                                      : m_pRows->CellImage(index.row(), index.column()));
-        return {};
-    }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || section >= int(m_headings.size()))
+        if (orientation != Qt::Horizontal || section < 0 || section >= int(m_headings.size()))
             return {};
         const Heading& heading = m_headings[size_t(section)];
         switch (role)
@@ -67,25 +54,19 @@ public:
         m_headings[size_t(column)].name = name;
         emit headerDataChanged(Qt::Horizontal, column, column);
     }
-
     void AddColumn(int position, const QString& heading)
     {
         beginInsertColumns({}, position, position);
         m_headings.insert(m_headings.begin() + position, Heading{heading, -1, {}});
         endInsertColumns();
     }
-    void Reset(int rows)
+    QString Name(int column) const
     {
-        beginResetModel();
-        m_nRows = rows;
-        endResetModel();
+        if (column < 0 || column >= int(m_headings.size()))
+            return {};
+        const Heading& heading = m_headings[size_t(column)];
+        return heading.name.isEmpty() ? heading.text : heading.name;
     }
-    void SetRows(const CListRows* rows)
-    {
-        m_pRows = rows;
-        Reset(0);
-    }
-    const CListRows* Rows() const { return m_pRows; }
     void SetImages(const CImageList* images) { m_pImages = images; }
 
 private:
@@ -96,13 +77,9 @@ private:
         QString name; // of a heading that is a picture
     };
     std::vector<Heading> m_headings;
-    const CListRows* m_pRows = nullptr;
     const CImageList* m_pImages = nullptr;
-    int m_nRows = 0;
 };
 
-namespace
-{
 // The column headings, measured in the font they are drawn in. The header
 // view measures a heading in bold, for a heading drawn highlighted; these
 // never are, and the bold face would be one more font read at start.
@@ -126,83 +103,248 @@ protected:
         return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
     }
 };
+
+namespace
+{
+constexpr QSize kIconSize(16, 16);
 } // namespace
 
-CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_pModel(new CListModel)
+CListCtrl::CListCtrl(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pColumns(new CListColumns(this)),
+      m_pHeader(new CListHeader(this))
 {
-    setHorizontalHeader(new CListHeader(this));
-    m_pModel->setParent(this);
-    setModel(m_pModel);
-    // A list, not a table: no grid, no row headings, Tab leaves the view,
-    // and every row as high as a line of text with its icon.
-    setShowGrid(false);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    setCornerButtonEnabled(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(0);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->setHighlightSections(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setIconSize(QSize(16, 16));
-    FitRowHeight();
+    InstallAccessibility();
+    m_pHeader->setModel(m_pColumns);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    header()->setStretchLastSection(false);
-    header()->setMinimumSectionSize(0);
-    header()->setSectionsClickable(false);
-    header()->setSectionsMovable(false);
-    connect(header(), &QHeaderView::sectionClicked, this, &CListCtrl::ColumnClick);
-    connect(header(), &QHeaderView::sectionResized, this,
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pHeader->setFocusPolicy(Qt::NoFocus);
+    m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pHeader->setHighlightSections(false);
+    m_pHeader->setStretchLastSection(false);
+    m_pHeader->setMinimumSectionSize(0);
+    m_pHeader->setSectionsClickable(false);
+    m_pHeader->setSectionsMovable(false);
+    connect(m_pHeader, &QHeaderView::sectionClicked, this, &CListCtrl::ColumnClick);
+    connect(m_pHeader, &QHeaderView::sectionResized, this,
             [this](int column)
             {
+                UpdateGeometries();
+                viewport()->update();
                 if (!m_bSettingWidth)
                     emit ColumnResized(column);
             });
-    // The table view would fit the column to the rows in sight; the owner
-    // fits it to all of them instead.
-    disconnect(header(), SIGNAL(sectionHandleDoubleClicked(int)), this,
-               SLOT(resizeColumnToContents(int)));
-    connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, &CListCtrl::ColumnFitAsked);
+    connect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this, &CListCtrl::ColumnFitAsked);
+    connect(m_pHeader, &QHeaderView::geometriesChanged, this, [this] { UpdateGeometries(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_pHeader, &QHeaderView::setOffset);
+    FitRowHeight();
+}
+
+QHeaderView* CListCtrl::header() const
+{
+    return m_pHeader;
 }
 
 void CListCtrl::FitRowHeight()
 {
-    verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height(), iconSize().height()) +
-                                            4);
+    m_nRowHeight = std::max(fontMetrics().height(), kIconSize.height()) + 4;
+    UpdateGeometries();
+}
+
+void CListCtrl::UpdateGeometries()
+{
+    const int headerHeight = m_pHeader->isHidden() ? 0 : m_pHeader->sizeHint().height();
+    if (viewportMargins().top() != headerHeight)
+        setViewportMargins(0, headerHeight, 0, 0);
+    const QRect rows = viewport()->geometry();
+    m_pHeader->setGeometry(rows.left(), rows.top() - headerHeight, rows.width(), headerHeight);
+
+    // Scrolled a row at a time, as far as shows the last row whole.
+    const int inSight = RowsInSight();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(std::max(1, inSight));
+    verticalScrollBar()->setRange(0, std::max(0, m_nRows - inSight));
+    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
+    horizontalScrollBar()->setPageStep(std::max(1, rows.width()));
+    horizontalScrollBar()->setRange(0, std::max(0, m_pHeader->length() - rows.width()));
+}
+
+int CListCtrl::FirstRowInSight() const
+{
+    return verticalScrollBar()->value();
+}
+
+int CListCtrl::RowsInSight() const
+{
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+void CListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateGeometries();
+}
+
+void CListCtrl::scrollContentsBy(int, int)
+{
+    viewport()->update();
 }
 
 void CListCtrl::changeEvent(QEvent* event)
 {
-    QTableView::changeEvent(event);
+    QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         FitRowHeight();
+}
+
+int CListCtrl::RowAtY(int y) const
+{
+    if (y < 0)
+        return -1;
+    const int row = FirstRowInSight() + y / RowHeight();
+    return row < m_nRows ? row : -1;
+}
+
+int CListCtrl::ColumnAtX(int x) const
+{
+    return m_pHeader->logicalIndexAt(x);
+}
+
+QRect CListCtrl::GetCellRect(int row, int column) const
+{
+    if (row < 0 || row >= m_nRows || column < 0 || column >= GetColumnCount())
+        return {};
+    return QRect(m_pHeader->sectionViewportPosition(column),
+                 (row - FirstRowInSight()) * RowHeight(), m_pHeader->sectionSize(column),
+                 RowHeight());
+}
+
+void CListCtrl::EnsureVisible(int row, int column)
+{
+    if (row < 0 || row >= m_nRows)
+        return;
+    const int first = FirstRowInSight();
+    if (row < first)
+        verticalScrollBar()->setValue(row);
+    else if (row >= first + RowsInSight())
+        verticalScrollBar()->setValue(row - RowsInSight() + 1);
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    const int left = m_pHeader->sectionPosition(column);
+    const int right = left + m_pHeader->sectionSize(column);
+    QScrollBar* across = horizontalScrollBar();
+    if (left < across->value())
+        across->setValue(left);
+    else if (right > across->value() + viewport()->width())
+        across->setValue(std::min(left, right - viewport()->width()));
+}
+
+QStyleOptionViewItem CListCtrl::CellOption(int row, int column) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    // Focus is drawn around the current row, once; the pointer is not
+    // followed.
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.widget = this;
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationSize = kIconSize;
+    option.textElideMode = Qt::ElideRight;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.rect = GetCellRect(row, column);
+    option.text = GetItemText(row, column);
+    const int image = !m_pRows || row >= m_pRows->RowCount() ? -1
+                      : column == 0                          ? m_pRows->Image(row)
+                                                             : m_pRows->CellImage(row, column);
+    if (image >= 0 && m_pImages)
+    {
+        option.icon = m_pImages->Get(image);
+        option.features |= QStyleOptionViewItem::HasDecoration;
+    }
+    option.showDecorationSelected =
+        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
+    const int last = GetColumnCount() - 1;
+    option.viewItemPosition = !m_bFullRow || last == 0 ? QStyleOptionViewItem::OnlyOne
+                              : column == 0            ? QStyleOptionViewItem::Beginning
+                              : column == last         ? QStyleOptionViewItem::End
+                                                       : QStyleOptionViewItem::Middle;
+    if (IsItemSelected(row) && (m_bFullRow || column == 0))
+        option.state |= QStyle::State_Selected;
+    return option;
+}
+
+void CListCtrl::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    // The cells in the region to paint, not in the rectangle around it: a
+    // row and the images' column are a row and a column, not all.
+    const QRegion& region = event->region();
+    const QRect area = region.boundingRect();
+    const int first = RowAtY(std::max(0, area.top()));
+    if (first < 0)
+        return;
+    const int last = std::min(m_nRows - 1, FirstRowInSight() + area.bottom() / RowHeight());
+    for (int row = first; row <= last; ++row)
+    {
+        for (int column = 0; column < GetColumnCount(); ++column)
+        {
+            const QRect cell = GetCellRect(row, column);
+            if (cell.width() <= 0 || !region.intersects(cell))
+                continue;
+            const QStyleOptionViewItem option = CellOption(row, column);
+            style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+        }
+        if (row == m_nCurrent && hasFocus() && GetColumnCount() > 0)
+        {
+            // The row the keyboard is on: one frame around all of it.
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            const QRect start = GetCellRect(row, 0);
+            const QRect end = GetCellRect(row, m_bFullRow ? GetColumnCount() - 1 : 0);
+            focus.rect = QRect(start.topLeft(), end.bottomRight());
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+            focus.backgroundColor =
+                palette().color(IsItemSelected(row) ? QPalette::Highlight : QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
 }
 
 bool CListCtrl::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
-        return QTableView::viewportEvent(event);
+        return QAbstractScrollArea::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
+    const int row = RowAtY(help->pos().y());
+    const int column = ColumnAtX(help->pos().x());
+    const QRect cell = GetCellRect(row, column);
+    if (cell.isEmpty())
+    {
+        QToolTip::hideText();
+        return true;
+    }
+    if (const QString own = GetItemToolTip(row, column); !own.isEmpty())
     {
         // The rows' own tooltips are plain text (a header's, as sent), shown
         // as rich text, which the tooltip breaks into lines of a readable
         // width: plain text would stand on one line as wide as the screen.
         QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(own, Qt::WhiteSpaceNormal),
-                           viewport(), visualRect(index));
+                           viewport(), cell);
         return true;
     }
-    const QString text = index.isValid() ? index.data().toString() : QString();
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const QStyleOptionViewItem option = CellOption(row, column);
     const int needed =
-        text.isEmpty() ? 0 : itemDelegateForIndex(index)->sizeHint(option, index).width();
-    if (needed > visualRect(index).width())
-        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        option.text.isEmpty()
+            ? 0
+            : style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    if (needed > cell.width())
+        QToolTip::showText(help->globalPos(), option.text, viewport(), cell);
     else
         QToolTip::hideText();
     return true;
@@ -210,159 +352,436 @@ bool CListCtrl::viewportEvent(QEvent* event)
 
 void CListCtrl::SetSortableColumns(bool on)
 {
-    header()->setSectionsClickable(on);
+    m_pHeader->setSectionsClickable(on);
 }
 
 void CListCtrl::SetSortIndicator(int column, bool ascending)
 {
-    header()->setSortIndicatorShown(column >= 0);
-    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_pHeader->setSortIndicatorShown(column >= 0);
+    m_pHeader->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 int CListCtrl::InsertColumn(int position, const QString& heading, int width)
 {
     m_bSettingWidth = true;
-    m_pModel->AddColumn(position, heading);
+    m_pColumns->AddColumn(position, heading);
     m_bSettingWidth = false;
     SetColumnWidth(position, width);
+    if (QAccessible::isActive())
+    {
+        QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&change);
+    }
     return position;
 }
 
 void CListCtrl::SetColumnImage(int column, int image, const QString& name)
 {
-    m_pModel->SetHeadingImage(column, image, name);
+    m_pColumns->SetHeadingImage(column, image, name);
 }
 
 void CListCtrl::SetColumnWidth(int column, int width)
 {
     m_bSettingWidth = true;
-    header()->resizeSection(column, std::max(width, 0));
+    m_pHeader->resizeSection(column, std::max(width, 0));
     m_bSettingWidth = false;
 }
 
 int CListCtrl::GetColumnWidth(int column) const
 {
-    return header()->sectionSize(column);
+    return m_pHeader->sectionSize(column);
 }
 
 int CListCtrl::GetColumnCount() const
 {
-    return m_pModel->columnCount();
+    return m_pColumns->columnCount();
 }
 
 QString CListCtrl::GetColumnHeading(int column) const
 {
-    return m_pModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return m_pColumns->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QString CListCtrl::GetColumnName(int column) const
+{
+    return m_pColumns->Name(column);
 }
 
 void CListCtrl::SetImageList(const CImageList* images)
 {
-    m_pModel->SetImages(images);
+    m_pImages = images;
+    m_pColumns->SetImages(images);
 }
 
 void CListCtrl::SetRows(const CListRows* rows)
 {
-    m_pModel->SetRows(rows);
+    m_pRows = rows;
+    DeleteAllItems();
 }
 
 void CListCtrl::SetFullRowSelect(bool on)
 {
-    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_bFullRow = on;
+    viewport()->update();
 }
 
 void CListCtrl::DeleteAllItems()
 {
-    m_pModel->Reset(0);
+    Reset(0);
 }
 
 void CListCtrl::ShowAllItems()
 {
-    m_pModel->Reset(m_pModel->Rows() ? m_pModel->Rows()->RowCount() : 0);
+    Reset(m_pRows ? m_pRows->RowCount() : 0);
+}
+
+void CListCtrl::Reset(int rows)
+{
+    m_nRows = rows;
+    m_selected.assign(size_t(m_nRows), false);
+    m_nCurrent = m_nAnchor = -1;
+    UpdateGeometries();
+    viewport()->update();
+    if (QAccessible::isActive())
+    {
+        QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&change);
+    }
 }
 
 void CListCtrl::RepaintImages()
 {
     // The images are the first column's, wherever it stands.
-    viewport()->update(QRect(columnViewportPosition(0), 0, columnWidth(0), viewport()->height()));
+    viewport()->update(QRect(m_pHeader->sectionViewportPosition(0), 0, m_pHeader->sectionSize(0),
+                             viewport()->height()));
 }
 
 void CListCtrl::ClearSelection()
 {
-    selectionModel()->clear();
+    ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), false); });
+    m_nAnchor = -1;
+    SetCurrent(-1);
 }
 
 QString CListCtrl::GetItemText(int row, int subItem) const
 {
-    return m_pModel->data(m_pModel->index(row, subItem), Qt::DisplayRole).toString();
+    // The source may have lost rows since the count was fixed (the records
+    // are emptied before a new listing arrives): those show nothing until
+    // the next ShowAllItems.
+    if (row < 0 || row >= m_nRows || !m_pRows || row >= m_pRows->RowCount() || subItem < 0 ||
+        subItem >= GetColumnCount())
+        return {};
+    return m_pRows->Text(row, subItem);
+}
+
+QString CListCtrl::GetItemToolTip(int row, int subItem) const
+{
+    if (row < 0 || row >= m_nRows || !m_pRows || row >= m_pRows->RowCount())
+        return {};
+    return m_pRows->ToolTip(row, subItem);
+}
+
+QString CListCtrl::GetItemDescription(int row) const
+{
+    if (row < 0 || row >= m_nRows || !m_pRows || row >= m_pRows->RowCount())
+        return {};
+    return m_pRows->Description(row);
 }
 
 int CListCtrl::GetItemImage(int row) const
 {
-    return row >= 0 && row < GetItemCount() ? m_pModel->Rows()->Image(row) : -1;
+    return row >= 0 && row < GetItemCount() && row < m_pRows->RowCount() ? m_pRows->Image(row) : -1;
 }
 
 quintptr CListCtrl::GetItemData(int row) const
 {
-    return row >= 0 && row < GetItemCount() ? m_pModel->Rows()->Data(row) : 0;
-}
-
-int CListCtrl::GetItemCount() const
-{
-    return m_pModel->rowCount();
+    return row >= 0 && row < GetItemCount() && row < m_pRows->RowCount() ? m_pRows->Data(row) : 0;
 }
 
 int CListCtrl::GetSelectedItem() const
 {
-    const std::vector<int> rows = GetSelectedItems();
-    return rows.empty() ? -1 : rows.front();
+    const auto found = std::find(m_selected.begin(), m_selected.end(), true);
+    return found == m_selected.end() ? -1 : int(found - m_selected.begin());
 }
 
 int CListCtrl::GetCurrentItem() const
 {
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && selectionModel()->isRowSelected(current.row()))
-        return current.row();
-    return GetSelectedItem();
+    return IsItemSelected(m_nCurrent) ? m_nCurrent : GetSelectedItem();
 }
 
 std::vector<int> CListCtrl::GetSelectedItems() const
 {
-    // By ranges: Ctrl+A on a million rows is one range, not a million
-    // indexes.
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = GetSelectedItem(); row >= 0 && row < m_nRows; ++row)
     {
-        for (int row = range.top(); row <= range.bottom(); ++row)
+        if (m_selected[size_t(row)])
             rows.push_back(row);
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 void CListCtrl::SetMultipleSelection(bool on)
 {
-    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
-                        : QAbstractItemView::SingleSelection);
+    m_bMultiple = on;
 }
 
 void CListCtrl::SelectItems(const std::vector<int>& rows)
 {
-    QItemSelection selection;
-    const int columns = m_pModel->columnCount() - 1;
-    for (size_t i = 0; i < rows.size();)
-    {
-        // Runs of neighbouring rows as one range each.
-        size_t end = i + 1;
-        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
-            ++end;
-        selection.select(m_pModel->index(rows[i], 0), m_pModel->index(rows[end - 1], columns));
-        i = end;
-    }
+    ChangeSelection(
+        [&]
+        {
+            std::fill(m_selected.begin(), m_selected.end(), false);
+            for (const int row : rows)
+            {
+                if (row >= 0 && row < m_nRows)
+                    m_selected[size_t(row)] = true;
+            }
+        });
     if (!rows.empty())
-        selectionModel()->setCurrentIndex(m_pModel->index(rows.front(), 0),
-                                          QItemSelectionModel::NoUpdate);
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    {
+        m_nAnchor = rows.front();
+        SetCurrent(rows.front());
+    }
+}
+
+void CListCtrl::SelectAll()
+{
+    if (m_bMultiple)
+        ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), true); });
+}
+
+void CListCtrl::SelectFromAnchor(int row, bool keep)
+{
+    if (!keep)
+        std::fill(m_selected.begin(), m_selected.end(), false);
+    const int first = std::max(std::min(m_nAnchor, row), 0);
+    const int last = std::min(std::max(m_nAnchor, row), m_nRows - 1);
+    for (int at = first; at <= last; ++at)
+        m_selected[size_t(at)] = true;
+}
+
+void CListCtrl::ChangeSelection(const std::function<void()>& change)
+{
+    // Only the rows in sight whose mark changed are painted again.
+    const int first = FirstRowInSight();
+    const int last = std::min(m_nRows - 1, first + RowsInSight());
+    std::vector<bool> before;
+    for (int row = first; row <= last; ++row)
+        before.push_back(m_selected[size_t(row)]);
+    change();
+    for (int row = first; row <= last; ++row)
+    {
+        if (m_selected[size_t(row)] != before[size_t(row - first)])
+            UpdateRow(row);
+    }
+}
+
+void CListCtrl::UpdateRow(int row)
+{
+    if (row >= 0 && row < m_nRows)
+        viewport()->update(
+            QRect(0, (row - FirstRowInSight()) * RowHeight(), viewport()->width(), RowHeight()));
+}
+
+void CListCtrl::SetCurrent(int row)
+{
+    if (row == m_nCurrent)
+        return;
+    UpdateRow(m_nCurrent);
+    m_nCurrent = row;
+    UpdateRow(m_nCurrent);
+    TellFocus();
+}
+
+void CListCtrl::TellFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus() || m_nCurrent < 0 || GetColumnCount() == 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(AccessibleIndex(m_nCurrent, 0));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void CListCtrl::MoveTo(int row, Qt::KeyboardModifiers modifiers, bool extend)
+{
+    if (row < 0 || row >= m_nRows)
+        return;
+    if (m_bMultiple && extend)
+    {
+        // From the anchor to the row; with Ctrl, beside what was selected.
+        if (m_nAnchor < 0)
+            m_nAnchor = m_nCurrent >= 0 ? m_nCurrent : row;
+        ChangeSelection([&] { SelectFromAnchor(row, modifiers & Qt::ControlModifier); });
+    }
+    else if (!m_bMultiple || !(modifiers & Qt::ControlModifier))
+    {
+        ChangeSelection(
+            [&]
+            {
+                std::fill(m_selected.begin(), m_selected.end(), false);
+                m_selected[size_t(row)] = true;
+            });
+        m_nAnchor = row;
+    }
+    // Ctrl alone moves the keyboard and leaves the selection as it is.
+    SetCurrent(row);
+    EnsureVisible(row);
+}
+
+void CListCtrl::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // The keyboard comes to the first row, selected or not.
+    if (m_nCurrent < 0 && m_nRows > 0)
+        m_nCurrent = std::max(GetSelectedItem(), 0);
+    viewport()->update();
+    TellFocus();
+}
+
+void CListCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const int current = m_nCurrent;
+    // A first key on a row not selected, with nothing selected, selects it.
+    const int step = current >= 0 && GetSelectedItem() >= 0 ? 1 : 0;
+    const int page = std::max(1, RowsInSight() - 1);
+    const std::pair<int, int> moves[] = {{Qt::Key_Up, -step},      {Qt::Key_Down, step},
+                                         {Qt::Key_PageUp, -page},  {Qt::Key_PageDown, page},
+                                         {Qt::Key_Home, -m_nRows}, {Qt::Key_End, m_nRows}};
+    for (const auto& [key, by] : moves)
+    {
+        if (event->key() != key)
+            continue;
+        if (m_nRows > 0)
+            MoveTo(std::clamp(std::max(current, 0) + by, 0, m_nRows - 1), modifiers, shift);
+        return;
+    }
+    switch (event->key())
+    {
+    case Qt::Key_Space:
+        if (current < 0)
+            break;
+        if (m_bMultiple && ctrl)
+        {
+            m_selected[size_t(current)] = !m_selected[size_t(current)];
+            m_nAnchor = current;
+            UpdateRow(current);
+        }
+        else
+            MoveTo(current, {}, false);
+        return;
+    case Qt::Key_A:
+        if (ctrl && !shift && m_bMultiple)
+        {
+            SelectAll();
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    default:
+        // Enter, Delete, F5 and the like are the window's.
+        event->ignore();
+        return;
+    }
+}
+
+void CListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const int row = RowAtY(event->position().toPoint().y());
+    // A right click's row is chosen by the row menu.
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (row < 0)
+    {
+        // Below the rows: nothing selected, unless a key adds to it.
+        if (!shift && !ctrl)
+            ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), false); });
+        return;
+    }
+    if (m_bMultiple && ctrl && !shift)
+    {
+        m_selected[size_t(row)] = !m_selected[size_t(row)];
+        m_nAnchor = row;
+        UpdateRow(row);
+        SetCurrent(row);
+        return;
+    }
+    MoveTo(row, modifiers, shift);
+}
+
+void CListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging with the button down selects from the anchor to the row
+    // under the pointer, scrolling on past the edges.
+    if (!(event->buttons() & Qt::LeftButton) || !m_bMultiple || m_nAnchor < 0 || m_nRows == 0)
+        return;
+    const int y = event->position().toPoint().y();
+    const int row = std::clamp(FirstRowInSight() + (y < 0 ? -1 : y / RowHeight()), 0, m_nRows - 1);
+    if (row == m_nCurrent)
+        return;
+    ChangeSelection([&] { SelectFromAnchor(row, event->modifiers() & Qt::ControlModifier); });
+    SetCurrent(row);
+    EnsureVisible(row);
+}
+
+void CListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit ItemClicked();
+}
+
+void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    mousePressEvent(event);
+    if (RowAtY(event->position().toPoint().y()) >= 0)
+        emit ItemDoubleClicked();
+}
+
+void CListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    int row = -1;
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse)
+    {
+        row = RowAtY(event->pos().y());
+        // A right click on a row outside the selection selects that row
+        // alone, as file managers do; inside it, the selection stays.
+        if (row >= 0 && !IsItemSelected(row))
+            SelectItems({row});
+        else if (row >= 0)
+            SetCurrent(row);
+    }
+    else
+    {
+        row = GetCurrentItem();
+        if (row >= 0)
+        {
+            EnsureVisible(row);
+            at = viewport()->mapToGlobal(GetCellRect(row, 0).center());
+        }
+    }
+    m_menuPos = at;
+    if (row >= 0)
+        emit RowMenu(row);
 }
 
 void CListCtrl::ForgetAdvancesOfOtherFont() const
@@ -415,44 +834,4 @@ int CListCtrl::GetStringWidth(const QString& text) const
         width += *found;
     }
     return width;
-}
-
-void CListCtrl::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTableView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit ItemClicked();
-}
-
-void CListCtrl::contextMenuEvent(QContextMenuEvent* event)
-{
-    int row = -1;
-    QPoint at = event->globalPos();
-    if (event->reason() == QContextMenuEvent::Mouse)
-    {
-        row = indexAt(event->pos()).row();
-        // A right click on a row outside the selection selects that row
-        // alone, as file managers do; inside it, the selection stays.
-        if (row >= 0 && !selectionModel()->isRowSelected(row))
-            SelectItems({row});
-        else if (row >= 0)
-            selectionModel()->setCurrentIndex(m_pModel->index(row, 0),
-                                              QItemSelectionModel::NoUpdate);
-    }
-    else
-    {
-        row = GetCurrentItem();
-        if (row >= 0)
-            at = viewport()->mapToGlobal(visualRect(m_pModel->index(row, 0)).center());
-    }
-    m_menuPos = at;
-    if (row >= 0)
-        emit RowMenu(row);
-}
-
-void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QTableView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit ItemDoubleClicked();
 }

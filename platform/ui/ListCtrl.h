@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QHash>
 #include <QIcon>
-#include <QTableView>
+#include <QStyleOptionViewItem>
 #include <array>
+#include <functional>
 #include <vector>
 
 // The small icons of a list view, by index.
@@ -44,13 +46,16 @@ public:
     virtual QString Description(int /*row*/) const { return {}; }
 };
 
-class CListModel;
+class CListColumns;
+class CListHeader;
+class QHeaderView;
 
 // A list view in report mode: rows of sub-item texts with an icon and a
-// number of item data each, columns whose widths the program sets. Built on
-// a table view, which keeps nothing per row but its row heights (all the
-// same), so that a million rows cost the view a few megabytes.
-class CListCtrl : public QTableView
+// number of item data each, under column headings whose widths the program
+// sets. It draws the rows in sight straight from the source and keeps
+// nothing per row but a selection bit, so that a million rows cost it an
+// eighth of a megabyte.
+class CListCtrl : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -65,8 +70,11 @@ public:
     int GetColumnWidth(int column) const;
     int GetColumnCount() const;
     // The column headings.
-    QHeaderView* header() const { return horizontalHeader(); }
+    QHeaderView* header() const;
     QString GetColumnHeading(int column) const;
+    // What a screen reader calls a column: its heading, or the name of the
+    // picture that heads it.
+    QString GetColumnName(int column) const;
 
     // Neither is owned: the owner keeps them alive while the view uses them.
     void SetImageList(const CImageList* images);
@@ -84,9 +92,13 @@ public:
     void ClearSelection();
 
     QString GetItemText(int row, int subItem) const;
+    // A cell's own tooltip (CListRows::ToolTip), and what a screen reader
+    // says of a row beyond its texts.
+    QString GetItemToolTip(int row, int subItem) const;
+    QString GetItemDescription(int row) const;
     int GetItemImage(int row) const;
     quintptr GetItemData(int row) const;
-    int GetItemCount() const;
+    int GetItemCount() const { return m_nRows; }
     // The first selected row, or -1.
     int GetSelectedItem() const;
     // The row the keyboard is on when it is selected, else the first
@@ -94,12 +106,29 @@ public:
     int GetCurrentItem() const;
     // Every selected row, in row order.
     std::vector<int> GetSelectedItems() const;
+    bool IsItemSelected(int row) const
+    {
+        return row >= 0 && row < m_nRows && m_selected[size_t(row)];
+    }
     // Several rows may be selected (click, Shift, Ctrl), or one at a time.
     void SetMultipleSelection(bool on);
     // Where the last row menu asked for opens, in screen coordinates.
     QPoint RowMenuPosition() const { return m_menuPos; }
     // Selects these rows alone; the first becomes the current one.
     void SelectItems(const std::vector<int>& rows);
+    // Every row, when several may be selected.
+    void SelectAll();
+    // The row the keyboard is on, selected or not; -1 for none.
+    int GetFocusedItem() const { return m_nCurrent; }
+
+    // Where a cell is drawn, in the viewport's coordinates (empty for a cell
+    // that is not there), and the row drawn at a height there, -1 for none.
+    QRect GetCellRect(int row, int column) const;
+    int RowAtY(int y) const;
+    // Scrolls so that the row is in sight, and the column when one is named.
+    void EnsureVisible(int row, int column = -1);
+    // Every row is as high as a line of text with its icon.
+    int RowHeight() const { return m_nRowHeight; }
 
     // The pixel width of a text in the view's font.
     int GetStringWidth(const QString& text) const;
@@ -135,6 +164,11 @@ public:
     void SetSortableColumns(bool on);
     void SetSortIndicator(int column, bool ascending);
 
+    // A cell's place among what a screen reader finds in the list: the
+    // headings first, then the rows' cells, row by row; a heading's row is
+    // -1.
+    int AccessibleIndex(int row, int column) const { return (row + 1) * GetColumnCount() + column; }
+
 signals:
     void ItemClicked();
     void ItemDoubleClicked();
@@ -151,17 +185,55 @@ protected:
     // A cell shows its own tooltip, or when its text is cut ("…") the
     // whole text.
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FitRowHeight();
+    // Shows this many of the source's rows, none selected.
+    void Reset(int rows);
+    // The header's place over the rows and the scroll bars' ranges.
+    void UpdateGeometries();
+    int FirstRowInSight() const;
+    int RowsInSight() const;
+    int ColumnAtX(int x) const;
+    // A cell as the style draws and measures it.
+    QStyleOptionViewItem CellOption(int row, int column) const;
+    // Moves the keyboard to row and selects as a click or a key with these
+    // modifiers does.
+    void MoveTo(int row, Qt::KeyboardModifiers modifiers, bool extend);
+    // Selects from the anchor to row, beside what was selected when keep.
+    void SelectFromAnchor(int row, bool keep);
+    // Makes a change to the selection and paints the rows it changed.
+    void ChangeSelection(const std::function<void()>& change);
+    void SetCurrent(int row);
+    void UpdateRow(int row);
+    // Tells a screen reader which cell the keyboard is on.
+    void TellFocus();
     // The advances kept are of the font they were measured in.
     void ForgetAdvancesOfOtherFont() const;
 
-    CListModel* m_pModel;
+    CListColumns* m_pColumns;
+    CListHeader* m_pHeader;
+    const CListRows* m_pRows = nullptr;
+    const CImageList* m_pImages = nullptr;
+    int m_nRows = 0; // fixed at the last DeleteAllItems or ShowAllItems
+    std::vector<bool> m_selected;
+    int m_nCurrent = -1;
+    int m_nAnchor = -1;
+    bool m_bMultiple = false;
+    bool m_bFullRow = false;
+    int m_nRowHeight = 20;
     QPoint m_menuPos;
     // While the program sets a width: the resize is not the user's.
     bool m_bSettingWidth = false;

@@ -77,7 +77,7 @@ TEST_F(RulesWindow, TheRowMenuMakesASendersRuleThatMarksItsMessagesAndKeepWins)
     EXPECT_EQ(LoadRules()[0].contains, "ann@example.org");
     EXPECT_TRUE(m_pDlg->Log().contains("Rules marked 2 messages"));
     // The row says which rule marked it.
-    EXPECT_EQ(m_pDlg->ListView()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+    EXPECT_EQ(m_pDlg->ListView()->GetItemToolTip(0, 0),
               "Marked for deletion by the rule From contains \"ann@example.org\": Delete");
 
     Click(IDC_RESET);

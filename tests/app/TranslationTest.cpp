@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTableView>
 #include <QTest>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -112,9 +111,9 @@ std::multimap<QString, QString> ShownTexts(QWidget& window)
         if (auto* tabs = qobject_cast<QTabBar*>(widget))
             for (int i = 0; i < tabs->count(); ++i)
                 add(tabs->tabText(i), widget, "tab");
-        if (auto* table = qobject_cast<QTableView*>(widget))
-            for (int i = 0; i < table->model()->columnCount(); ++i)
-                add(table->model()->headerData(i, Qt::Horizontal).toString(), widget, "heading");
+        if (auto* list = qobject_cast<CListCtrl*>(widget))
+            for (int i = 0; i < list->GetColumnCount(); ++i)
+                add(list->GetColumnHeading(i), widget, "heading");
     }
     return texts;
 }
@@ -267,8 +266,7 @@ TEST_F(German, ASessionShowsLocalNumbersTimesAndCounts)
     EXPECT_EQ(list->GetItemText(0, CMessageRows::kSize), "946 Byte");
     EXPECT_EQ(list->GetItemText(1, CMessageRows::kSize), "1.023 KB");
     EXPECT_EQ(list->GetItemText(0, CMessageRows::kSent), "01.01.24 11:26");
-    EXPECT_EQ(list->model()->index(0, CMessageRows::kSent).data(Qt::ToolTipRole).toString(),
-              "Mon, 1 Jan 2024 10:26:27 -0000");
+    EXPECT_EQ(list->GetItemToolTip(0, CMessageRows::kSent), "Mon, 1 Jan 2024 10:26:27 -0000");
     // A date no one can read stands as it was written.
     EXPECT_EQ(list->GetItemText(1, CMessageRows::kSent), "yesterday");
     for (int column : {CMessageRows::kSize, CMessageRows::kSent})

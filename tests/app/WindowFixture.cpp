@@ -126,10 +126,10 @@ QPoint WindowTest::RowPoint(int row) const
 {
     CListCtrl* list = m_pDlg->ListView();
     if (row >= 0)
-        return list->visualRect(list->model()->index(row, 0)).center();
+        return list->GetCellRect(row, 0).center();
     // Below the last row.
     const int count = list->GetItemCount();
-    const QRect last = count ? list->visualRect(list->model()->index(count - 1, 0)) : QRect();
+    const QRect last = count ? list->GetCellRect(count - 1, 0) : QRect();
     return QPoint(20, last.bottom() + 3 * std::max(last.height(), 10));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ListCtrl.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -7,7 +9,9 @@
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -42,11 +46,36 @@ public:
 
 QString TooltipOver(CListCtrl& list, int column)
 {
-    const QRect cell = list.visualRect(list.model()->index(0, column));
+    const QRect cell = list.GetCellRect(0, column);
     QHelpEvent event(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(list.viewport(), &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
+// Rows "r0 c0", "r0 c1"... as many as asked for.
+class CNumberedRows : public CListRows
+{
+public:
+    explicit CNumberedRows(int count) : m_nCount(count) {}
+    int RowCount() const override { return m_nCount; }
+    QString Text(int row, int column) const override
+    {
+        return QString("r%1 c%2").arg(row).arg(column);
+    }
+    int Image(int) const override { return -1; }
+    quintptr Data(int row) const override { return quintptr(row) + 1; }
+    QString Description(int row) const override { return row == 2 ? "second" : QString(); }
+
+    int m_nCount;
+};
+
+std::string Selected(const CListCtrl& list)
+{
+    std::string rows;
+    for (const int row : list.GetSelectedItems())
+        rows += (rows.empty() ? "" : " ") + std::to_string(row);
+    return rows;
+}
+
 // Shows rows in a list of 400 x 200 with these columns (heading, width).
 void ShowList(CListCtrl& list, const CListRows& rows,
               std::initializer_list<std::pair<const char*, int>> columns)
@@ -102,7 +131,6 @@ TEST(ListCtrl, ACutCellShowsItsWholeTextAsATooltip)
     CTwoCells rows;
     CListCtrl list;
     ShowList(list, rows, {{"Subject", 60}, {"Size", 200}});
-    EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
     EXPECT_EQ(TooltipOver(list, 1), "");
     EXPECT_EQ(TooltipOver(list, 0), "A subject far too long for its column");
 }
@@ -125,4 +153,145 @@ TEST(ListCtrl, ALongTooltipWrapsAtAReadableWidth)
     EXPECT_GE(tip->height(), metrics.lineSpacing() * 5) << tip->height();
     EXPECT_TRUE(QToolTip::text().contains("spf=fail smtp.mailfrom=host39.example.org"));
     QToolTip::hideText();
+}
+
+// The keys move the keyboard's row and select as in any list: the first
+// key selects the row the keyboard came to, Shift extends from where the
+// selection began, Ctrl moves without selecting and Space then toggles.
+TEST(ListCtrl, TheKeysMoveAndSelectAsInAList)
+{
+    CNumberedRows rows(100);
+    CListCtrl list;
+    list.SetMultipleSelection(true);
+    ShowList(list, rows, {{"One", 100}, {"Two", 100}});
+    list.setFocus();
+    QApplication::setActiveWindow(&list);
+    const int page = list.viewport()->height() / list.RowHeight() - 1;
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string selected;
+        int current;
+    } steps[] = {
+        {Qt::Key_Down, {}, "0", 0},
+        {Qt::Key_Down, {}, "1", 1},
+        {Qt::Key_Down, Qt::ShiftModifier, "1 2", 2},
+        {Qt::Key_Down, Qt::ShiftModifier, "1 2 3", 3},
+        {Qt::Key_Up, Qt::ShiftModifier, "1 2", 2},
+        {Qt::Key_Down, Qt::ControlModifier, "1 2", 3},
+        {Qt::Key_Down, Qt::ControlModifier, "1 2", 4},
+        {Qt::Key_Space, Qt::ControlModifier, "1 2 4", 4},
+        {Qt::Key_End, {}, "99", 99},
+        {Qt::Key_Down, {}, "99", 99},
+        {Qt::Key_Home, {}, "0", 0},
+        {Qt::Key_Up, {}, "0", 0},
+        {Qt::Key_PageDown, {}, std::to_string(page), page},
+        {Qt::Key_A, Qt::ControlModifier, "", page}, // every row, counted below
+    };
+    for (const auto& s : steps)
+    {
+        QTest::keyClick(&list, s.key, s.modifiers);
+        if (!s.selected.empty())
+        {
+            EXPECT_EQ(Selected(list), s.selected) << QTest::toString(s.key);
+        }
+        EXPECT_EQ(list.GetFocusedItem(), s.current) << QTest::toString(s.key);
+        // The keyboard's row is always in sight.
+        const QRect row = list.GetCellRect(s.current, 0);
+        EXPECT_TRUE(list.viewport()->rect().contains(row)) << QTest::toString(s.key);
+    }
+    EXPECT_EQ(list.GetSelectedItems().size(), 100u);
+    EXPECT_EQ(list.GetCurrentItem(), page);
+
+    // One at a time: Shift and Ctrl select the row they come to alone.
+    list.SetMultipleSelection(false);
+    list.SelectItems({5});
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Selected(list), "7");
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Selected(list), "7");
+}
+
+// A click selects its row alone, Ctrl+click adds or takes away, a drag
+// selects from where it began to the row under the pointer, a click below
+// the rows selects nothing; refilled rows have nothing selected.
+TEST(ListCtrl, ClicksAndDragsSelectRows)
+{
+    CNumberedRows rows(30);
+    CListCtrl list;
+    list.SetMultipleSelection(true);
+    ShowList(list, rows, {{"One", 100}});
+    QWidget* area = list.viewport();
+    const auto at = [&list](int row) { return list.GetCellRect(row, 0).center(); };
+    QTest::mouseClick(area, Qt::LeftButton, {}, at(3));
+    EXPECT_EQ(Selected(list), "3");
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, at(5));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, at(3));
+    EXPECT_EQ(Selected(list), "5");
+    QTest::mousePress(area, Qt::LeftButton, {}, at(1));
+    QMouseEvent move(QEvent::MouseMove, at(4), area->mapToGlobal(at(4)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at(4));
+    EXPECT_EQ(Selected(list), "1 2 3 4");
+    EXPECT_EQ(list.GetCurrentItem(), 4);
+    EXPECT_EQ(list.GetItemData(4), 5u);
+
+    rows.m_nCount = 3;
+    list.ShowAllItems();
+    EXPECT_EQ(Selected(list), "");
+    QTest::mouseClick(area, Qt::LeftButton, {}, at(1));
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, list.GetCellRect(2, 0).bottom() + 30));
+    EXPECT_EQ(Selected(list), "");
+    EXPECT_EQ(list.GetItemText(3, 0), "") << "past the rows shown";
+}
+
+// A screen reader finds a table: the headings, then the rows' cells with
+// their texts and what a row says beyond them, and which rows are
+// selected; cells it holds from before a refill are not read as others.
+TEST(ListCtrl, AScreenReaderFindsATableOfCellsUnderItsHeadings)
+{
+    CNumberedRows rows(50);
+    CListCtrl list;
+    list.SetMultipleSelection(true);
+    ShowList(list, rows, {{"One", 100}, {"Two", 100}});
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = view->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 50);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(view->childCount(), 51 * 2);
+    EXPECT_EQ(view->child(1)->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(view->child(1)->text(QAccessible::Name), "Two");
+
+    QAccessibleInterface* cell = table->cellAt(2, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), "r2 c1");
+    EXPECT_EQ(cell->text(QAccessible::Description), "second");
+    EXPECT_EQ(view->indexOfChild(cell), 3 * 2 + 1);
+    EXPECT_EQ(view->child(3 * 2 + 1), cell);
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->rowIndex(), 2);
+    EXPECT_EQ(place->columnHeaderCells().value(0)->text(QAccessible::Name), "Two");
+    const QRect shown = cell->rect();
+    EXPECT_EQ(view->childAt(shown.center().x(), shown.center().y()), cell);
+
+    list.SelectItems({2, 7});
+    EXPECT_TRUE(cell->state().selected);
+    EXPECT_EQ(table->selectedRows(), (QList<int>{2, 7}));
+    EXPECT_TRUE(table->unselectRow(2));
+    EXPECT_EQ(Selected(list), "7");
+
+    rows.m_nCount = 1;
+    list.ShowAllItems();
+    QAccessibleTableModelChangeEvent reset(&list, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&reset);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->cellAt(2, 1), nullptr);
+    EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), "r0 c1");
 }
