@@ -54,12 +54,14 @@ TEST(LogBox, GrowingTextShowsAsTheWholeTextWould)
 
 TEST(LineStarts, HoldNearAndFarStartsThroughPushesAndPops)
 {
-    // Short lines, lines of 64 KB and more, starts past 4 GB, across the
-    // blocks of 64 lines; then taken back and pushed again.
+    // Short lines, lines about and past the longest kept in a byte, lines
+    // of 64 KB and more, starts past 4 GB, across the blocks of lines; then
+    // taken back and pushed again.
     std::vector<qsizetype> offsets{0};
+    const qsizetype steps[] = {15, 254, 15, 255, 256, 0, 70000, 15, 1};
     for (int i = 1; i < 300; ++i)
     {
-        const qsizetype step = i % 7 == 0 ? 70000 : i % 50 == 0 ? qsizetype(3) << 31 : 15;
+        const qsizetype step = i % 50 == 0 ? qsizetype(3) << 31 : steps[i % std::size(steps)];
         offsets.push_back(offsets.back() + step);
     }
     CLineStarts starts;
@@ -76,7 +78,7 @@ TEST(LineStarts, HoldNearAndFarStartsThroughPushesAndPops)
     EXPECT_EQ(starts.back(), offsets.back());
     for (int i = 0; i < 80; ++i)
     {
-        offsets.push_back(offsets.back() + (i % 3 == 0 ? 100000 : 9));
+        offsets.push_back(offsets.back() + (i % 3 == 0 ? 100000 : i % 3 == 1 ? 300 : 9));
         starts.push_back(offsets.back());
     }
     ASSERT_EQ(starts.size(), offsets.size());
