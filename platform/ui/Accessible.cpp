@@ -294,6 +294,15 @@ public:
         return row >= 0 ? Cell(row, column) : nullptr;
     }
 
+    // The cell the keyboard is on, while the list has the focus.
+    QAccessibleInterface* focusChild() const override
+    {
+        const CListCtrl* list = List();
+        if (!list->hasFocus() || list->GetFocusedItem() < 0 || Columns() == 0)
+            return nullptr;
+        return Cell(list->GetFocusedItem(), 0);
+    }
+
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override

@@ -283,6 +283,10 @@ TEST(ListCtrl, AScreenReaderFindsATableOfCellsUnderItsHeadings)
 
     list.SelectItems({2, 7});
     EXPECT_TRUE(cell->state().selected);
+    list.setFocus();
+    QApplication::setActiveWindow(&list);
+    ASSERT_NE(view->focusChild(), nullptr);
+    EXPECT_EQ(view->focusChild()->text(QAccessible::Name), "r2 c0");
     EXPECT_EQ(table->selectedRows(), (QList<int>{2, 7}));
     EXPECT_TRUE(table->unselectRow(2));
     EXPECT_EQ(Selected(list), "7");
