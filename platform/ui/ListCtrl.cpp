@@ -142,6 +142,13 @@ CListCtrl::CListCtrl(QWidget* parent)
     FitRowHeight();
 }
 
+CListCtrl::~CListCtrl()
+{
+    // The header goes with the other children after this object: what it
+    // says on its way out is not for this view.
+    disconnect(m_pHeader, nullptr, this, nullptr);
+}
+
 QHeaderView* CListCtrl::header() const
 {
     return m_pHeader;

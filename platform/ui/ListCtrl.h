@@ -61,6 +61,7 @@ class CListCtrl : public QAbstractScrollArea
 
 public:
     explicit CListCtrl(QWidget* parent = nullptr);
+    ~CListCtrl() override;
 
     int InsertColumn(int position, const QString& heading, int width);
     // A heading that is a picture from the image list, with its name as its
