@@ -14,10 +14,13 @@ struct FieldName
     CRule::Field field;
     const char* name;
 };
+// The names stored, which a rule's description shows in the user's words.
 constexpr std::array kFieldNames = {
-    FieldName{CRule::Field::From, "From"},       FieldName{CRule::Field::To, "To"},
-    FieldName{CRule::Field::Subject, "Subject"}, FieldName{CRule::Field::Size, "Size"},
-    FieldName{CRule::Field::Junk, "Junk"},
+    FieldName{CRule::Field::From, QT_TRANSLATE_NOOP("CRule", "From")},
+    FieldName{CRule::Field::To, QT_TRANSLATE_NOOP("CRule", "To")},
+    FieldName{CRule::Field::Subject, QT_TRANSLATE_NOOP("CRule", "Subject")},
+    FieldName{CRule::Field::Size, QT_TRANSLATE_NOOP("CRule", "Size")},
+    FieldName{CRule::Field::Junk, QT_TRANSLATE_NOOP("CRule", "Junk")},
 };
 
 bool JunkMatches(const QString& word, const QByteArray& mark)
@@ -81,9 +84,10 @@ QString CRule::Describe() const
     const QString what =
         field == Field::Size ? QCoreApplication::translate("CRule", "Size above %1 bytes")
                                    .arg(QLocale().toString(qlonglong(above)))
-        : field == Field::Junk ? QCoreApplication::translate("CRule", "Junk is %1").arg(contains)
-                               : QCoreApplication::translate("CRule", "%1 contains \"%2\"")
-                                     .arg(QString::fromLatin1(RuleFieldName(field)), contains);
+        : field == Field::Junk
+            ? QCoreApplication::translate("CRule", "Junk is %1").arg(contains)
+            : QCoreApplication::translate("CRule", "%1 contains \"%2\"")
+                  .arg(QCoreApplication::translate("CRule", RuleFieldName(field)), contains);
     const QString act = action == Action::Keep ? QCoreApplication::translate("CRule", "Keep")
                                                : QCoreApplication::translate("CRule", "Delete");
     return account.isEmpty() ? QString("%1: %2").arg(what, act)

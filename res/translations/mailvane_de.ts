@@ -514,6 +514,26 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
 <context>
     <name>CRule</name>
     <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>An</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Junk</source>
+        <translation>Junk</translation>
+    </message>
+    <message>
         <source>Size above %1 bytes</source>
         <translation>Größe über %1 Byte</translation>
     </message>

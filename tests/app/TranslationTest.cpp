@@ -5,6 +5,7 @@
 #include "app/RulesDlg.h"
 #include "help/AboutDlg.h"
 #include "inbox/MailCheck.h"
+#include "mailbox/Rules.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakePop3Server.h"
@@ -283,6 +284,18 @@ TEST_F(German, ASessionShowsLocalNumbersTimesAndCounts)
     Click(IDC_DISCONNECT);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, "2 Nachrichten werden gelöscht. Sind Sie sicher?");
+}
+
+// A rule reads as the Rules window's fields name it, in the user's words.
+TEST_F(German, ARuleIsDescribedInItsFieldsWords)
+{
+    CRule rule;
+    rule.field = CRule::Field::From;
+    rule.contains = "lottery";
+    EXPECT_EQ(rule.Describe().toStdString(), "Von enthält „lottery“: Löschen");
+    rule.field = CRule::Field::Subject;
+    rule.action = CRule::Action::Keep;
+    EXPECT_EQ(rule.Describe().toStdString(), "Betreff enthält „lottery“: Behalten");
 }
 
 // The window reads the line of a check run as another process, which
