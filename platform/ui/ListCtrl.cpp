@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -700,10 +701,35 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
                                                  : QAbstractSlider::SliderSingleStepAdd);
         return;
     default:
+        if (!ctrl && !(modifiers & Qt::AltModifier) && Search(event->text()))
+            return;
         // Enter, Delete, F5 and the like are the window's.
         event->ignore();
         return;
     }
+}
+
+bool CListCtrl::Search(const QString& typed)
+{
+    if (typed.isEmpty() || !typed.front().isPrint() || m_nRows == 0 || GetColumnCount() == 0)
+        return false;
+    // Keys typed in quick succession make one word; a pause starts anew.
+    if (!m_searchClock.isValid() || m_searchClock.elapsed() > QApplication::keyboardInputInterval())
+        m_search.clear();
+    m_searchClock.start();
+    m_search += typed;
+    // A new word looks past the keyboard's row, a longer one from it.
+    const int start = std::max(m_nCurrent, 0) + (m_search.size() == typed.size() ? 1 : 0);
+    for (int i = 0; i < m_nRows; ++i)
+    {
+        const int row = (start + i) % m_nRows;
+        if (GetItemText(row, 0).startsWith(m_search, Qt::CaseInsensitive))
+        {
+            MoveTo(row, {}, false);
+            break;
+        }
+    }
+    return true;
 }
 
 void CListCtrl::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QStyleOptionViewItem>
@@ -219,6 +220,9 @@ private:
     void ChangeSelection(const std::function<void()>& change);
     void SetCurrent(int row);
     void UpdateRow(int row);
+    // Typed text goes to the next row whose first column begins with it;
+    // false for a key that types nothing.
+    bool Search(const QString& typed);
     // Tells a screen reader which cell the keyboard is on.
     void TellFocus();
     // The advances kept are of the font they were measured in.
@@ -236,6 +240,8 @@ private:
     bool m_bFullRow = false;
     int m_nRowHeight = 20;
     QPoint m_menuPos;
+    QString m_search; // typed so far, and when last
+    QElapsedTimer m_searchClock;
     // While the program sets a width: the resize is not the user's.
     bool m_bSettingWidth = false;
     mutable QFont m_advanceFont;

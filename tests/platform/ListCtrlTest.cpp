@@ -204,6 +204,22 @@ TEST(ListCtrl, TheKeysMoveAndSelectAsInAList)
     EXPECT_EQ(list.GetSelectedItems().size(), 100u);
     EXPECT_EQ(list.GetCurrentItem(), page);
 
+    // Typing goes to the next row whose first column begins with what was
+    // typed; a key that types nothing is the window's.
+    // Keys a minute apart still make one word: a busy machine cannot part them.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
+    QTest::keyClicks(&list, "R4");
+    EXPECT_EQ(Selected(list), "40") << "the first after the keyboard's row";
+    QTest::keyClicks(&list, "2");
+    EXPECT_EQ(Selected(list), "42");
+    QTest::keyClicks(&list, "x");
+    EXPECT_EQ(Selected(list), "42") << "no row begins with r42x";
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(&list, &f5);
+    EXPECT_FALSE(f5.isAccepted());
+    QApplication::setKeyboardInputInterval(interval);
+
     // One at a time: Shift and Ctrl select the row they come to alone.
     list.SetMultipleSelection(false);
     list.SelectItems({5});
