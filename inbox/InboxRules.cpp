@@ -30,9 +30,8 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     {
         if (record.m_bDeleted)
             return;
-        const CMessageHeaders* headers =
-            m_messages.HasHeaders(record) ? &m_messages.Headers(record) : nullptr;
-        if (const int rule = RuleToDelete(m_rules, record, headers, account); rule >= 0)
+        if (const int rule = RuleToDelete(m_rules, record, m_messages.FindHeaders(record), account);
+            rule >= 0)
         {
             records.push_back(&record);
             marking.push_back(rule);

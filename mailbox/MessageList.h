@@ -50,10 +50,16 @@ public:
     // (HeaderEditCount).
     const CMessageHeaders& Headers(const CMessageInfo& record) const
     {
-        const CMessageHeaders* headers = Find(record);
+        const CMessageHeaders* headers = FindHeaders(record);
         return headers ? *headers : NoHeaders();
     }
-    bool HasHeaders(const CMessageInfo& record) const { return Find(record) != nullptr; }
+    bool HasHeaders(const CMessageInfo& record) const { return FindHeaders(record) != nullptr; }
+    // The record's values, none while none were set.
+    const CMessageHeaders* FindHeaders(const CMessageInfo& record) const
+    {
+        const size_t index = IndexOf(record);
+        return index < m_headers.size() ? m_headers[index].get() : nullptr;
+    }
     CMessageHeaders& EditHeaders(const CMessageInfo& record);
     // The record's values from a "top n 1" exchange (::ParseHeaders); a
     // record without values gets them only when the block names one.
@@ -69,11 +75,6 @@ private:
     {
         Q_ASSERT(&record >= m_records.data() && &record < m_records.data() + m_records.size());
         return size_t(&record - m_records.data());
-    }
-    const CMessageHeaders* Find(const CMessageInfo& record) const
-    {
-        const size_t index = IndexOf(record);
-        return index < m_headers.size() ? m_headers[index].get() : nullptr;
     }
     static const CMessageHeaders& NoHeaders();
     void DropHeadersFrom(size_t index);
