@@ -138,7 +138,7 @@ CListCtrl::CListCtrl(QWidget* parent)
                     emit ColumnResized(column);
             });
     connect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this, &CListCtrl::ColumnFitAsked);
-    connect(m_pHeader, &QHeaderView::geometriesChanged, this, [this] { UpdateGeometries(); });
+    connect(m_pHeader, &QHeaderView::geometriesChanged, this, &CListCtrl::UpdateGeometries);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_pHeader, &QHeaderView::setOffset);
     FitRowHeight();
 }
@@ -267,9 +267,9 @@ QStyleOptionViewItem CListCtrl::CellOption(int row, int column) const
     option.features = QStyleOptionViewItem::HasDisplay;
     option.rect = GetCellRect(row, column);
     option.text = GetItemText(row, column);
-    const int image = !m_pRows || row >= m_pRows->RowCount() ? -1
-                      : column == 0                          ? m_pRows->Image(row)
-                                                             : m_pRows->CellImage(row, column);
+    const int image = !HasRow(row)  ? -1
+                      : column == 0 ? m_pRows->Image(row)
+                                    : m_pRows->CellImage(row, column);
     if (image >= 0 && m_pImages)
     {
         option.icon = m_pImages->Get(image);
@@ -466,44 +466,43 @@ void CListCtrl::RepaintImages()
 
 void CListCtrl::ClearSelection()
 {
-    ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), false); });
+    SelectNone();
     m_nAnchor = -1;
     SetCurrent(-1);
 }
 
-QString CListCtrl::GetItemText(int row, int subItem) const
+bool CListCtrl::HasRow(int row) const
 {
     // The source may have lost rows since the count was fixed (the records
     // are emptied before a new listing arrives): those show nothing until
     // the next ShowAllItems.
-    if (row < 0 || row >= m_nRows || !m_pRows || row >= m_pRows->RowCount() || subItem < 0 ||
-        subItem >= GetColumnCount())
-        return {};
-    return m_pRows->Text(row, subItem);
+    return row >= 0 && row < m_nRows && m_pRows && row < m_pRows->RowCount();
+}
+
+QString CListCtrl::GetItemText(int row, int subItem) const
+{
+    return HasRow(row) && subItem >= 0 && subItem < GetColumnCount() ? m_pRows->Text(row, subItem)
+                                                                     : QString();
 }
 
 QString CListCtrl::GetItemToolTip(int row, int subItem) const
 {
-    if (row < 0 || row >= m_nRows || !m_pRows || row >= m_pRows->RowCount())
-        return {};
-    return m_pRows->ToolTip(row, subItem);
+    return HasRow(row) ? m_pRows->ToolTip(row, subItem) : QString();
 }
 
 QString CListCtrl::GetItemDescription(int row) const
 {
-    if (row < 0 || row >= m_nRows || !m_pRows || row >= m_pRows->RowCount())
-        return {};
-    return m_pRows->Description(row);
+    return HasRow(row) ? m_pRows->Description(row) : QString();
 }
 
 int CListCtrl::GetItemImage(int row) const
 {
-    return row >= 0 && row < GetItemCount() && row < m_pRows->RowCount() ? m_pRows->Image(row) : -1;
+    return HasRow(row) ? m_pRows->Image(row) : -1;
 }
 
 quintptr CListCtrl::GetItemData(int row) const
 {
-    return row >= 0 && row < GetItemCount() && row < m_pRows->RowCount() ? m_pRows->Data(row) : 0;
+    return HasRow(row) ? m_pRows->Data(row) : 0;
 }
 
 int CListCtrl::GetSelectedItem() const
@@ -556,6 +555,18 @@ void CListCtrl::SelectAll()
 {
     if (m_bMultiple)
         ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), true); });
+}
+
+void CListCtrl::SelectNone()
+{
+    ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), false); });
+}
+
+void CListCtrl::Toggle(int row)
+{
+    m_selected[size_t(row)] = !m_selected[size_t(row)];
+    m_nAnchor = row;
+    UpdateRow(row);
 }
 
 void CListCtrl::SelectFromAnchor(int row, bool keep)
@@ -659,7 +670,7 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
     const bool ctrl = modifiers & Qt::ControlModifier;
     const int current = m_nCurrent;
     // A first key on a row not selected, with nothing selected, selects it.
-    const int step = current >= 0 && GetSelectedItem() >= 0 ? 1 : 0;
+    const int step = current >= 0 && (IsItemSelected(current) || GetSelectedItem() >= 0) ? 1 : 0;
     const int page = std::max(1, RowsInSight() - 1);
     const std::pair<int, int> moves[] = {{Qt::Key_Up, -step},      {Qt::Key_Down, step},
                                          {Qt::Key_PageUp, -page},  {Qt::Key_PageDown, page},
@@ -678,11 +689,7 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
         if (current < 0)
             break;
         if (m_bMultiple && ctrl)
-        {
-            m_selected[size_t(current)] = !m_selected[size_t(current)];
-            m_nAnchor = current;
-            UpdateRow(current);
-        }
+            Toggle(current);
         else
             MoveTo(current, {}, false);
         return;
@@ -745,14 +752,12 @@ void CListCtrl::mousePressEvent(QMouseEvent* event)
     {
         // Below the rows: nothing selected, unless a key adds to it.
         if (!shift && !ctrl)
-            ChangeSelection([this] { std::fill(m_selected.begin(), m_selected.end(), false); });
+            SelectNone();
         return;
     }
     if (m_bMultiple && ctrl && !shift)
     {
-        m_selected[size_t(row)] = !m_selected[size_t(row)];
-        m_nAnchor = row;
-        UpdateRow(row);
+        Toggle(row);
         SetCurrent(row);
         return;
     }

@@ -214,6 +214,11 @@ private:
     // Moves the keyboard to row and selects as a click or a key with these
     // modifiers does.
     void MoveTo(int row, Qt::KeyboardModifiers modifiers, bool extend);
+    // Whether the source still has a row that is shown.
+    bool HasRow(int row) const;
+    void SelectNone();
+    // Selects the row or takes it away, and makes it the anchor.
+    void Toggle(int row);
     // Selects from the anchor to row, beside what was selected when keep.
     void SelectFromAnchor(int row, bool keep);
     // Makes a change to the selection and paints the rows it changed.
