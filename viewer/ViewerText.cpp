@@ -4,6 +4,7 @@
 #include "mailbox/MessageInfo.h"
 #include "mailbox/MessagePreview.h"
 #include "platform/ui/HtmlBounds.h"
+#include "platform/ui/RefusingDocument.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -52,9 +53,8 @@ constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
 QString TextOfHtml(const QString& html)
 {
     bool shortened = false;
-    QTextDocument document;
-    // Nothing the HTML names is loaded: a document without a base loads
-    // nothing remote, and only text is kept.
+    // Nothing the HTML names is loaded, local or remote: only text is kept.
+    CRefusingDocument document;
     document.setHtml(BoundHtml(html, shortened));
     return document.toPlainText();
 }

@@ -350,8 +350,12 @@ bool CListCtrl::viewportEvent(QEvent* event)
         option.text.isEmpty()
             ? 0
             : style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    // A cell's text comes from a message or a server: the toolkit must not
+    // guess it to be rich text, which would load what its markup names.
     if (needed > cell.width())
-        QToolTip::showText(help->globalPos(), option.text, viewport(), cell);
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(option.text, Qt::WhiteSpaceNoWrap), viewport(),
+                           cell);
     else
         QToolTip::hideText();
     return true;

@@ -57,6 +57,9 @@ int MessageBox(QWidget* parent, const QString& text, MbIcon icon, MbButtons butt
     if (Answerer())
         return Answerer()({text, caption, icon, buttons});
     QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), parent);
+    // Questions quote what servers say (a certificate's names, an answer):
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == MbButtons::YesNoDefaultNo)
         box.setDefaultButton(QMessageBox::No);
     const int pressed = [&]

@@ -1,42 +1,11 @@
 #include "platform/ui/Web.h"
 
 #include "platform/ui/HtmlBounds.h"
+#include "platform/ui/RefusingDocument.h"
 
 #include <QFile>
-#include <QImage>
 #include <QStringDecoder>
 #include <QTextDocument>
-
-namespace
-{
-// Every resource a document names is asked of its document. The document
-// that Qt gives a browser falls back to reading local files itself when the
-// browser has nothing, so the browser gets one of its own that refuses all.
-// A refused picture still gets an image: with none, the toolkit's image
-// handler would try the name as a file of its own accord.
-class CRefusingDocument : public QTextDocument
-{
-public:
-    using QTextDocument::QTextDocument;
-    QList<QUrl> m_refused;
-
-    QVariant loadResource(int type, const QUrl& name) override
-    {
-        m_refused.append(name);
-        if (type == QTextDocument::ImageResource)
-            return NoPicture();
-        return {};
-    }
-
-private:
-    static QImage NoPicture()
-    {
-        QImage none(1, 1, QImage::Format_ARGB32);
-        none.fill(Qt::transparent);
-        return none;
-    }
-};
-} // namespace
 
 CWeb::CWeb(QWidget* parent) : QTextBrowser(parent)
 {

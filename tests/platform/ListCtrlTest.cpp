@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -22,11 +23,13 @@ namespace
 class CTwoCells : public CListRows
 {
 public:
-    int RowCount() const override { return 1; }
-    QString Text(int, int column) const override
+    explicit CTwoCells(QString first = "A subject far too long for its column")
+        : m_strFirst(std::move(first))
     {
-        return column == 0 ? "A subject far too long for its column" : "short";
     }
+    int RowCount() const override { return 1; }
+    QString Text(int, int column) const override { return column == 0 ? m_strFirst : "short"; }
+    QString m_strFirst;
     int Image(int) const override { return 0; }
     quintptr Data(int) const override { return 0; }
 };
@@ -50,6 +53,18 @@ QString TooltipOver(CListCtrl& list, int column)
     QHelpEvent event(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(list.viewport(), &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// What a person reads in the tooltip: its text as the tooltip renders it,
+// rich or plain as the toolkit would take it.
+QString TooltipReadOver(CListCtrl& list, int column)
+{
+    const QString tip = TooltipOver(list, column);
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText();
 }
 // Rows "r0 c0", "r0 c1"... as many as asked for.
 class CNumberedRows : public CListRows
@@ -132,7 +147,12 @@ TEST(ListCtrl, ACutCellShowsItsWholeTextAsATooltip)
     CListCtrl list;
     ShowList(list, rows, {{"Subject", 60}, {"Size", 200}});
     EXPECT_EQ(TooltipOver(list, 1), "");
-    EXPECT_EQ(TooltipOver(list, 0), "A subject far too long for its column");
+    EXPECT_EQ(TooltipReadOver(list, 0), "A subject far too long for its column");
+    // A subject is text, whatever markup it holds: nothing it names is
+    // loaded, and it reads as it was sent.
+    CTwoCells hostile("<b>Bold</b> <img src=\"/dev/null\"> a subject far too long");
+    ShowList(list, hostile, {});
+    EXPECT_EQ(TooltipReadOver(list, 0), hostile.m_strFirst);
 }
 
 // A long tooltip of a row's own breaks into lines of a readable width; its

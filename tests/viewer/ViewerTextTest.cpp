@@ -1,6 +1,12 @@
 #include "viewer/ViewerText.h"
 
+#include "mailbox/MessagePreview.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 TEST(TrimTopText, DropsTheCommandAndStatusLinesWhenSomethingFollows)
 {
@@ -39,4 +45,55 @@ TEST(HtmlPiece, CutsFromTheStartTagThroughTheFirstEndTag)
     };
     for (const auto& c : cases)
         EXPECT_EQ(HtmlPiece(c.text), c.piece) << c.name;
+}
+
+namespace
+{
+// Tells whether anything opened a file between the watch's start and Opened.
+class COpenWatch
+{
+public:
+    explicit COpenWatch(const QString& path)
+        : m_fd(inotify_init1(IN_NONBLOCK)),
+          m_watch(inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN))
+    {
+    }
+    ~COpenWatch() { close(m_fd); }
+    bool Watching() const { return m_fd >= 0 && m_watch >= 0; }
+    bool Opened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+};
+} // namespace
+
+// An HTML part is made text without loading anything it names: a style
+// sheet of the user's, a picture (and so no /dev/zero nor a pipe either).
+TEST(ReadableMessage, AnHtmlPartLoadsNothingItNames)
+{
+    QTemporaryDir dir;
+    const QString sheet = dir.path() + "/secret.css";
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("p { color: red }");
+    file.close();
+    const COpenWatch watch(sheet);
+    ASSERT_TRUE(watch.Watching());
+    const QString html = "<html><head><style>@import url(file://" + sheet +
+                         ");</style>"
+                         "</head><body>"
+                         "<img src=\"" +
+                         sheet + "\"><p>Hello there</p></body></html>";
+    CMessagePreview preview;
+    preview.text = html;
+    preview.textIsHtml = true;
+    preview.textComplete = true;
+    const QString page = ReadableMessage(preview);
+    EXPECT_TRUE(page.contains("Hello there")) << page.toStdString();
+    EXPECT_FALSE(watch.Opened());
 }
