@@ -216,6 +216,11 @@ namespace
 constexpr uint32_t kPreviewFirstLines = 200;
 // Each further ask is at most this many times the last.
 constexpr uint32_t kPreviewGrowth = 8;
+// The preview never asks for more than its budget: an answer of twice that
+// is not what was asked for, whatever LIST said of the message's size, and
+// ends the session as any answer past its limit does. The slack is for
+// the lines of an honest answer that cross the budget.
+constexpr qsizetype kPreviewAnswerLimit = 2 * CInbox::kPreviewBudget;
 } // namespace
 
 CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
@@ -228,7 +233,9 @@ CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
     CMessagePreview preview;
     while (m_pSession->IsOpen())
     {
-        if (!m_pSession->Exchange(Pop3::Top(number, lines)))
+        CPop3Command top = Pop3::Top(number, lines);
+        top.answerLimit = std::min(top.answerLimit, kPreviewAnswerLimit);
+        if (!m_pSession->Exchange(top))
         {
             if (m_pSession->IsOpen())
                 m_pSession->ClearTranscript();

@@ -267,3 +267,28 @@ TEST_F(Inbox, APreviewRaisesItsLinesUntilTheTextIsCompleteWithinItsBudget)
     }
     EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
 }
+
+// The preview's budget holds whatever LIST said: a message listed as 125
+// bytes whose answer runs on is read to about the budget, and the session
+// ends as for any answer past its limit.
+TEST_F(Inbox, APreviewStopsNearItsBudgetWhenTheListingLied)
+{
+    QByteArray flood = "+OK\r\nSubject: small, it said\r\n\r\n";
+    while (flood.size() < 8 * CInbox::kPreviewBudget)
+        flood += QByteArray(998, 'x') + "\r\n";
+    Server server(Server::Login() + Steps{Server::Expect("list"),
+                                          Server::Send("+OK\r\n1 125\r\n.\r\n"),
+                                          Server::Expect("top 1 131072"), Server::Send(flood)});
+    Account(server);
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    ASSERT_EQ(m_messages.GetCount(), 1);
+    bool shown = false;
+    m_pInbox->Top(*Records()[0], 5,
+                  [&](const QByteArray&, const CMessagePreview&) { shown = true; });
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(m_pInbox->IsConnected());
+    EXPECT_TRUE(m_host.m_strLog.contains("went past 512 KB"))
+        << m_host.m_strLog.right(400).toStdString();
+    EXPECT_LT(m_host.m_strLog.size(), 2 * CInbox::kPreviewBudget);
+}
