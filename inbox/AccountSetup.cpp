@@ -1,13 +1,12 @@
 #include "inbox/AccountSetup.h"
 
+#include "https/HttpsClient.h"
 #include "inbox/SrvLookup.h"
 #include "platform/net/Wait.h"
 
 #include <QCoreApplication>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslCertificate>
+#include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -40,10 +39,6 @@ constexpr Provider kProviders[] = {
     {"fastmail.com fastmail.fm", "pop.fastmail.com", ::Auth::Automatic},
 };
 
-// Past the transfer's own timeout, how long the wait goes on before it ends
-// the transfer itself.
-constexpr int kLastResortMs = 1000;
-
 // A host name is letters, digits, dots and hyphens: nothing else may
 // change what a lookup or a certificate check is about.
 bool IsHostName(const QByteArray& name)
@@ -72,23 +67,6 @@ int Strength(::Security security)
 
 // The trust store the POP3 connections use too: the system's, or the one
 // SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL reads them.
-QSslConfiguration TrustStore()
-{
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    const QString file = qEnvironmentVariable("SSL_CERT_FILE");
-    const QString dirs = qEnvironmentVariable("SSL_CERT_DIR");
-    if (file.isEmpty() && dirs.isEmpty())
-        return config;
-    QList<QSslCertificate> authorities;
-    if (!file.isEmpty())
-        authorities += QSslCertificate::fromPath(file);
-    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts))
-        authorities += QSslCertificate::fromPath(dir + "/*", QSsl::Pem,
-                                                 QSslCertificate::PatternSyntax::Wildcard);
-    config.setCaCertificates(authorities);
-    return config;
-}
-
 QByteArray FillUser(QByteArray pattern, const QByteArray& address)
 {
     const QByteArray local = address.left(address.lastIndexOf('@'));
@@ -262,8 +240,7 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
     CFoundSettings found = FindBuiltInSettings(address);
     if (found.found || AddressDomain(address).isEmpty())
         return found;
-    QNetworkAccessManager network;
-    const QSslConfiguration trust = TrustStore();
+    const QSslConfiguration trust = HttpsTrustStore();
     for (const QByteArray& source : sources)
     {
         const QByteArray url = AutoconfigUrl(source, address);
@@ -279,40 +256,22 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(3);
-        request.setTransferTimeout(budgetMs);
         request.setSslConfiguration(trust);
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        bool tooLarge = false;
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [&](qint64 received, qint64)
-                         {
-                             if (received > kMostAutoconfigBytes && !tooLarge)
-                             {
-                                 tooLarge = true;
-                                 reply->abort();
-                             }
-                         });
-        // The transfer's own timeout ends it first; this is the last resort.
-        const CWaiter::End end = CWaiter().Until([&] { return reply->isFinished(); },
-                                                 MonotonicMs() + budgetMs + kLastResortMs);
-        if (end == CWaiter::End::Cancelled)
+        const CHttpsAnswer reply = HttpsRequest(request, nullptr, kMostAutoconfigBytes, budgetMs);
+        if (reply.end == CHttpsAnswer::End::Cancelled)
         {
-            reply->abort();
             found.problems << QCoreApplication::translate("FindSettings", "%1: stopped by the user")
                                   .arg(QString::fromUtf8(url));
             return found;
         }
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
-                              reply->error() == QNetworkReply::TimeoutError;
-        if (end != CWaiter::End::Done || (timedOut && !tooLarge))
+        if (reply.end == CHttpsAnswer::End::TimedOut)
         {
-            reply->abort();
             found.problems << QCoreApplication::translate("FindSettings", "%1: no answer in %2 s")
                                   .arg(QString::fromUtf8(url))
                                   .arg(budgetMs / 1000);
             continue;
         }
-        if (tooLarge)
+        if (reply.end == CHttpsAnswer::End::TooLarge)
         {
             found.problems << QCoreApplication::translate(
                                   "FindSettings", "%1: more than %2 KB, no settings document")
@@ -320,12 +279,12 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
                                   .arg(kMostAutoconfigBytes / 1024);
             continue;
         }
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply.end != CHttpsAnswer::End::Done)
         {
-            found.problems << QString("%1: %2").arg(QString::fromUtf8(url), reply->errorString());
+            found.problems << QString("%1: %2").arg(QString::fromUtf8(url), reply.error);
             continue;
         }
-        CFoundSettings parsed = ParseAutoconfig(reply->read(kMostAutoconfigBytes), address);
+        CFoundSettings parsed = ParseAutoconfig(reply.body, address);
         if (!parsed.found)
         {
             found.problems << QCoreApplication::translate("FindSettings",

@@ -1,5 +1,6 @@
 #include "oauth/OAuthFlow.h"
 
+#include "https/HttpsClient.h"
 #include "oauth/LoopbackRedirect.h"
 #include "platform/Crypto.h"
 #include "platform/net/Wait.h"
@@ -9,8 +10,6 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -206,42 +205,26 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
                                COAuthTokens& tokens)
 {
     const QString host = Host(m_provider.tokenUrl);
-    QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QString::fromUtf8(m_provider.tokenUrl)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(kTokenRequestMs);
-    std::unique_ptr<QNetworkReply> reply(network.post(request, FormEncode(form)));
+    const QByteArray body = FormEncode(form);
     // A token answer is a few kilobytes: one that goes on is no answer.
-    bool tooLong = false;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&](qint64 received, qint64)
-                     {
-                         if (received > kLongestTokenAnswer && !tooLong)
-                         {
-                             tooLong = true;
-                             reply->abort();
-                         }
-                     });
-
-    // The transfer's own timeout ends it first; this is the last resort.
-    const WaitEnd end = CWaiter().Until([&] { return reply->isFinished(); },
-                                        MonotonicMs() + kTokenRequestMs + 5000);
-    if (tooLong)
+    const CHttpsAnswer reply = HttpsRequest(request, &body, kLongestTokenAnswer, kTokenRequestMs);
+    if (reply.end == CHttpsAnswer::End::TooLarge)
         return Fail(tr("%1 answered the token request with more than %2 KB, far more than "
                        "any token takes.")
                         .arg(host)
                         .arg(kLongestTokenAnswer / 1024));
-    if (end != WaitEnd::Done)
+    if (reply.end == CHttpsAnswer::End::Cancelled || reply.end == CHttpsAnswer::End::TimedOut)
     {
-        reply->abort();
-        m_bCancelled = end == WaitEnd::Cancelled;
+        m_bCancelled = reply.end == CHttpsAnswer::End::Cancelled;
         return Fail(m_bCancelled ? tr("Stopped waiting for %1.").arg(host)
                                  : tr("%1 did not answer the token request.").arg(host));
     }
 
     // RFC 6749 5.2: a refusal comes as JSON with "error", usually with status 400.
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
     if (answer.contains("error"))
     {
         QString text = Quoted(answer.value("error").toString());
@@ -253,9 +236,8 @@ bool COAuthFlow::RequestTokens(const QList<std::pair<QByteArray, QByteArray>>& f
                          : tr("%1 refused the refresh token: %2."))
                         .arg(host, text));
     }
-    if (reply->error() != QNetworkReply::NoError)
-        return Fail(
-            tr("The token request to %1 failed: %2.").arg(host, Quoted(reply->errorString())));
+    if (reply.end != CHttpsAnswer::End::Done)
+        return Fail(tr("The token request to %1 failed: %2.").arg(host, Quoted(reply.error)));
     const QByteArray access = answer.value("access_token").toString().toUtf8();
     if (access.isEmpty())
         return Fail(tr("%1 answered without an access token.").arg(host));

@@ -65,6 +65,18 @@ TEST(AccountSetup, ASourceIsFilledWithTheAddressPercentEncoded)
 
 namespace
 {
+// The most memory this process has taken so far (VmHWM).
+qint64 PeakMemoryKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 // The tests' HTTPS server (tests/support/autoconfig/server.py), with a
 // certificate of the test authority, which this process trusts.
 class Autoconfig : public ::testing::Test
@@ -132,18 +144,20 @@ TEST_F(Autoconfig, TheDomainsDocumentIsReadAndHostileAnswersAreSaid)
         const char* kind;
         const char* problem;
     } hostile[] = {
-        {"huge", "more than 256 KB"},
-        {"malformed", "names no POP3 server"},
-        {"to-http", "localhost"},
+        {"huge", "more than 256 KB"},          {"endless", "more than 256 KB"},
+        {"malformed", "names no POP3 server"}, {"to-http", "localhost"},
         {"slow", "no answer in 1 s"},
     };
     for (const auto& h : hostile)
     {
         QElapsedTimer clock;
         clock.start();
+        const qint64 peakBefore = PeakMemoryKb();
         const CFoundSettings found = FindSettings(address, {Source(h.kind)}, 1500);
         EXPECT_FALSE(found.found) << h.kind;
         EXPECT_LT(clock.elapsed(), 5000) << h.kind;
+        // The answer was cut off at its cap, not read whole first.
+        EXPECT_LT(PeakMemoryKb() - peakBefore, 32 * 1024) << h.kind;
         ASSERT_EQ(found.problems.size(), 1) << h.kind;
         EXPECT_TRUE(found.problems[0].contains(h.problem))
             << h.kind << ": " << found.problems[0].toStdString();

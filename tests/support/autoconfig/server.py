@@ -6,7 +6,8 @@ serves autoconfig documents, and answers as hostile servers do.
 
 Paths: /good/... a document naming POP3 over SSL/TLS and over nothing
 (the first must win); /plain/... one naming POP3 without encryption only;
-/huge/... 10 MB; /malformed/... no XML; /to-http/... a redirect to plain
+/huge/... 10 MB; /endless/... 1 GB without a length, until the
+client goes; /malformed/... no XML; /to-http/... a redirect to plain
 HTTP; /slow/... an answer after 30 s; anything else 404. It writes its port
 to PORTFILE once it listens, and ends when its standard input closes.
 """
@@ -51,6 +52,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(PLAIN)
         elif kind == "huge":
             self.answer(b"<x>" + b"a" * (10 * 1024 * 1024) + b"</x>")
+        elif kind == "endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/xml")
+            self.end_headers()
+            chunk = b"a" * 65536
+            try:
+                for _ in range(16384):
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
         elif kind == "malformed":
             self.answer(b"<clientConfig><incomingServer type='pop3'><hostname>x")
         elif kind == "to-http":
