@@ -23,7 +23,12 @@ int RunCheck(const CCommandLine& line)
     if (line.applyRules)
     {
         QStringList problems;
-        LoadRules(&problems);
+        bool keepUnread = false;
+        LoadRules(&problems, &keepUnread);
+        if (keepUnread)
+            problems << QCoreApplication::translate(
+                "CheckCommand", "The rules delete nothing until every Keep rule can be read "
+                                "again: mend or remove it in the Rules window.");
         for (const QString& problem : problems)
             std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
     }

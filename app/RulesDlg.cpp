@@ -11,7 +11,8 @@
 #include <QLineEdit>
 
 CRulesDlg::CRulesDlg(const QByteArrayList& accounts, QWidget* parent)
-    : CDialog(LoadDialogTemplate(IDD_RULES), parent), m_accounts(accounts), m_rules(LoadRules())
+    : CDialog(LoadDialogTemplate(IDD_RULES), parent), m_accounts(accounts),
+      m_rules(LoadRules(&m_ruleProblems))
 {
     SetDispatchTable({
         {Notify::ItemClick, IDC_RULE_LIST, Call(&CRulesDlg::OnRuleChosen)},
@@ -43,6 +44,17 @@ bool CRulesDlg::OnInitDialog()
     Item<QLineEdit>(IDC_CHECK_MINUTES)->setText(QString::number(CheckEveryMinutes()));
     OnFieldChanged();
     EnableRowButtons();
+    if (!m_ruleProblems.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this]
+            {
+                MessageBox(this,
+                           m_ruleProblems.join('\n') + "\n\n" +
+                               tr("A change here keeps only the rules listed."),
+                           MbIcon::Warning, MbButtons::Ok);
+            },
+            Qt::QueuedConnection);
     return true;
 }
 
@@ -131,6 +143,8 @@ bool CRulesDlg::RuleFromFields(CRule& rule)
         if (value.isEmpty())
             problem = tr("Please enter the text to look for.");
     }
+    if (problem.isEmpty())
+        problem = StorableRuleProblem(rule);
     if (problem.isEmpty())
         return true;
     MessageBox(this, problem, MbIcon::Warning, MbButtons::Ok);

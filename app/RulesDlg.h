@@ -4,6 +4,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
 
+#include <QStringList>
 #include <vector>
 
 // The rules, in their order, and the one being written below them; how
@@ -53,6 +54,8 @@ private:
     void EnableRowButtons();
 
     QByteArrayList m_accounts;
+    // What could not be read of the stored rules, said when the window opens.
+    QStringList m_ruleProblems;
     std::vector<CRule> m_rules;
     CRuleRows m_rows{m_rules};
     CListCtrl* m_list = nullptr;

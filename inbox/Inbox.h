@@ -138,6 +138,9 @@ private:
     int m_nBudgetMs;
     std::vector<CRule> m_rules;
     QStringList m_ruleProblems;
+    // A stored rule that may have been a Keep could not be read: the rules
+    // delete nothing.
+    bool m_bKeepRuleUnread = false;
     // Message number to the rule that marked it.
     std::unordered_map<uint32_t, int> m_ruleMarks;
 };

@@ -11,7 +11,7 @@
 void CInbox::ReloadRules()
 {
     m_ruleProblems.clear();
-    m_rules = LoadRules(&m_ruleProblems);
+    m_rules = LoadRules(&m_ruleProblems, &m_bKeepRuleUnread);
 }
 
 QByteArray CInbox::AccountName() const
@@ -49,6 +49,16 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     }
     if (records.empty())
         return 0;
+    if (m_bKeepRuleUnread)
+    {
+        // The rule that was left out may keep some of these.
+        m_host.AppendLog(QCoreApplication::translate(
+                             "CInbox", "The rules mark nothing: a Keep rule in the settings file "
+                                       "could not be read (see the Rules window)")
+                             .toUtf8() +
+                         "\r\n");
+        return 0;
+    }
     // One alone goes out as Delete sends one; several, pipelined.
     Delete(records);
     int marked = 0;

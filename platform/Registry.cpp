@@ -193,6 +193,25 @@ bool CRegistryKey::QueryString(const char* name, QByteArray& value, qsizetype li
     return true;
 }
 
+CRegistryKey::Text CRegistryKey::QueryWholeString(const char* name, QByteArray& value,
+                                                  qsizetype limit) const
+{
+    if (!m_pSettings || !m_pSettings->contains(name))
+        return Text::Missing;
+    const QVariant v = m_pSettings->value(name);
+    QByteArray bytes;
+    if (v.typeId() == QMetaType::QString)
+        bytes = v.toString().toLocal8Bit();
+    else if (v.typeId() == QMetaType::QByteArray)
+        bytes = v.toByteArray();
+    else
+        return Text::Unreadable;
+    if (bytes.contains('\0') || bytes.size() + 1 > limit)
+        return Text::Unreadable;
+    value = bytes;
+    return Text::Read;
+}
+
 bool CRegistryKey::QueryStringList(const char* name, QByteArrayList& values, qsizetype limit) const
 {
     if (!m_pSettings || !m_pSettings->contains(name))

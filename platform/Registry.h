@@ -38,6 +38,16 @@ public:
     // limit bytes: a text of limit bytes or more fails, as does a missing
     // value or one that is not text.
     bool QueryString(const char* name, QByteArray& value, qsizetype limit) const;
+    // How a text stands in the file, for a value whose loss matters more
+    // than a default: missing, read whole, or there but not readable as it
+    // was written (too long, not one text, or holding a zero byte).
+    enum class Text
+    {
+        Missing,
+        Read,
+        Unreadable
+    };
+    Text QueryWholeString(const char* name, QByteArray& value, qsizetype limit) const;
     // A list of texts, as a hand-edited file writes one ("a, b") or as one
     // text; each entry within limit as above. Fails when the value is missing.
     bool QueryStringList(const char* name, QByteArrayList& values, qsizetype limit) const;

@@ -5,6 +5,7 @@
 #include "settings/SettingsNames.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace
 {
@@ -27,9 +28,11 @@ QString Problem(int index, const char* what)
 }
 } // namespace
 
-std::vector<CRule> LoadRules(QStringList* problems)
+std::vector<CRule> LoadRules(QStringList* problems, bool* keepUnread)
 {
     std::vector<CRule> rules;
+    if (keepUnread)
+        *keepUnread = false;
     CRegistryKey key(kOrganisation, kApplication);
     int32_t count = 0;
     if (!key.OpenForRead() || !key.QueryDword((QByteArray(kRules) + "/size").constData(), count))
@@ -39,48 +42,116 @@ std::vector<CRule> LoadRules(QStringList* problems)
         if (problems)
             problems->append(problem);
     };
-    for (int i = 0; i < count && i < 10000; ++i)
+    // A rule left out may have been a Keep: then no Delete rule may act, or
+    // the friend it kept would go.
+    const auto lost = [keepUnread](const CRule& rule, bool actionRead)
     {
+        if (keepUnread && (!actionRead || rule.action == CRule::Action::Keep))
+            *keepUnread = true;
+    };
+    using Text = CRegistryKey::Text;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == kMostStoredRules)
+        {
+            say(QCoreApplication::translate("RulesStore",
+                                            "The rules past the %1th in the settings file were "
+                                            "left out: Mailvane keeps at most %1 rules")
+                    .arg(kMostStoredRules));
+            lost({}, false);
+            break;
+        }
         CRule rule;
         QByteArray field, action, contains, account, above;
-        if (!key.QueryString(Name(i, "Field").constData(), field, CSettings::kTextCapacity) ||
+        const bool actionRead = key.QueryWholeString(Name(i, "Action").constData(), action,
+                                                     CSettings::kTextCapacity) == Text::Read &&
+                                RuleActionFromName(action, rule.action);
+        const auto leaveOut = [&](const char* why)
+        {
+            say(Problem(i, why));
+            lost(rule, actionRead);
+        };
+        if (!actionRead)
+        {
+            leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Action is neither Delete nor Keep"));
+            continue;
+        }
+        if (key.QueryWholeString(Name(i, "Field").constData(), field, CSettings::kTextCapacity) !=
+                Text::Read ||
             !RuleFieldFromName(field, rule.field))
         {
-            say(Problem(i, QT_TRANSLATE_NOOP("RulesStore", "its Field is none of From, To, "
-                                                           "Subject, Size and Junk")));
+            leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Field is none of From, To, "
+                                                     "Subject, Size and Junk"));
             continue;
         }
-        if (!key.QueryString(Name(i, "Action").constData(), action, CSettings::kTextCapacity) ||
-            !RuleActionFromName(action, rule.action))
+        // An Account that cannot be read is never taken as "every account":
+        // a rule for one mailbox would then act on all of them.
+        if (key.QueryWholeString(Name(i, "Account").constData(), account,
+                                 CSettings::kTextCapacity) == Text::Unreadable)
         {
-            say(Problem(i,
-                        QT_TRANSLATE_NOOP("RulesStore", "its Action is neither Delete nor Keep")));
+            leaveOut(QT_TRANSLATE_NOOP("RulesStore",
+                                       "its Account is not one name of at most 258 bytes"));
             continue;
         }
-        key.QueryString(Name(i, "Contains").constData(), contains, CSettings::kTextCapacity);
-        key.QueryString(Name(i, "Account").constData(), account, CSettings::kTextCapacity);
-        rule.contains = QString::fromUtf8(contains);
         rule.account = account;
         if (rule.field == CRule::Field::Size)
         {
-            bool number =
-                key.QueryString(Name(i, "Above").constData(), above, CSettings::kTextCapacity);
+            bool number = key.QueryWholeString(Name(i, "Above").constData(), above,
+                                               CSettings::kTextCapacity) == Text::Read;
             rule.above = above.trimmed().toLongLong(&number);
             if (!number || rule.above < 0)
             {
-                say(Problem(i,
-                            QT_TRANSLATE_NOOP("RulesStore", "its Above is not a number of bytes")));
+                leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Above is not a number of bytes"));
                 continue;
             }
-        }
-        else if (rule.contains.trimmed().isEmpty())
-        {
-            say(Problem(i, QT_TRANSLATE_NOOP("RulesStore", "its Contains is empty")));
+            rules.push_back(rule);
             continue;
+        }
+        const Text text = key.QueryWholeString(Name(i, "Contains").constData(), contains,
+                                               CSettings::kTextCapacity);
+        rule.contains = QString::fromUtf8(contains);
+        if (text == Text::Unreadable)
+        {
+            leaveOut(QT_TRANSLATE_NOOP(
+                "RulesStore",
+                "its Contains is not one text of at most 258 bytes without a zero byte"));
+            continue;
+        }
+        if (rule.contains.trimmed().isEmpty())
+        {
+            leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Contains is empty"));
+            continue;
+        }
+        if (rule.field == CRule::Field::Junk)
+        {
+            rule.contains = rule.contains.trimmed().toLower();
+            if (std::none_of(std::begin(kJunkVerdictWords), std::end(kJunkVerdictWords),
+                             [&](const char* word) { return rule.contains == word; }))
+            {
+                leaveOut(
+                    QT_TRANSLATE_NOOP("RulesStore", "its verdict is none of any, spam and fail"));
+                continue;
+            }
         }
         rules.push_back(rule);
     }
     return rules;
+}
+
+QString StorableRuleProblem(const CRule& rule)
+{
+    const auto fits = [](const QByteArray& text)
+    { return !text.contains('\0') && text.size() < CSettings::kTextCapacity; };
+    if (rule.field != CRule::Field::Size && !fits(rule.contains.toUtf8()))
+        return QCoreApplication::translate("RulesStore",
+                                           "The text to look for takes %1 bytes; the settings "
+                                           "file keeps at most %2.")
+            .arg(rule.contains.toUtf8().size())
+            .arg(CSettings::kTextCapacity - 1);
+    if (!fits(rule.account))
+        return QCoreApplication::translate("RulesStore",
+                                           "The account's name is too long to keep with a rule.");
+    return {};
 }
 
 bool SaveRules(const std::vector<CRule>& rules, QString& why)
@@ -89,6 +160,20 @@ bool SaveRules(const std::vector<CRule>& rules, QString& why)
     if (!key.CreateForWrite())
     {
         why = key.FailureReason();
+        return false;
+    }
+    // A rule that would not read back as it is must not be kept as
+    // something else.
+    for (const CRule& rule : rules)
+        if (const QString problem = StorableRuleProblem(rule); !problem.isEmpty())
+        {
+            why = problem;
+            return false;
+        }
+    if (rules.size() > size_t(kMostStoredRules))
+    {
+        why = QCoreApplication::translate("RulesStore", "Mailvane keeps at most %1 rules.")
+                  .arg(kMostStoredRules);
         return false;
     }
     key.DeleteValue(kRules);

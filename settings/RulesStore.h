@@ -9,9 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+// The most rules the settings file keeps.
+inline constexpr int kMostStoredRules = 10000;
+
 // The stored rules in their order; a rule that cannot be read is left out
-// and said in problems.
-std::vector<CRule> LoadRules(QStringList* problems = nullptr);
+// and said in problems. keepUnread tells whether one left out was (or may
+// have been) a Keep rule: then the Delete rules must not act alone.
+std::vector<CRule> LoadRules(QStringList* problems = nullptr, bool* keepUnread = nullptr);
+// Why rule cannot be kept as it is (a text too long for the file); empty
+// when it can.
+QString StorableRuleProblem(const CRule& rule);
 // Stores them at once in place of the ones before; false with why when the
 // file could not be written.
 bool SaveRules(const std::vector<CRule>& rules, QString& why);

@@ -2,10 +2,12 @@
 // rule matches and no Keep rule keeps, with one DELE each, and Reset
 // unmarks them.
 #include "settings/RulesStore.h"
+#include "settings/SettingsNames.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/DovecotFixture.h"
 
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace
 {
@@ -117,4 +119,31 @@ TEST_F(InboxRules, AfterAListingOnlyRulesOnTheSizeJudgeAndAFriendIsNeverPassedOv
     EXPECT_TRUE(Deleted().isEmpty());
     m_pInbox->Details();
     EXPECT_EQ(Deleted(), QList<int>{2}) << m_host.m_strLog.toStdString();
+}
+
+// A Keep rule the settings file holds but that cannot be read (here a text
+// too long for it) may be the friend's: the Delete rules then mark
+// nothing, and the log says why.
+TEST_F(InboxRules, AKeepRuleThatCannotBeReadStopsTheDeleteRules)
+{
+    Start({Mail("Shop <newsletter@shop.example>"), Mail("Friend <friend@newsletter.example>")});
+    QString why;
+    ASSERT_TRUE(SaveRules({FromContains("newsletter", CRule::Action::Delete),
+                           FromContains("friend@", CRule::Action::Keep)},
+                          why))
+        << why.toStdString();
+    {
+        QSettings file(kOrganisation, kApplication);
+        file.setValue("Rules/2/Contains", "friend@" + QString(300, 'x'));
+    }
+    m_pInbox->ReloadRules();
+    ASSERT_EQ(m_pInbox->RuleProblems().size(), 1);
+    EXPECT_TRUE(m_pInbox->RuleProblems()[0].contains("258 bytes"))
+        << m_pInbox->RuleProblems()[0].toStdString();
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    m_pInbox->Details();
+    EXPECT_TRUE(Deleted().isEmpty()) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 0);
+    EXPECT_TRUE(m_host.m_strLog.contains("a Keep rule in the settings file could not be read"));
 }
