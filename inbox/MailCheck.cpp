@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -85,10 +86,28 @@ private:
     bool m_bCommit;
 };
 
+// A file name's most bytes on the usual file systems, with room for ".uids".
+constexpr qsizetype kMostStateNameBytes = 255 - 5;
+// What is kept of a long name's encoding in front of its hash.
+constexpr qsizetype kStateNamePrefixBytes = 150;
+
 QString StatePath(const QString& dir, const QByteArray& account)
 {
     // Percent-encoded: no separator or other odd byte reaches the path.
-    return dir + '/' + QString::fromLatin1(QUrl::toPercentEncoding(account)) + ".uids";
+    QByteArray name = QUrl::toPercentEncoding(account);
+    if (name.size() > kMostStateNameBytes)
+    {
+        // A long name (48 Cyrillic letters encode to 576 bytes) keeps its
+        // beginning, cut before an escape, and its hash, so it fits and
+        // stays the account's own. "#" is always encoded in a short name:
+        // the two kinds never meet.
+        qsizetype cut = kStateNamePrefixBytes;
+        if (const qsizetype escape = name.lastIndexOf('%', cut - 1); escape > cut - 3)
+            cut = escape;
+        name = name.left(cut) + '#' +
+               QCryptographicHash::hash(account, QCryptographicHash::Sha256).toHex().left(32);
+    }
+    return dir + '/' + QString::fromLatin1(name) + ".uids";
 }
 
 // The ids seen at the last check; false with why when the file exists
@@ -126,6 +145,13 @@ bool WriteSeen(const QString& path, const std::vector<QByteArray>& ids, QString&
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     {
         why = QCoreApplication::translate("MailCheck", "its folder cannot be made");
+        return false;
+    }
+    // A link in the file's place is replaced, never written through: the
+    // file it leads to is left as it was.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+    {
+        why = QCoreApplication::translate("MailCheck", "a link in its place cannot be removed");
         return false;
     }
     QSaveFile file(path);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -195,4 +196,45 @@ TEST_F(CheckCommand, ApplyRulesDeletesAmongTheNewOnlyAndCommitsIt)
     EXPECT_EQ(applied.out, "alice@127.0.0.1: 1 new of 4, 1 deleted by the rules\n");
     EXPECT_EQ(m_server.MailboxFiles().size(), 3u);
     EXPECT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 0 new of 3\n");
+}
+
+// The state file: an account's name of any length gives a file that fits
+// the file system, and a link in the file's place is replaced, its target
+// left as it was.
+TEST_F(CheckCommand, TheStateFileFitsAnyNameAndIsNeverWrittenThroughALink)
+{
+    Serve(Mailbox(2));
+    {
+        CSettings settings;
+        settings.Name = QString(48, QChar(0x0416)).toUtf8(); // 48 Cyrillic letters
+        ASSERT_TRUE(settings.SaveSettings());
+    }
+    Outcome first = Check({"--no-notify"});
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.endsWith(": 2 new of 2\n")) << first.out.toStdString();
+    EXPECT_FALSE(first.err.contains("could not be")) << first.err.toStdString();
+    Outcome second = Check({"--no-notify"});
+    EXPECT_TRUE(second.out.endsWith(": 0 new of 2\n")) << second.out.toStdString();
+
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty());
+    const QString target = m_home.filePath("precious");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine\n");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(QFile::remove(state));
+    ASSERT_TRUE(QFile::link(target, state));
+    ASSERT_TRUE(m_server.AddMessage(Mail(3)));
+    Outcome third = Check({"--no-notify"});
+    EXPECT_EQ(third.status, 0) << third.err.toStdString();
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "mine\n");
+    EXPECT_TRUE(QFileInfo(target).permissions() & QFile::ReadOther);
+    EXPECT_FALSE(QFileInfo(state).isSymLink());
+    EXPECT_TRUE(Check({"--no-notify"}).out.endsWith(": 0 new of 3\n"));
 }
