@@ -33,6 +33,8 @@ int RunCheck(const CCommandLine& line)
             std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
     }
     CSettings settings{CSettings::SecretsLater{}};
+    if (const QString notice = settings.LoadNotice(); !notice.isEmpty())
+        std::fprintf(stderr, "mailvane: %s\n", qPrintable(notice));
     std::vector<int> accounts;
     if (!line.account.isEmpty())
         accounts.push_back(settings.FindAccount(line.account));

@@ -229,6 +229,16 @@ bool CRegistryKey::QueryStringList(const char* name, QByteArrayList& values, qsi
     return true;
 }
 
+QStringList CRegistryKey::ChildGroups(const char* group) const
+{
+    if (!m_pSettings)
+        return {};
+    m_pSettings->beginGroup(QString::fromLatin1(group));
+    const QStringList groups = m_pSettings->childGroups();
+    m_pSettings->endGroup();
+    return groups;
+}
+
 void CRegistryKey::SetDword(const char* name, int32_t value)
 {
     if (m_pSettings && m_bWritable)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -51,6 +52,8 @@ public:
     // A list of texts, as a hand-edited file writes one ("a, b") or as one
     // text; each entry within limit as above. Fails when the value is missing.
     bool QueryStringList(const char* name, QByteArrayList& values, qsizetype limit) const;
+    // The names of the groups directly under group ("1", "2" under an array).
+    QStringList ChildGroups(const char* group) const;
     void SetDword(const char* name, int32_t value);
     void SetString(const char* name, const QByteArray& value);
     // The value is no longer stored (nothing happens when it was not).

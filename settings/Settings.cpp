@@ -199,11 +199,30 @@ void CSettings::LoadFromFile()
     int32_t others = 0;
     if (!key.QueryDword((kAccountsArray + QByteArray("/size")).constData(), others) || others < 0)
         others = 0;
-    m_accounts.assign(size_t(others) + 1, {});
-    for (int i = 0; i <= others; ++i)
+    if (others > kMostAccounts - 1)
     {
-        const QByteArray prefix = AccountPrefix(i);
-        CAccount& account = m_accounts[size_t(i)].account;
+        m_strLoadNotice = QCoreApplication::translate(
+                              "CSettings", "The settings file names %1 accounts; Mailvane keeps "
+                                           "at most %2, and the ones past them were left out.")
+                              .arg(qint64(others) + 1)
+                              .arg(kMostAccounts);
+        others = kMostAccounts - 1;
+    }
+    // Only the accounts the file holds: its size alone makes none.
+    std::vector<int> stored{0};
+    for (const QString& group : key.ChildGroups(kAccountsArray))
+    {
+        bool number = false;
+        const int index = group.toInt(&number);
+        if (number && index >= 1 && index <= others)
+            stored.push_back(index);
+    }
+    std::sort(stored.begin() + 1, stored.end());
+    m_accounts.assign(stored.size(), {});
+    for (size_t slot = 0; slot < stored.size(); ++slot)
+    {
+        const QByteArray prefix = AccountPrefix(stored[slot]);
+        CAccount& account = m_accounts[slot].account;
         for (const AccountInteger& value : kAccountIntegers)
         {
             if (!key.QueryDword((prefix + value.name).constData(), account.*value.field))
@@ -396,6 +415,8 @@ bool CSettings::SaveSettings()
         Keyring::Available();
     for (int i = 0; i < AccountCount(); ++i)
         ForgetUnsaved(Stored(i).account, Stored(i).inKeyring, i == 0, keyring);
+    // Forgotten in the record too, whether or not the file can be written.
+    TakeStoredCurrent();
 
     CRegistryKey key(kOrganisation, kApplication);
     const auto failed = [&]
@@ -437,12 +458,16 @@ bool CSettings::SaveSettings()
     }
     if (AccountCount() > 1)
         key.SetDword((kAccountsArray + QByteArray("/size")).constData(), AccountCount() - 1);
-    // What the save changed of the current account (a secret too long
-    // to keep, Save off) is the account's now.
+    // A secret too long to keep is the account's loss now.
+    TakeStoredCurrent();
+    return (key.Close() || failed()) && secretsKept;
+}
+
+void CSettings::TakeStoredCurrent()
+{
     static_cast<CAccount&>(*this) = Stored(m_nCurrent).account;
     std::copy(std::begin(Stored(m_nCurrent).inKeyring), std::end(Stored(m_nCurrent).inKeyring),
               std::begin(m_inKeyring));
-    return (key.Close() || failed()) && secretsKept;
 }
 
 void CSettings::ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first,

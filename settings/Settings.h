@@ -45,6 +45,8 @@ class CSettings : public CAccount
 public:
     // Stored texts are read with this limit, terminator included.
     static constexpr qsizetype kTextCapacity = 259;
+    // The most accounts read from the settings file, the first included.
+    static constexpr int kMostAccounts = 10000;
     // A refresh token may run to a few kilobytes (its stored form is hex).
     static constexpr qsizetype kSecretCapacity = 2 * 4096 + 1;
     // The longest secrets kept, in the keyring as in the file, whose hex
@@ -169,6 +171,9 @@ private:
                      Phrase& phrase);
     // What a save keeps of an account: with Save off, no secrets (and of
     // the first account no server or user either, as always).
+    // What a save changed of the current account (Save off, a secret too
+    // long to keep) is the record's now.
+    void TakeStoredCurrent();
     void ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first, bool keyring);
     // False, with the reason in m_strSaveFailure, when the secret could
     // not be kept.

@@ -137,6 +137,18 @@ TEST_F(SettingsStore, SaveZeroForgetsTheLoginInTheFileAndTheRecord)
     const CSettings loaded;
     EXPECT_TRUE(loaded.Server.isEmpty() && loaded.SUser.isEmpty() && loaded.Pass.isEmpty());
     EXPECT_EQ(loaded.TopLen, 12);
+
+    // Forgotten in the record even when the file cannot be written.
+    QFile::remove(ConfPath());
+    QDir(m_dir.path() + "/Quorvik").removeRecursively();
+    QFile blocker(m_dir.path() + "/Quorvik");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CSettings unwritable = Filled("hunter2");
+    unwritable.Save = 0;
+    EXPECT_FALSE(unwritable.SaveSettings());
+    EXPECT_TRUE(unwritable.Server.isEmpty() && unwritable.SUser.isEmpty() &&
+                unwritable.Pass.isEmpty());
 }
 
 TEST_F(SettingsStore, ARefreshTokenIsKeptProtectedAsThePasswordIsAndForgottenWithIt)
@@ -486,4 +498,28 @@ TEST_F(SettingsStore, AccountsAfterTheFirstAreAnArrayWithSecretsOfTheirOwn)
     EXPECT_EQ(s.AccountCount(), 1);
     ASSERT_TRUE(s.SaveSettings());
     EXPECT_EQ(ConfText(), earlier);
+}
+
+// The accounts' count is the file's word, not a command: a size far past
+// what it holds loads the accounts there are, a size past the most kept is
+// said, and neither takes the memory of accounts that are not there.
+TEST_F(SettingsStore, TheAccountsCountIsBoundedAndOnlyTheAccountsThereAreLoaded)
+{
+    for (const QByteArray size : {"3000000", "2147483647"})
+    {
+        SCOPED_TRACE(size.constData());
+        WriteConf("[General]\nServer=pop.example.org\nSUser=ann\n"
+                  "[Accounts]\n1\\Name=work\n1\\Server=pop.work.example\nsize=" +
+                  size + "\n");
+        const CSettings settings;
+        ASSERT_EQ(settings.AccountCount(), 2);
+        EXPECT_EQ(settings.AccountName(1), "work");
+        EXPECT_TRUE(settings.LoadNotice().contains("at most 10000"))
+            << settings.LoadNotice().toStdString();
+    }
+    WriteConf("[General]\nServer=pop.example.org\n[Accounts]\n2\\Name=second\nsize=5\n");
+    const CSettings gaps;
+    ASSERT_EQ(gaps.AccountCount(), 2);
+    EXPECT_EQ(gaps.AccountName(1), "second");
+    EXPECT_TRUE(gaps.LoadNotice().isEmpty());
 }
