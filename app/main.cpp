@@ -25,8 +25,10 @@ int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
         sources = DefaultAutoconfigSources();
     const CFoundSettings found =
         FindSettings(address, sources, kAutoconfigBudgetMs, CSettings::AutoconfigDnsServer());
+    // What a server said may hold a terminal's control bytes.
     for (const QString& problem : found.problems)
-        std::fprintf(stderr, "mailvane: %s\n", qPrintable(problem));
+        std::fprintf(stderr, "mailvane: %s\n",
+                     EscapedForOneLine(problem.toLocal8Bit()).constData());
     if (!found.found)
     {
         std::fprintf(

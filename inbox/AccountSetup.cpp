@@ -1,6 +1,7 @@
 #include "inbox/AccountSetup.h"
 
 #include "https/HttpsClient.h"
+#include "inbox/HostName.h"
 #include "inbox/SrvLookup.h"
 #include "platform/net/Wait.h"
 
@@ -38,17 +39,6 @@ constexpr Provider kProviders[] = {
     {"zoho.com zohomail.com", "pop.zoho.com", ::Auth::Automatic},
     {"fastmail.com fastmail.fm", "pop.fastmail.com", ::Auth::Automatic},
 };
-
-// A host name is letters, digits, dots and hyphens: nothing else may
-// change what a lookup or a certificate check is about.
-bool IsHostName(const QByteArray& name)
-{
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(),
-                                          [](char c) {
-                                              return std::isalnum(static_cast<unsigned char>(c)) ||
-                                                     c == '.' || c == '-';
-                                          });
-}
 
 // How much an autoconfig entry's security protects: more is better.
 int Strength(::Security security)
@@ -135,6 +125,7 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
     QXmlStreamReader xml(document);
     CFoundSettings entry;
     bool inPop3 = false;
+    bool refused = false; // the entry holds a value that is never offered
     QString element;
     while (!xml.atEnd())
     {
@@ -145,6 +136,7 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
             if (element == "incomingServer" && xml.attributes().value("type") == u"pop3")
             {
                 inPop3 = true;
+                refused = false;
                 entry = {};
                 entry.port = kPop3Port;
             }
@@ -163,7 +155,19 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
                                  : text == "STARTTLS" ? ::Security::Stls
                                                       : ::Security::None;
             else if (element == "username")
+            {
                 entry.user = FillUser(text, address);
+                // A user name with a line break in it would be sent as
+                // commands of its own; the session refuses it, so it is
+                // never offered.
+                if (std::any_of(entry.user.begin(), entry.user.end(),
+                                [](char c) { return uchar(c) < 0x20 || c == 0x7f; }))
+                {
+                    best.problems << QCoreApplication::translate(
+                        "FindSettings", "a user name holding control characters was refused");
+                    refused = true;
+                }
+            }
             else if (element == "authentication" && text == "OAuth2")
                 entry.auth = ::Auth::OAuth2;
             break;
@@ -172,7 +176,13 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
             if (xml.name() == u"incomingServer" && inPop3)
             {
                 inPop3 = false;
-                const bool usable = !entry.server.isEmpty() && entry.port > 0 && entry.port < 65536;
+                bool usable =
+                    !refused && !entry.server.isEmpty() && entry.port > 0 && entry.port < 65536;
+                if (usable && !IsHostName(entry.server))
+                {
+                    best.problems << NotAHostName(entry.server);
+                    usable = false;
+                }
                 if (usable && (!best.found || Strength(entry.security) > Strength(best.security)))
                 {
                     best = entry;
@@ -188,12 +198,7 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
     if (xml.hasError())
         return {};
     if (best.found)
-    {
         best.source = "autoconfig";
-        // A host name is letters, digits, dots and hyphens.
-        if (!IsHostName(best.server))
-            return {};
-    }
     return best;
 }
 
@@ -290,6 +295,8 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
             found.problems << QCoreApplication::translate("FindSettings",
                                                           "%1: names no POP3 server")
                                   .arg(QString::fromUtf8(url));
+            for (const QString& why : parsed.problems)
+                found.problems.last() += "; " + why;
             continue;
         }
         parsed.sourceUrl = url;
@@ -304,6 +311,20 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
     return srv;
 }
 
+QByteArray EscapedForOneLine(QByteArrayView text)
+{
+    QByteArray escaped;
+    escaped.reserve(text.size());
+    for (const char c : text)
+    {
+        if (uchar(c) < 0x20 || c == 0x7f || c == '\\')
+            escaped += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QByteArray FoundSettingsText(const CFoundSettings& found)
 {
     if (!found.found)
@@ -311,12 +332,14 @@ QByteArray FoundSettingsText(const CFoundSettings& found)
     static const char* const kSecurity[] = {"None", "STARTTLS (STLS)", "SSL/TLS"};
     static const char* const kAuth[] = {"Automatic", "Password (USER/PASS)", "SCRAM-SHA-256",
                                         "APOP", "OAuth 2.0"};
-    QByteArray text = "server=" + found.server + "\nport=" + QByteArray::number(found.port) +
-                      "\nsecurity=" + kSecurity[int(found.security)] +
-                      "\nauthentication=" + kAuth[int(found.auth)] + "\nuser=" + found.user +
-                      "\nsource=" + found.source + "\n";
+    // One line a key, whatever a value holds.
+    QByteArray text =
+        "server=" + EscapedForOneLine(found.server) + "\nport=" + QByteArray::number(found.port) +
+        "\nsecurity=" + kSecurity[int(found.security)] +
+        "\nauthentication=" + kAuth[int(found.auth)] + "\nuser=" + EscapedForOneLine(found.user) +
+        "\nsource=" + EscapedForOneLine(found.source) + "\n";
     if (!found.sourceUrl.isEmpty())
-        text += "url=" + found.sourceUrl + "\n";
+        text += "url=" + EscapedForOneLine(found.sourceUrl) + "\n";
     if (found.security == ::Security::None)
         text += "warning=this server offers no encryption: the password would go as it is\n";
     return text;

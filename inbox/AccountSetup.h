@@ -56,5 +56,9 @@ inline constexpr int kAutoconfigBudgetMs = 10000;
 CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources,
                             int budgetMs = kAutoconfigBudgetMs, const QByteArray& dnsServer = {});
 
-// The lines mailvane --find-settings prints.
+// text with its control bytes (and the backslash) written as \xHH, so that
+// it stands on one line of a terminal and can move nothing there.
+QByteArray EscapedForOneLine(QByteArrayView text);
+
+// The lines mailvane --find-settings prints, one a key.
 QByteArray FoundSettingsText(const CFoundSettings& found);

@@ -1,5 +1,6 @@
 #include "inbox/SrvLookup.h"
 
+#include "inbox/HostName.h"
 #include "platform/net/Wait.h"
 
 #include <QCoreApplication>
@@ -161,6 +162,13 @@ CSrvTarget LookUpSrv(const QByteArray& name, const QByteArray& server, int budge
     // "." says the service is not offered (RFC 2782).
     if (srv.host.isEmpty() || srv.host == ".")
         return target;
+    // A target that is no host name (its root's dot aside) is not even
+    // looked up.
+    if (!IsHostName(srv.host.endsWith('.') ? srv.host.chopped(1) : srv.host))
+    {
+        target.problem = NotAHostName(srv.host);
+        return target;
+    }
     HostAnswer host;
     ares_gethostbyname(channel.Get(), srv.host.constData(), AF_UNSPEC, OnHost, &host);
     if (channel.Run(host.done, deadline) != CWaiter::End::Done || host.status != ARES_SUCCESS)

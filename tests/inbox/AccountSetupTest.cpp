@@ -63,6 +63,50 @@ TEST(AccountSetup, ASourceIsFilledWithTheAddressPercentEncoded)
               "https://example.org/.well-known/autoconfig/mail/config-v1.1.xml");
 }
 
+// An autoconfig document's server must be a host name (RFC 1123) or an
+// address, and its user name a line the session can send; anything else is
+// refused with a word, and a usable entry beside it still wins.
+TEST(AccountSetup, AnAutoconfigEntryThatIsNoHostNameOrUserIsRefusedWithAWord)
+{
+    const auto document = [](const QByteArray& host, const QByteArray& user)
+    {
+        return "<clientConfig><emailProvider><incomingServer type=\"pop3\"><hostname>" + host +
+               "</hostname><port>995</port><socketType>SSL</socketType><username>" + user +
+               "</username></incomingServer></emailProvider></clientConfig>";
+    };
+    const struct
+    {
+        QByteArray host, user;
+        const char* problem; // none: found
+    } cases[] = {
+        {"pop.example.org", "%EMAILLOCALPART%", nullptr},
+        {"192.0.2.7", "ann", nullptr},
+        {"::1", "ann", nullptr},
+        {QByteArray(63, 'a') + ".example.org", "ann", nullptr},
+        {".org", "ann", "\".org\" is no host name"},
+        {"example..example.org", "ann", "is no host name"},
+        {QByteArray(100, 'a') + ".example.org", "ann", "is no host name"},
+        {"pop-.example.test", "ann", "is no host name"},
+        {"-pop.example.test", "ann", "is no host name"},
+        {"pop.example.org", "ann&#13;&#10;dele 1", "control characters"},
+        {"pop.example.org", "an&#9;n", "control characters"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.host.constData());
+        const CFoundSettings found = ParseAutoconfig(document(c.host, c.user), "ann@example.org");
+        EXPECT_EQ(found.found, c.problem == nullptr) << found.problems.join(' ').toStdString();
+        if (c.problem)
+        {
+            EXPECT_TRUE(found.problems.join(' ').contains(c.problem))
+                << found.problems.join(' ').toStdString();
+        }
+    }
+    // What is printed stays one line a key, whatever a value holds.
+    EXPECT_EQ(EscapedForOneLine("OK\x1b[2J\x07\r\nserver=evil\\"),
+              "OK\\x1B[2J\\x07\\x0D\\x0Aserver=evil\\x5C");
+}
+
 namespace
 {
 // The most memory this process has taken so far (VmHWM).
@@ -234,7 +278,8 @@ protected:
                         "--host-record=backup.tls.test,127.0.0.1",
                         "--srv-host=_pop3._tcp.plain.test,pop.plain.test,110",
                         "--host-record=pop.plain.test,127.0.0.1",
-                        "--srv-host=_pop3s._tcp.broken.test,nowhere.broken.test,995"});
+                        "--srv-host=_pop3s._tcp.broken.test,nowhere.broken.test,995",
+                        "--srv-host=_pop3s._tcp.odd.test,pop-.odd.test,995"});
         ASSERT_TRUE(m_server.waitForStarted());
         // Up when it answers for a name it serves.
         QElapsedTimer clock;
@@ -289,4 +334,8 @@ TEST_F(Srv, TheDomainsRecordsAreAskedOfARealDnsServer)
     EXPECT_TRUE(broken.problems[0].contains("nowhere.broken.test, which does not resolve"))
         << broken.problems[0].toStdString();
     EXPECT_FALSE(FindSettings("alice@unknown.test", {}, 3000, Server()).found);
+    const CFoundSettings odd = FindSettings("alice@odd.test", {}, 3000, Server());
+    EXPECT_FALSE(odd.found);
+    EXPECT_TRUE(odd.problems.join('\n').contains("\"pop-.odd.test\" is no host name"))
+        << odd.problems.join('\n').toStdString();
 }
