@@ -143,6 +143,14 @@ qsizetype DecodeWord(QByteArrayView rest, QString& text)
 }
 } // namespace
 
+QString WithoutDirectionControls(QString text)
+{
+    text.removeIf(
+        [](QChar c)
+        { return (c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069'); });
+    return text;
+}
+
 QString DecodeHeaderText(const QByteArray& raw)
 {
     const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; });
@@ -174,7 +182,7 @@ QString DecodeHeaderText(const QByteArray& raw)
         plainStart = lastWordEnd = at;
     }
     text += DecodeEightBit(all.sliced(plainStart));
-    return text;
+    return WithoutDirectionControls(std::move(text));
 }
 
 QByteArray SenderAddress(QByteArrayView raw)

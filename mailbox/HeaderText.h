@@ -10,6 +10,12 @@
 // are valid UTF-8, and as Latin-1 otherwise.
 QString DecodeHeaderText(const QByteArray& raw);
 
+// text without the controls that turn the order of what follows them
+// (embeddings, overrides and isolates, U+202A to U+202E and U+2066 to
+// U+2069): a sender's "invoice<U+202E>fdp.exe" reads "invoiceexe.pdf"
+// otherwise. The marks (U+200E, U+200F, U+061C) stay; they move no text.
+QString WithoutDirectionControls(QString text);
+
 // The address of a From value, read from its structure as sent (RFC 5322):
 // the first angle-addr outside quoted strings and comments, else the first
 // mailbox without its comments; in lower case. Encoded words are never

@@ -44,7 +44,8 @@ QString Bounded(const char* utf8, qsizetype limit, bool& shortened)
     QString text = QString::fromUtf8(utf8, bytes);
     if (text.size() > limit)
     {
-        text.truncate(limit);
+        // Never between the two halves of a character beyond the BMP.
+        text.truncate(text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit);
         text += QChar(0x2026);
         shortened = true;
     }
@@ -75,10 +76,10 @@ qint64 EncodedSize(GMimePart* part)
     return length > 0 ? length : 0;
 }
 
-QString MimeType(GMimeObject* object)
+QString MimeType(GMimeObject* object, bool& shortened)
 {
     const GText type(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(object)));
-    return QString::fromUtf8(type.get()).toLower();
+    return Bounded(type.get(), kPreviewTypeLimit, shortened).toLower();
 }
 
 // The leaves of the MIME tree in the order they were sent: every part
@@ -115,6 +116,9 @@ CMessagePreview ReadMessagePreview(const QByteArray& message, bool whole)
     InitGMime();
     CMessagePreview preview;
     preview.whole = whole;
+    // Until a text part says otherwise: all there is of a message read
+    // whole was read, an empty one too.
+    preview.textComplete = whole;
 
     const GPtr<GMimeStream> stream(
         g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
@@ -179,7 +183,7 @@ CMessagePreview ReadMessagePreview(const QByteArray& message, bool whole)
             ++preview.moreAttachments;
             continue;
         }
-        CAttachmentInfo attachment{{}, MimeType(leaf), 0, !complete(i)};
+        CAttachmentInfo attachment{{}, MimeType(leaf, shortened), 0, !complete(i)};
         if (GMIME_IS_PART(leaf))
         {
             attachment.name =

@@ -58,6 +58,9 @@ struct CMessagePreview
 inline constexpr qsizetype kPreviewTextLimit = 256 * 1024;
 // The longest header value or file name kept, in characters.
 inline constexpr qsizetype kPreviewValueLimit = 1024;
+// The longest type kept ("application/pdf"): a type and a subtype of 127
+// characters each, as registered types are (RFC 6838).
+inline constexpr qsizetype kPreviewTypeLimit = 255;
 // At most this many attachments are listed.
 inline constexpr int kPreviewAttachmentLimit = 100;
 

@@ -1,5 +1,6 @@
 #include "viewer/ViewerText.h"
 
+#include "mailbox/HeaderText.h"
 #include "mailbox/MailDate.h"
 #include "mailbox/MessageInfo.h"
 #include "mailbox/MessagePreview.h"
@@ -137,7 +138,8 @@ QString ReadableMessage(const CMessagePreview& preview)
                         .arg(preview.moreAttachments) +
                     '\n';
     }
-    return page;
+    // Everything on the page came from the message.
+    return WithoutDirectionControls(std::move(page));
 }
 
 QByteArray HtmlPageContent(const CMessagePreview& preview, const QByteArray& trimmedText)

@@ -35,6 +35,13 @@ TEST(DecodeHeaderText, DecodesEncodedWordsAndEightBitBytes)
         {"language suffix", "=?utf-8*en?q?hello?=", "hello"},
         {"8-bit UTF-8", "Z\xC3\xB6\xC3\xAB", "Zöë"},
         {"8-bit Latin-1", "Z\xF6\xEB", "Zöë"},
+        // What would turn the text around is taken out; a mark stays.
+        {"a right-to-left override",
+         "invoice\xE2\x80\xAE"
+         "fdp.exe",
+         "invoicefdp.exe"},
+        {"an encoded override and an isolate", "=?utf-8?q?a=E2=80=AEb=E2=81=A6c?=", "abc"},
+        {"a right-to-left mark", "\xD7\xA9\xE2\x80\x8F!", QString::fromUtf8("\u05E9\u200F!")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeHeaderText(c.raw), c.shown) << c.name;

@@ -177,6 +177,13 @@ TEST(MessagePreview, HostileMailStaysBounded)
         {"a 20 MB part",
          Mime("Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n", huge)},
         {"a 20 MB line", Mime("Content-Type: text/plain\r\n", QByteArray(20 * 1024 * 1024, 'z'))},
+        {"a type of 3,000 characters",
+         Mime("Content-Type: multipart/mixed; boundary=b\r\n",
+              "--b\r\nContent-Type: application/" + QByteArray(3000, 't') +
+                  "\r\nContent-Disposition: attachment\r\n\r\nxx\r\n--b--\r\n")},
+        {"a text cut in a character past the BMP",
+         Mime("Content-Type: text/plain; charset=utf-8\r\n",
+              QByteArray(kPreviewTextLimit - 1, 'a') + "\xF0\x9F\x98\x80 and on\r\n")},
         {"a file name of 100 KB",
          Mime("Content-Type: multipart/mixed; boundary=b\r\n",
               "--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; "
@@ -192,12 +199,20 @@ TEST(MessagePreview, HostileMailStaysBounded)
         EXPECT_LE(p.text.size(), kPreviewTextLimit + 1);
         EXPECT_LE(int(p.attachments.size()), kPreviewAttachmentLimit);
         for (const CAttachmentInfo& a : p.attachments)
+        {
             EXPECT_LE(a.name.size(), kPreviewValueLimit + 1);
+            EXPECT_LE(a.type.size(), kPreviewTypeLimit + 1);
+        }
+        // No half of a character reaches the page.
+        for (qsizetype i = 0; i < p.text.size(); ++i)
+            ASSERT_FALSE(p.text.at(i).isHighSurrogate() &&
+                         (i + 1 == p.text.size() || !p.text.at(i + 1).isLowSurrogate()))
+                << i;
     }
     const CMessagePreview many10k = ReadMessagePreview(cases[1].message, true);
     EXPECT_EQ(int(many10k.attachments.size()) + many10k.moreAttachments, 10000);
     EXPECT_TRUE(ReadMessagePreview(cases[4].message, true).shortened);
-    EXPECT_TRUE(ReadMessagePreview(cases[6].message, true).shortened);
+    EXPECT_TRUE(ReadMessagePreview(cases[8].message, true).shortened);
     EXPECT_FALSE(ReadMessagePreview(cases[3].message, true).text.isEmpty());
 }
 
@@ -209,4 +224,12 @@ TEST(MessagePreview, TheMessageOfATopAnswerAndItsBodyLines)
     EXPECT_EQ(MessageOfTopAnswer("top 3 2\r\n-ERR no such message\r\n"), "");
     EXPECT_EQ(BodyLineCount("Subject: x\r\n"), 0);
     EXPECT_EQ(BodyLineCount("\r\nbody\r\nlast"), 2);
+}
+
+// An empty message read whole is all there is: nothing was left unfetched.
+TEST(MessagePreview, AnEmptyMessageReadWholeIsComplete)
+{
+    EXPECT_TRUE(ReadMessagePreview("", true).textComplete);
+    EXPECT_FALSE(ReadMessagePreview("", false).textComplete);
+    EXPECT_TRUE(ReadMessagePreview("Subject: empty\r\n\r\n", true).textComplete);
 }

@@ -97,3 +97,19 @@ TEST(ReadableMessage, AnHtmlPartLoadsNothingItNames)
     EXPECT_TRUE(page.contains("Hello there")) << page.toStdString();
     EXPECT_FALSE(watch.Opened());
 }
+
+// A name, a sender or a text that would read backwards reads as sent.
+TEST(ReadableMessage, NoTextFromTheMessageTurnsItsDirection)
+{
+    CMessagePreview preview;
+    preview.from = QString::fromUtf8("Billing \u202Egro.elpmaxe\u202C <b@example.org>");
+    preview.text = QString::fromUtf8("Pay \u2067now\u2069.");
+    preview.textComplete = true;
+    preview.attachments.push_back(
+        {QString::fromUtf8("invoice\u202Efdp.exe"), "application/x-msdownload", 10, false});
+    const QString page = ReadableMessage(preview);
+    for (const QChar c : page)
+        EXPECT_FALSE((c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069'))
+            << page.toStdString();
+    EXPECT_TRUE(page.contains("invoicefdp.exe")) << page.toStdString();
+}
