@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
     : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
@@ -310,25 +311,55 @@ void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
     End(!m_pSession->IsOpen());
 }
 
-bool CInbox::UniqueIds(std::vector<QByteArray>& ids)
+namespace
 {
+// RFC 1939 7: a unique id is 1 to 70 characters from 0x21 to 0x7E.
+constexpr qsizetype kMostUniqueIdBytes = 70;
+
+bool IsUniqueId(QByteArrayView id)
+{
+    return !id.isEmpty() && id.size() <= kMostUniqueIdBytes &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
+}
+} // namespace
+
+bool CInbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)
+{
+    malformed = 0;
     if (!Begin())
         return false;
     const bool positive = m_pSession->Exchange(Pop3::UidlAll());
     ids.assign(size_t(m_messages.GetCount()), {});
     if (positive)
     {
-        // "n id" a line; the command, the status line and the end read as
-        // no such line.
-        const QList<QByteArray> lines = m_pSession->GetTranscript().split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i)
+        // After the command and the status line, "n id" a line, as RFC
+        // 1939 writes it: a message number, one space, the id. Anything
+        // else gives no id, and its message counts as new.
+        const QByteArray& transcript = m_pSession->GetTranscript();
+        QList<QByteArrayView> lines;
+        for (qsizetype start = 0, end; (end = transcript.indexOf("\r\n", start)) >= 0;
+             start = end + 2)
+            lines.append(QByteArrayView(transcript).sliced(start, end - start));
+        // The answer follows the command and its status line.
+        const qsizetype command = lines.lastIndexOf(QByteArrayView(Pop3::UidlAll().shown));
+        for (qsizetype i = command + 2; command >= 0 && i < lines.size(); ++i)
         {
-            const QByteArray line = lines[i].trimmed();
+            const QByteArrayView line = lines[i];
+            if (line == ".")
+                break;
             const qsizetype space = line.indexOf(' ');
-            bool number = false;
-            const qsizetype n = line.left(space).toLongLong(&number);
-            if (space > 0 && number && n >= 1 && n <= qsizetype(ids.size()))
-                ids[size_t(n - 1)] = line.mid(space + 1).trimmed();
+            const QByteArrayView digits = line.first(std::max<qsizetype>(space, 0));
+            bool number =
+                !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                 [](char c) { return c >= '0' && c <= '9'; });
+            const qsizetype n = number ? digits.toLongLong(&number) : 0;
+            const QByteArrayView id = space > 0 ? line.sliced(space + 1) : QByteArrayView();
+            if (!number || n < 1 || n > qsizetype(ids.size()) || !IsUniqueId(id))
+            {
+                ++malformed;
+                continue;
+            }
+            ids[size_t(n - 1)] = id.toByteArray();
         }
     }
     End();

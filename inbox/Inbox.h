@@ -79,8 +79,9 @@ public:
     // TOP n 1 for these records alone, into their header values.
     void ReadHeaders(std::vector<CMessageInfo*> records);
     // UIDL: every message's unique id by its number (ids[n - 1]; empty
-    // where the answer gave none); false when it failed.
-    bool UniqueIds(std::vector<QByteArray>& ids);
+    // where the answer gave none); false when it failed. malformed counts
+    // the answer's lines that were no "n id" line of RFC 1939.
+    bool UniqueIds(std::vector<QByteArray>& ids, int& malformed);
     // The rules the settings keep, read again (after the user changed them).
     void ReloadRules();
     const std::vector<CRule>& Rules() const { return m_rules; }

@@ -258,8 +258,27 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
         return failed(QCoreApplication::translate("MailCheck", "the login failed"));
     inbox.List();
     std::vector<QByteArray> ids;
-    if (!inbox.IsConnected() || !inbox.UniqueIds(ids))
-        return failed(QCoreApplication::translate("MailCheck", "the server gave no unique ids"));
+    int malformed = 0;
+    if (!inbox.IsConnected())
+        return failed(QCoreApplication::translate("MailCheck", "the connection was lost"));
+    if (!inbox.UniqueIds(ids, malformed))
+    {
+        if (!inbox.IsConnected())
+            return failed(QCoreApplication::translate("MailCheck", "the connection was lost"));
+        // The server said no to UIDL: it keeps no ids a check could know
+        // its messages by from one check to the next.
+        result.problem = QCoreApplication::translate(
+            "MailCheck", "the server offers no unique ids (UIDL), which the check needs to "
+                         "tell new messages from those seen before");
+        inbox.Disconnect();
+        return result;
+    }
+    if (malformed > 0)
+        result.notes << QCoreApplication::translate(
+            "MailCheck",
+            "The server's list of unique ids had %n line(s) that "
+            "are none; their messages count as new.",
+            nullptr, malformed);
 
     const QString path = StatePath(stateDir, result.account);
     QSet<QByteArray> seen;

@@ -1,4 +1,5 @@
 // A session's life without a window: the inbox against the scripted server.
+#include "inbox/MailCheck.h"
 #include "mailbox/MessagePreview.h"
 #include "platform/Crypto.h"
 #include "tests/inbox/InboxFixture.h"
@@ -291,4 +292,38 @@ TEST_F(Inbox, APreviewStopsNearItsBudgetWhenTheListingLied)
     EXPECT_TRUE(m_host.m_strLog.contains("went past 512 KB"))
         << m_host.m_strLog.right(400).toStdString();
     EXPECT_LT(m_host.m_strLog.size(), 2 * CInbox::kPreviewBudget);
+}
+
+// UIDL's lines are read as RFC 1939 writes them: a number, one space, 1 to
+// 70 printable characters. Any other line gives no id and is counted.
+TEST_F(Inbox, UniqueIdsAreReadOnlyAsTheStandardWritesThem)
+{
+    Server server(
+        LoggedInWithThree() +
+        Steps{Server::Expect("uidl"),
+              Server::Send(QByteArray("+OK\r\n1\r %\r\n3 \x18\r\n2 ") + QByteArray(71, 'x') +
+                           "\r\n3 abc\r\n2  two\r\nx y\r\n"
+                           "1 ok-1\r\n.\r\n")});
+    Account(server);
+    ConnectAndList();
+    std::vector<QByteArray> ids;
+    int malformed = 0;
+    ASSERT_TRUE(m_pInbox->UniqueIds(ids, malformed));
+    EXPECT_EQ(ids, (std::vector<QByteArray>{"ok-1", "", "abc"}));
+    EXPECT_EQ(malformed, 5);
+}
+
+// A server that refuses UIDL is said to offer no unique ids, which the
+// check needs; not its bare answer.
+TEST_F(Inbox, ACheckOfAServerWithoutUniqueIdsSaysSo)
+{
+    Server server(LoggedInWithThree() + Steps{Server::Expect("uidl"),
+                                              Server::Send("-ERR unknown command\r\n"),
+                                              Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Account(server);
+    m_pSettings->Save = 1;
+    ASSERT_TRUE(m_pSettings->SaveSettings());
+    const CCheckResult result = CheckAccount(*m_pSettings, false, m_config.path() + "/state", 3000);
+    EXPECT_FALSE(result.checked);
+    EXPECT_TRUE(result.problem.contains("offers no unique ids")) << result.problem.toStdString();
 }
