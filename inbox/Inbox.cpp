@@ -222,6 +222,8 @@ constexpr uint32_t kPreviewGrowth = 8;
 // ends the session as any answer past its limit does. The slack is for
 // the lines of an honest answer that cross the budget.
 constexpr qsizetype kPreviewAnswerLimit = 2 * CInbox::kPreviewBudget;
+// What the page quotes of a refusal.
+constexpr qsizetype kMostRefusalBytes = 512;
 } // namespace
 
 CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
@@ -239,7 +241,12 @@ CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
         if (!m_pSession->Exchange(top))
         {
             if (m_pSession->IsOpen())
+            {
+                // Its status line, after the command's.
+                const QList<QByteArray> lines = m_pSession->GetTranscript().split('\n');
+                preview.refusal = lines.value(1).trimmed().left(kMostRefusalBytes);
                 m_pSession->ClearTranscript();
+            }
             break;
         }
         const QByteArray message = MessageOfTopAnswer(m_pSession->GetTranscript());

@@ -52,6 +52,9 @@ struct CMessagePreview
     bool textComplete = false;
     // A text or value was cut to its limit.
     bool shortened = false;
+    // The server's answer when it refused to send the message ("-ERR no
+    // such message"); empty when it sent some.
+    QByteArray refusal;
 };
 
 // The longest readable text or HTML kept, in characters.

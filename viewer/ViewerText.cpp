@@ -103,6 +103,12 @@ QString LocalDate(const QByteArray& written)
 
 QString ReadableMessage(const CMessagePreview& preview)
 {
+    if (!preview.refusal.isEmpty())
+        return WithoutDirectionControls(
+            QCoreApplication::translate("ReadableMessage",
+                                        "The server refused to send this message: %1")
+                .arg(QString::fromUtf8(preview.refusal)) +
+            '\n');
     QString page;
     const auto field = [&](const QString& name, const QString& value)
     {

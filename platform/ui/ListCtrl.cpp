@@ -393,9 +393,15 @@ void CListCtrl::SetColumnImage(int column, int image, const QString& name)
 
 void CListCtrl::SetColumnWidth(int column, int width)
 {
+    const int before = m_pHeader->sectionSize(column);
     m_bSettingWidth = true;
     m_pHeader->resizeSection(column, std::max(width, 0));
     m_bSettingWidth = false;
+    // A column that opens or closes changes which heading is the last one
+    // shown, and so the divider of the one before it, which the header
+    // repaints only from the resized column on.
+    if ((before == 0) != (m_pHeader->sectionSize(column) == 0))
+        m_pHeader->viewport()->update();
 }
 
 int CListCtrl::GetColumnWidth(int column) const

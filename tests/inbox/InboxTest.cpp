@@ -327,3 +327,22 @@ TEST_F(Inbox, ACheckOfAServerWithoutUniqueIdsSaysSo)
     EXPECT_FALSE(result.checked);
     EXPECT_TRUE(result.problem.contains("offers no unique ids")) << result.problem.toStdString();
 }
+
+// A message the server refuses to send is a refusal, with the server's
+// words, not an empty message.
+TEST_F(Inbox, APreviewTheServerRefusesCarriesItsAnswer)
+{
+    Server server(LoggedInWithThree() +
+                  Steps{Server::Expect("top 2 131072"), Server::Send("-ERR no such message\r\n"),
+                        Server::Expect("top 2 5"), Server::Send("-ERR no such message\r\n")});
+    Account(server);
+    ConnectAndList();
+    bool shown = false;
+    m_pInbox->Top(*Records()[1], 5,
+                  [&](const QByteArray&, const CMessagePreview& preview)
+                  {
+                      shown = true;
+                      EXPECT_EQ(preview.refusal, "-ERR no such message");
+                  });
+    EXPECT_TRUE(shown);
+}

@@ -335,3 +335,39 @@ TEST(ListCtrl, AScreenReaderFindsATableOfCellsUnderItsHeadings)
     EXPECT_EQ(table->cellAt(2, 1), nullptr);
     EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), "r0 c1");
 }
+
+namespace
+{
+// The parts of a widget painted since it was made.
+class CPaintedRegion : public QObject
+{
+public:
+    explicit CPaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion m_painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+} // namespace
+
+// A column that opens after the last shown one repaints the heading
+// before it too, whose divider it now needs.
+TEST(ListCtrl, AColumnThatOpensRepaintsTheDividerBeforeIt)
+{
+    CTwoCells rows;
+    CListCtrl list;
+    ShowList(list, rows, {{"#", 40}, {"Size", 60}, {"From", 0}});
+    QApplication::processEvents();
+    CPaintedRegion painted(list.header()->viewport());
+    list.SetColumnWidth(2, 80);
+    QApplication::processEvents();
+    const int sizeEnd =
+        list.header()->sectionViewportPosition(1) + list.header()->sectionSize(1) - 1;
+    EXPECT_TRUE(painted.m_painted.contains(QPoint(sizeEnd, list.header()->height() / 2)))
+        << painted.m_painted.boundingRect().x();
+}

@@ -113,3 +113,14 @@ TEST(ReadableMessage, NoTextFromTheMessageTurnsItsDirection)
             << page.toStdString();
     EXPECT_TRUE(page.contains("invoicefdp.exe")) << page.toStdString();
 }
+
+// A refused message says so, and why; nothing pretends it was cut short.
+TEST(ReadableMessage, ARefusedMessageSaysTheServerRefusedIt)
+{
+    CMessagePreview preview;
+    preview.refusal = "-ERR message 2 is locked";
+    const QString page = ReadableMessage(preview);
+    EXPECT_TRUE(page.contains("The server refused to send this message: -ERR message 2 is locked"))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(kRestNotFetched));
+}
