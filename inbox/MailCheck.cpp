@@ -274,11 +274,11 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
         return result;
     }
     if (malformed > 0)
-        result.notes << QCoreApplication::translate(
-            "MailCheck",
-            "The server's list of unique ids had %n line(s) that "
-            "are none; their messages count as new.",
-            nullptr, malformed);
+        result.notes << QCoreApplication::translate("MailCheck",
+                                                    "Lines of the server's list of unique ids that "
+                                                    "are no unique id: %1. Their messages "
+                                                    "count as new.")
+                            .arg(malformed);
 
     const QString path = StatePath(stateDir, result.account);
     QSet<QByteArray> seen;

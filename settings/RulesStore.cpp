@@ -55,8 +55,8 @@ std::vector<CRule> LoadRules(QStringList* problems, bool* keepUnread)
         if (i == kMostStoredRules)
         {
             say(QCoreApplication::translate("RulesStore",
-                                            "The rules past the %1th in the settings file were "
-                                            "left out: Mailvane keeps at most %1 rules")
+                                            "Only the first %1 rules in the settings file were "
+                                            "read: Mailvane keeps at most %1 rules")
                     .arg(kMostStoredRules));
             lost({}, false);
             break;

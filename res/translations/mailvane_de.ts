@@ -132,6 +132,10 @@
             <numerusform>Die Regeln haben %n Nachrichten markiert</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The rules mark nothing: a Keep rule in the settings file could not be read (see the Rules window)</source>
+        <translation>Die Regeln markieren nichts: Eine Behalten-Regel in der Einstellungsdatei konnte nicht gelesen werden (siehe das Fenster „Regeln“)</translation>
+    </message>
 </context>
 <context>
     <name>CInboxDlg</name>
@@ -604,6 +608,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>The rules could not be kept: %1</source>
         <translation>Die Regeln konnten nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>A change here keeps only the rules listed.</source>
+        <translation>Eine Änderung hier behält nur die aufgeführten Regeln.</translation>
+    </message>
 </context>
 <context>
     <name>CSettings</name>
@@ -643,6 +651,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>New account</source>
         <translation>Neues Konto</translation>
     </message>
+    <message>
+        <source>The settings file names %1 accounts; Mailvane keeps at most %2, and the ones past them were left out.</source>
+        <translation>Die Einstellungsdatei nennt %1 Konten; Mailvane führt höchstens %2, die übrigen wurden ausgelassen.</translation>
+    </message>
 </context>
 <context>
     <name>Check</name>
@@ -653,6 +665,13 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     <message>
         <source>New mail</source>
         <translation>Neue Post</translation>
+    </message>
+</context>
+<context>
+    <name>CheckCommand</name>
+    <message>
+        <source>The rules delete nothing until every Keep rule can be read again: mend or remove it in the Rules window.</source>
+        <translation>Die Regeln löschen nichts, bis jede Behalten-Regel wieder gelesen werden kann: Korrigieren oder entfernen Sie sie im Fenster „Regeln“.</translation>
     </message>
 </context>
 <context>
@@ -773,6 +792,14 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <source>it points at %1, which does not resolve</source>
         <translation>er verweist auf %1, das sich nicht auflösen lässt</translation>
     </message>
+    <message>
+        <source>a user name holding control characters was refused</source>
+        <translation>ein Benutzername mit Steuerzeichen wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>the server name &quot;%1&quot; is no host name</source>
+        <translation>der Servername „%1“ ist kein Hostname</translation>
+    </message>
 </context>
 <context>
     <name>HtmlHelp</name>
@@ -840,10 +867,6 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <translation>die Anmeldung ist fehlgeschlagen</translation>
     </message>
     <message>
-        <source>the server gave no unique ids</source>
-        <translation>der Server hat keine eindeutigen Kennungen geliefert</translation>
-    </message>
-    <message>
         <source>The list of messages seen at the last check (%1) could not be read: %2. Every message counts as new.</source>
         <translation>Die Liste der bei der letzten Prüfung gesehenen Nachrichten (%1) konnte nicht gelesen werden: %2. Jede Nachricht zählt als neu.</translation>
     </message>
@@ -858,6 +881,18 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     <message>
         <source>The list of messages seen (%1) could not be written: %2. The next check counts these messages as new again.</source>
         <translation>Die Liste der gesehenen Nachrichten (%1) konnte nicht geschrieben werden: %2. Die nächste Prüfung zählt diese Nachrichten wieder als neu.</translation>
+    </message>
+    <message>
+        <source>a link in its place cannot be removed</source>
+        <translation>eine Verknüpfung an ihrer Stelle lässt sich nicht entfernen</translation>
+    </message>
+    <message>
+        <source>the server offers no unique ids (UIDL), which the check needs to tell new messages from those seen before</source>
+        <translation>der Server bietet keine eindeutigen Kennungen (UIDL), die die Prüfung braucht, um neue Nachrichten von schon gesehenen zu unterscheiden</translation>
+    </message>
+    <message>
+        <source>Lines of the server&apos;s list of unique ids that are no unique id: %1. Their messages count as new.</source>
+        <translation>Zeilen der Kennungsliste des Servers, die keine eindeutige Kennung sind: %1. Ihre Nachrichten zählen als neu.</translation>
     </message>
 </context>
 <context>
@@ -943,6 +978,10 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     <message>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>The server refused to send this message: %1</source>
+        <translation>Der Server hat sich geweigert, diese Nachricht zu senden: %1</translation>
     </message>
 </context>
 <context>
@@ -1254,6 +1293,34 @@ Behalten</translation>
     <message>
         <source>its Contains is empty</source>
         <translation>ihr Contains ist leer</translation>
+    </message>
+    <message>
+        <source>its Account is not one name of at most 258 bytes</source>
+        <translation>sein Konto ist kein einzelner Name von höchstens 258 Byte</translation>
+    </message>
+    <message>
+        <source>its Contains is not one text of at most 258 bytes without a zero byte</source>
+        <translation>sein „Enthält“ ist kein einzelner Text von höchstens 258 Byte ohne Null-Byte</translation>
+    </message>
+    <message>
+        <source>its verdict is none of any, spam and fail</source>
+        <translation>sein Urteil ist keins von any, spam und fail</translation>
+    </message>
+    <message>
+        <source>The text to look for takes %1 bytes; the settings file keeps at most %2.</source>
+        <translation>Der gesuchte Text belegt %1 Byte; die Einstellungsdatei fasst höchstens %2.</translation>
+    </message>
+    <message>
+        <source>The account&apos;s name is too long to keep with a rule.</source>
+        <translation>Der Name des Kontos ist zu lang, um ihn mit einer Regel zu speichern.</translation>
+    </message>
+    <message>
+        <source>Mailvane keeps at most %1 rules.</source>
+        <translation>Mailvane führt höchstens %1 Regeln.</translation>
+    </message>
+    <message>
+        <source>Only the first %1 rules in the settings file were read: Mailvane keeps at most %1 rules</source>
+        <translation>Nur die ersten %1 Regeln der Einstellungsdatei wurden gelesen: Mailvane führt höchstens %1 Regeln</translation>
     </message>
 </context>
 <context>
