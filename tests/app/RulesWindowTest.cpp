@@ -108,12 +108,25 @@ TEST_F(RulesWindow, TheRulesWindowAddsChangesOrdersAndRemovesAndSaysWhatItCannot
     WhenModal<CRulesDlg>(
         [this](CRulesDlg& dlg)
         {
+            // The window says it too: a change keeps only what it lists.
+            ASSERT_TRUE(WaitFor([this] { return !m_boxes.empty(); }));
+            EXPECT_TRUE(m_boxes[0].text.startsWith("Rule 1 in the settings file was left out"));
+            EXPECT_TRUE(m_boxes[0].text.endsWith("A change here keeps only the rules listed."));
+            m_boxes.clear();
             dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Size));
             dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("large");
             m_nAnswer = IDOK;
             dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
             EXPECT_EQ(m_boxes.size(), 1u);
             EXPECT_TRUE(LoadRules().empty());
+            // Nor a text longer than the settings file keeps.
+            dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Subject));
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText(QString(259, 'x'));
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            ASSERT_EQ(m_boxes.size(), 2u);
+            EXPECT_TRUE(m_boxes[1].text.contains("at most 258")) << m_boxes[1].text.toStdString();
+            EXPECT_TRUE(LoadRules().empty());
+            dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Size));
             dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("10");
             dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
             dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Subject));
