@@ -354,7 +354,7 @@ bool CListCtrl::viewportEvent(QEvent* event)
     // guess it to be rich text, which would load what its markup names.
     if (needed > cell.width())
         QToolTip::showText(help->globalPos(),
-                           Qt::convertFromPlainText(option.text, Qt::WhiteSpaceNoWrap), viewport(),
+                           Qt::convertFromPlainText(option.text, Qt::WhiteSpacePre), viewport(),
                            cell);
     else
         QToolTip::hideText();

@@ -109,6 +109,15 @@ TEST(AccountSetup, AnAutoconfigEntryThatIsNoHostNameOrUserIsRefusedWithAWord)
 
 namespace
 {
+// What finding settings may grow the process by: far less than the
+// endless answer's gigabyte. The sanitizer keeps freed memory aside for a
+// while, so the buffers a transfer went through stay counted there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kMostGrowthKb = 256 * 1024;
+#else
+constexpr qint64 kMostGrowthKb = 32 * 1024;
+#endif
+
 // The most memory this process has taken so far (VmHWM).
 qint64 PeakMemoryKb()
 {
@@ -201,7 +210,7 @@ TEST_F(Autoconfig, TheDomainsDocumentIsReadAndHostileAnswersAreSaid)
         EXPECT_FALSE(found.found) << h.kind;
         EXPECT_LT(clock.elapsed(), 5000) << h.kind;
         // The answer was cut off at its cap, not read whole first.
-        EXPECT_LT(PeakMemoryKb() - peakBefore, 32 * 1024) << h.kind;
+        EXPECT_LT(PeakMemoryKb() - peakBefore, kMostGrowthKb) << h.kind;
         ASSERT_EQ(found.problems.size(), 1) << h.kind;
         EXPECT_TRUE(found.problems[0].contains(h.problem))
             << h.kind << ": " << found.problems[0].toStdString();
