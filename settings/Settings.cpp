@@ -65,9 +65,6 @@ constexpr AccountText kAccountTexts[] = {
 
 // The array of the accounts after the first.
 constexpr char kAccountsArray[] = "Accounts";
-// The name of an account with neither a name nor a server yet.
-constexpr char kUnnamedAccount[] = QT_TRANSLATE_NOOP("CSettings", "New account");
-
 // Where an account's values live: the top level for the first.
 QByteArray AccountPrefix(int index)
 {
@@ -98,16 +95,6 @@ constexpr qsizetype MostBytes(const SecretValue& secret)
     return (secret.capacity - 1) / 2;
 }
 
-// What is known of each server is a group of its own, one value per server
-// and port: trusted certificates, the strongest login offered.
-QByteArray ServerValueName(const char* group, const QByteArray& server, int32_t port)
-{
-    return group + ('/' + server) + ':' + QByteArray::number(port);
-}
-QByteArray TrustName(const QByteArray& server, int32_t port)
-{
-    return ServerValueName("TrustedCertificates", server, port);
-}
 } // namespace
 
 void CSettings::LoadSettings()
@@ -282,60 +269,6 @@ CSettings::StoredAccount& CSettings::Stored(int index)
     return m_accounts[size_t(index)];
 }
 
-QByteArray CSettings::AccountName(int index) const
-{
-    if (index < 0 || index >= AccountCount())
-        return {};
-    const CAccount& account = index == m_nCurrent ? *this : m_accounts[size_t(index)].account;
-    if (!account.Name.isEmpty())
-        return account.Name;
-    if (!account.Server.isEmpty())
-        return account.SUser + '@' + account.Server;
-    return kUnnamedAccount;
-}
-
-QString CSettings::AccountShownName(int index) const
-{
-    const QByteArray name = AccountName(index);
-    return name == kUnnamedAccount ? QCoreApplication::translate("CSettings", kUnnamedAccount)
-                                   : QString::fromUtf8(name);
-}
-
-int CSettings::FindAccount(const QByteArray& name) const
-{
-    for (int i = 0; i < AccountCount(); ++i)
-    {
-        if (AccountName(i) == name)
-            return i;
-    }
-    return -1;
-}
-
-void CSettings::SelectAccount(int index)
-{
-    if (index < 0 || index >= AccountCount() || index == m_nCurrent)
-        return;
-    StoredAccount& leaving = Stored(m_nCurrent);
-    leaving.account = *this;
-    std::copy(std::begin(m_inKeyring), std::end(m_inKeyring), std::begin(leaving.inKeyring));
-    const StoredAccount& coming = Stored(index);
-    static_cast<CAccount&>(*this) = coming.account;
-    std::copy(std::begin(coming.inKeyring), std::end(coming.inKeyring), std::begin(m_inKeyring));
-    m_nCurrent = index;
-}
-
-int CSettings::AddAccount(const QByteArray& name)
-{
-    CAccount account;
-    account.Name = name;
-    // As at a first start: the password goes out only through TLS.
-    account.Security = static_cast<int32_t>(Security::Stls);
-    m_accounts.push_back({account, {}});
-    const int index = AccountCount() - 1;
-    SelectAccount(index);
-    return index;
-}
-
 void CSettings::RemoveAccount(int index)
 {
     if (index < 0 || index >= AccountCount() || index == m_nCurrent)
@@ -349,60 +282,6 @@ void CSettings::RemoveAccount(int index)
     m_accounts.erase(m_accounts.begin() + index);
     if (m_nCurrent > index)
         --m_nCurrent;
-}
-
-QByteArray CSettings::TrustedCertificate(const QByteArray& server, int32_t port)
-{
-    CRegistryKey key(kOrganisation, kApplication);
-    QByteArray fingerprint;
-    if (!key.OpenForRead() ||
-        !key.QueryString(TrustName(server, port).constData(), fingerprint, kTextCapacity))
-        fingerprint.clear();
-    return fingerprint;
-}
-
-void CSettings::TrustCertificate(const QByteArray& server, int32_t port,
-                                 const QByteArray& fingerprint)
-{
-    CRegistryKey key(kOrganisation, kApplication);
-    if (key.CreateForWrite())
-        key.SetString(TrustName(server, port).constData(), fingerprint);
-}
-
-::Auth CSettings::StrongestLogin(const QByteArray& server, int32_t port)
-{
-    CRegistryKey key(kOrganisation, kApplication);
-    int32_t stored = 0;
-    if (!key.OpenForRead() ||
-        !key.QueryDword(ServerValueName("StrongestLogins", server, port).constData(), stored))
-        return ::Auth::Automatic;
-    return AuthFromStored(stored);
-}
-
-void CSettings::SetStrongestLogin(const QByteArray& server, int32_t port, ::Auth method)
-{
-    CRegistryKey key(kOrganisation, kApplication);
-    if (key.CreateForWrite())
-        key.SetDword(ServerValueName("StrongestLogins", server, port).constData(),
-                     static_cast<int32_t>(method));
-}
-
-QByteArrayList CSettings::AutoconfigSources()
-{
-    CRegistryKey key(kOrganisation, kApplication);
-    QByteArrayList sources;
-    if (!key.OpenForRead() || !key.QueryStringList("Autoconfig/Sources", sources, kTextCapacity))
-        sources.clear();
-    return sources;
-}
-
-QByteArray CSettings::AutoconfigDnsServer()
-{
-    CRegistryKey key(kOrganisation, kApplication);
-    QByteArray server;
-    if (!key.OpenForRead() || !key.QueryString("Autoconfig/DnsServer", server, kTextCapacity))
-        server.clear();
-    return server.trimmed();
 }
 
 bool CSettings::SaveSettings()

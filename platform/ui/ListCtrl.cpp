@@ -1,108 +1,21 @@
-// The list view: its columns and header, its rows as the source gives
-// them, where they are drawn and how; its tooltips; text widths. The
-// selection and the input that changes it are in ListCtrlSelection.cpp.
+// The list view: its rows as the source gives them, where they are drawn
+// and how; its tooltips. The columns, their header and the texts' widths
+// are in ListCtrlColumns.cpp; the selection and the input that changes it
+// in ListCtrlSelection.cpp.
 #include "platform/ui/ListCtrl.h"
 
 #include "platform/ui/Accessible.h"
+#include "platform/ui/ListCtrlColumns.h"
 
-#include <QAbstractTableModel>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
-#include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
-
-// The columns as the header view wants them: no rows, a heading each.
-class CListColumns : public QAbstractTableModel
-{
-public:
-    explicit CListColumns(QObject* parent) : QAbstractTableModel(parent) {}
-
-    int rowCount(const QModelIndex& = {}) const override { return 0; }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
-    }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= int(m_headings.size()))
-            return {};
-        const Heading& heading = m_headings[size_t(section)];
-        switch (role)
-        {
-        case Qt::DisplayRole:
-            return heading.text;
-        case Qt::DecorationRole:
-            return heading.image >= 0 && m_pImages ? QVariant(m_pImages->Get(heading.image))
-                                                   : QVariant();
-        case Qt::ToolTipRole:
-        case Qt::AccessibleTextRole:
-            return heading.name.isEmpty() ? QVariant() : QVariant(heading.name);
-        default:
-            return {};
-        }
-    }
-    void SetHeadingImage(int column, int image, const QString& name)
-    {
-        m_headings[size_t(column)].image = image;
-        m_headings[size_t(column)].name = name;
-        emit headerDataChanged(Qt::Horizontal, column, column);
-    }
-    void AddColumn(int position, const QString& heading)
-    {
-        beginInsertColumns({}, position, position);
-        m_headings.insert(m_headings.begin() + position, Heading{heading, -1, {}});
-        endInsertColumns();
-    }
-    QString Name(int column) const
-    {
-        if (column < 0 || column >= int(m_headings.size()))
-            return {};
-        const Heading& heading = m_headings[size_t(column)];
-        return heading.name.isEmpty() ? heading.text : heading.name;
-    }
-    void SetImages(const CImageList* images) { m_pImages = images; }
-
-private:
-    struct Heading
-    {
-        QString text;
-        int image = -1;
-        QString name; // of a heading that is a picture
-    };
-    std::vector<Heading> m_headings;
-    const CImageList* m_pImages = nullptr;
-};
-
-// The column headings, measured in the font they are drawn in. The header
-// view measures a heading in bold, for a heading drawn highlighted; these
-// never are, and the bold face would be one more font read at start.
-class CListHeader : public QHeaderView
-{
-public:
-    explicit CListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-protected:
-    QSize sectionSizeFromContents(int section) const override
-    {
-        ensurePolished();
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.section = section;
-        option.text = model()->headerData(section, orientation(), Qt::DisplayRole).toString();
-        option.icon =
-            model()->headerData(section, orientation(), Qt::DecorationRole).value<QIcon>();
-        if (isSortIndicatorShown())
-            option.sortIndicator = QStyleOptionHeader::SortDown;
-        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
-    }
-};
 
 namespace
 {
@@ -361,75 +274,6 @@ bool CListCtrl::viewportEvent(QEvent* event)
     return true;
 }
 
-void CListCtrl::SetSortableColumns(bool on)
-{
-    m_pHeader->setSectionsClickable(on);
-}
-
-void CListCtrl::SetSortIndicator(int column, bool ascending)
-{
-    m_pHeader->setSortIndicatorShown(column >= 0);
-    m_pHeader->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
-int CListCtrl::InsertColumn(int position, const QString& heading, int width)
-{
-    m_bSettingWidth = true;
-    m_pColumns->AddColumn(position, heading);
-    m_bSettingWidth = false;
-    SetColumnWidth(position, width);
-    if (QAccessible::isActive())
-    {
-        QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&change);
-    }
-    return position;
-}
-
-void CListCtrl::SetColumnImage(int column, int image, const QString& name)
-{
-    m_pColumns->SetHeadingImage(column, image, name);
-}
-
-void CListCtrl::SetColumnWidth(int column, int width)
-{
-    const int before = m_pHeader->sectionSize(column);
-    m_bSettingWidth = true;
-    m_pHeader->resizeSection(column, std::max(width, 0));
-    m_bSettingWidth = false;
-    // A column that opens or closes changes which heading is the last one
-    // shown, and so the divider of the one before it, which the header
-    // repaints only from the resized column on.
-    if ((before == 0) != (m_pHeader->sectionSize(column) == 0))
-        m_pHeader->viewport()->update();
-}
-
-int CListCtrl::GetColumnWidth(int column) const
-{
-    return m_pHeader->sectionSize(column);
-}
-
-int CListCtrl::GetColumnCount() const
-{
-    return m_pColumns->columnCount();
-}
-
-QString CListCtrl::GetColumnHeading(int column) const
-{
-    return m_pColumns->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-}
-
-QString CListCtrl::GetColumnName(int column) const
-{
-    return m_pColumns->Name(column);
-}
-
-void CListCtrl::SetImageList(const CImageList* images)
-{
-    m_pImages = images;
-    m_pColumns->SetImages(images);
-}
-
 void CListCtrl::SetRows(const CListRows* rows)
 {
     m_pRows = rows;
@@ -505,56 +349,4 @@ int CListCtrl::GetItemImage(int row) const
 quintptr CListCtrl::GetItemData(int row) const
 {
     return HasRow(row) ? m_pRows->Data(row) : 0;
-}
-
-void CListCtrl::ForgetAdvancesOfOtherFont() const
-{
-    if (m_advanceFont != font() || !m_bAsciiMeasured)
-    {
-        m_advanceFont = font();
-        m_advances.clear();
-        // The control characters count as a space: no font has them, and
-        // asking for them sends the toolkit through every fallback font.
-        const QFontMetrics metrics = fontMetrics();
-        const int space = metrics.horizontalAdvance(QChar(u' '));
-        for (size_t c = 0; c < 128; ++c)
-            m_asciiAdvances[c] = m_asciiAdvances[c + 128] =
-                c < 0x20 || c == 0x7f ? space : metrics.horizontalAdvance(QChar(char16_t(c)));
-        m_bAsciiMeasured = true;
-    }
-}
-
-const int* CListCtrl::AsciiAdvances() const
-{
-    ForgetAdvancesOfOtherFont();
-    return m_asciiAdvances.data();
-}
-
-int CListCtrl::GetStringWidth(const QString& text) const
-{
-    // The width of a text is the sum of its characters' advances, without
-    // kerning: a column sized by it fits its text in any shaping, and the
-    // advances can be kept per character, so that measuring the texts of
-    // 100000 rows stays quick.
-    ForgetAdvancesOfOtherFont();
-    int width = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-    {
-        const QChar c = text[i];
-        if (c.unicode() < 128)
-        {
-            width += m_asciiAdvances[c.unicode()];
-            continue;
-        }
-        if (c.isSurrogate())
-        {
-            // Outside the basic plane: measure what is left as a whole.
-            return width + fontMetrics().horizontalAdvance(text.mid(i));
-        }
-        auto found = m_advances.constFind(c.unicode());
-        if (found == m_advances.constEnd())
-            found = m_advances.insert(c.unicode(), fontMetrics().horizontalAdvance(c));
-        width += *found;
-    }
-    return width;
 }

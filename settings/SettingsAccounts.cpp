@@ -1,0 +1,66 @@
+// The accounts as the settings hold them: their names, which one is
+// current, and a new one.
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace
+{
+// The name of an account with neither a name nor a server yet.
+constexpr char kUnnamedAccount[] = QT_TRANSLATE_NOOP("CSettings", "New account");
+} // namespace
+
+QByteArray CSettings::AccountName(int index) const
+{
+    if (index < 0 || index >= AccountCount())
+        return {};
+    const CAccount& account = index == m_nCurrent ? *this : m_accounts[size_t(index)].account;
+    if (!account.Name.isEmpty())
+        return account.Name;
+    if (!account.Server.isEmpty())
+        return account.SUser + '@' + account.Server;
+    return kUnnamedAccount;
+}
+
+QString CSettings::AccountShownName(int index) const
+{
+    const QByteArray name = AccountName(index);
+    return name == kUnnamedAccount ? QCoreApplication::translate("CSettings", kUnnamedAccount)
+                                   : QString::fromUtf8(name);
+}
+
+int CSettings::FindAccount(const QByteArray& name) const
+{
+    for (int i = 0; i < AccountCount(); ++i)
+    {
+        if (AccountName(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+void CSettings::SelectAccount(int index)
+{
+    if (index < 0 || index >= AccountCount() || index == m_nCurrent)
+        return;
+    StoredAccount& leaving = Stored(m_nCurrent);
+    leaving.account = *this;
+    std::copy(std::begin(m_inKeyring), std::end(m_inKeyring), std::begin(leaving.inKeyring));
+    const StoredAccount& coming = Stored(index);
+    static_cast<CAccount&>(*this) = coming.account;
+    std::copy(std::begin(coming.inKeyring), std::end(coming.inKeyring), std::begin(m_inKeyring));
+    m_nCurrent = index;
+}
+
+int CSettings::AddAccount(const QByteArray& name)
+{
+    CAccount account;
+    account.Name = name;
+    // As at a first start: the password goes out only through TLS.
+    account.Security = static_cast<int32_t>(Security::Stls);
+    m_accounts.push_back({account, {}});
+    const int index = AccountCount() - 1;
+    SelectAccount(index);
+    return index;
+}
