@@ -12,10 +12,13 @@
 
 void CInboxDlg::OnRules()
 {
-    QByteArrayList names;
+    QByteArrayList names, ids;
     for (int i = 0; i < m_settings.AccountCount(); ++i)
+    {
         names << m_settings.AccountName(i);
-    CRulesDlg dlg(names, this);
+        ids << m_settings.AccountId(i);
+    }
+    CRulesDlg dlg(names, ids, this);
     dlg.DoModal();
     if (!dlg.Changed())
         return;
@@ -32,6 +35,7 @@ void CInboxDlg::AddSenderRule(int row, CRule::Action action)
     rule.field = CRule::Field::From;
     rule.contains = QString::fromUtf8(sender);
     rule.action = action;
+    rule.id = NewRuleId();
     std::vector<CRule> rules = LoadRules();
     // The same rule twice says nothing more.
     if (std::find(rules.begin(), rules.end(), rule) == rules.end())
@@ -48,10 +52,9 @@ void CInboxDlg::AddSenderRule(int row, CRule::Action action)
 
 void CInboxDlg::RulesChanged()
 {
-    m_inbox.ReloadRules();
-    // What the new rules mark goes out now, as after Details.
-    if (m_inbox.IsConnected())
-        m_inbox.ApplyRules();
+    // What the rules no longer mark is unmarked, and what they mark now
+    // goes out, as after Details.
+    m_inbox.RulesChanged();
 }
 
 void CInboxDlg::StartMailWatch()

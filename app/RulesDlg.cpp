@@ -10,9 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CRulesDlg::CRulesDlg(const QByteArrayList& accounts, QWidget* parent)
+CRulesDlg::CRulesDlg(const QByteArrayList& accounts, const QByteArrayList& accountIds,
+                     QWidget* parent)
     : CDialog(LoadDialogTemplate(IDD_RULES), parent), m_accounts(accounts),
-      m_rules(LoadRules(&m_ruleProblems))
+      m_accountIds(accountIds), m_rules(LoadRules(&m_ruleProblems))
 {
     SetDispatchTable({
         {Notify::ItemClick, IDC_RULE_LIST, Call(&CRulesDlg::OnRuleChosen)},
@@ -89,7 +90,8 @@ void CRulesDlg::OnRuleChosen()
     Item<QLineEdit>(IDC_RULE_VALUE)
         ->setText(rule.field == CRule::Field::Size ? QString::number(rule.above) : rule.contains);
     Item<QComboBox>(IDC_RULE_ACTION)->setCurrentIndex(int(rule.action));
-    const int account = m_accounts.indexOf(rule.account);
+    const int account = rule.accountId.isEmpty() ? m_accounts.indexOf(rule.account)
+                                                 : m_accountIds.indexOf(rule.accountId);
     Item<QComboBox>(IDC_RULE_ACCOUNT)->setCurrentIndex(account < 0 ? 0 : account + 1);
 }
 
@@ -120,6 +122,7 @@ bool CRulesDlg::RuleFromFields(CRule& rule)
     rule.action = CRule::Action(Item<QComboBox>(IDC_RULE_ACTION)->currentIndex());
     const int account = Item<QComboBox>(IDC_RULE_ACCOUNT)->currentIndex();
     rule.account = account > 0 ? m_accounts.value(account - 1) : QByteArray();
+    rule.accountId = account > 0 ? m_accountIds.value(account - 1) : QByteArray();
     const QString value = Item<QLineEdit>(IDC_RULE_VALUE)->text().trimmed();
     QString problem;
     if (rule.field == CRule::Field::Size)
@@ -170,6 +173,7 @@ void CRulesDlg::OnAdd()
     CRule rule;
     if (!RuleFromFields(rule))
         return;
+    rule.id = NewRuleId();
     m_rules.push_back(rule);
     Keep(int(m_rules.size()) - 1);
 }
@@ -180,6 +184,8 @@ void CRulesDlg::OnChange()
     CRule rule;
     if (row < 0 || row >= int(m_rules.size()) || !RuleFromFields(rule))
         return;
+    // Still the same rule, changed: a mark it made is judged again.
+    rule.id = m_rules[size_t(row)].id;
     m_rules[size_t(row)] = rule;
     Keep(row);
 }

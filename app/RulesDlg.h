@@ -15,7 +15,9 @@ class CRulesDlg : public CDialog
 
 public:
     // The accounts a rule may be for, by name.
-    CRulesDlg(const QByteArrayList& accounts, QWidget* parent = nullptr);
+    // The accounts a rule may be for, by their names and their ids.
+    CRulesDlg(const QByteArrayList& accounts, const QByteArrayList& accountIds,
+              QWidget* parent = nullptr);
 
     // Whether the rules or the check's minutes changed while it was open.
     bool Changed() const { return m_bChanged; }
@@ -54,6 +56,7 @@ private:
     void EnableRowButtons();
 
     QByteArrayList m_accounts;
+    QByteArrayList m_accountIds;
     // What could not be read of the stored rules, said when the window opens.
     QStringList m_ruleProblems;
     std::vector<CRule> m_rules;

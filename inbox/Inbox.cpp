@@ -90,8 +90,7 @@ void CInbox::Drop()
 {
     m_pSession.reset();
     m_bConnected = false;
-    m_nDeletesPending = 0;
-    m_ruleMarks.clear();
+    m_ledger.Clear();
     m_bKeepAliveDue = false;
     m_host.SessionEnded();
 }
@@ -104,7 +103,8 @@ void CInbox::List()
     m_messages.RemoveAll(); // the window lets go of its rows first
     m_pSession->Exchange(Pop3::List());
     ParseList(m_pSession->GetTranscript(), m_messages);
-    m_ruleMarks.clear();
+    // The ledger keeps its marks: what the server holds marked it lists no
+    // more, and the commit still takes it.
     m_host.RecordsChanged();
     End();
     ApplyRules();
@@ -128,24 +128,34 @@ void CInbox::MessageId(int number)
 
 bool CInbox::Delete(std::vector<CMessageInfo*> records)
 {
-    if (!m_bConnected)
-        return false;
     // One goes out as it is, so that the server's word on a message marked
     // already reaches the log; of several, only the unmarked ones.
     if (records.size() > 1)
         std::erase_if(records, [](const CMessageInfo* record) { return record->m_bDeleted; });
-    if (records.empty() || !Begin())
-        return false;
+    std::vector<CDeletion> deletions;
+    deletions.reserve(records.size());
+    for (CMessageInfo* record : records)
+        deletions.push_back({record->m_nNumber, record, {}});
+    return SendDeletions(deletions) >= 0;
+}
+
+int CInbox::SendDeletions(const std::vector<CDeletion>& deletions)
+{
+    if (!m_bConnected || deletions.empty() || !Begin())
+        return -1;
     int marked = 0;
-    const auto dele = [&](int i) { return Pop3::Dele(records[size_t(i)]->m_nNumber); };
+    const auto dele = [&](int i) { return Pop3::Dele(deletions[size_t(i)].number); };
     const auto mark = [&](int i, bool positive)
     {
         if (!positive)
             return;
-        records[size_t(i)]->MarkDeleted();
+        const CDeletion& deletion = deletions[size_t(i)];
+        if (deletion.record)
+            deletion.record->MarkDeleted();
+        m_ledger.Mark(deletion.number, deletion.mark);
         ++marked;
     };
-    const int count = static_cast<int>(records.size());
+    const int count = static_cast<int>(deletions.size());
     if (count == 1)
         mark(0, m_pSession->Exchange(dele(0)));
     else
@@ -168,13 +178,12 @@ bool CInbox::Delete(std::vector<CMessageInfo*> records)
                 step(i, m_pSession->Exchange(dele(i)));
         }
     }
-    m_nDeletesPending += marked;
     // A refused one alone leaves the records as they were; after several,
     // the window's title, which showed the progress, gets its total back.
     if (marked > 0 || count > 1)
         m_host.MarksChanged();
     End();
-    return true;
+    return marked;
 }
 
 void CInbox::Reset()
@@ -183,8 +192,7 @@ void CInbox::Reset()
         return;
     if (m_pSession->Exchange(Pop3::Rset()))
     {
-        m_nDeletesPending = 0;
-        m_ruleMarks.clear();
+        m_ledger.Clear(m_ledger.AccountId());
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
             m_messages.GetNext(pos).ClearDeleted();
         m_host.MarksChanged();
@@ -389,7 +397,7 @@ void CInbox::KeepAlive()
 
 bool CInbox::Disconnect()
 {
-    if (m_bConnected && m_nDeletesPending > 0 && !m_host.AskCommitDeletions(m_nDeletesPending))
+    if (m_bConnected && m_ledger.Pending() > 0 && !m_host.AskCommitDeletions(m_ledger.Pending()))
         return false;
     if (!Begin())
         return true;

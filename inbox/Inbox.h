@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inbox/DeletionLedger.h"
 #include "inbox/InboxHost.h"
 #include "mailbox/Rules.h"
 #include "oauth/OAuthSignIn.h"
@@ -38,7 +39,8 @@ public:
 
     bool IsConnected() const { return m_bConnected; }
     // Messages the server will delete when the session ends.
-    int PendingDeletions() const { return m_nDeletesPending; }
+    int PendingDeletions() const { return m_ledger.Pending(); }
+    const CDeletionLedger& Ledger() const { return m_ledger; }
 
     // The secrets the desktop's keyring holds, read once the window shows;
     // false when one could not be read, or an automatic login would have
@@ -84,6 +86,10 @@ public:
     bool UniqueIds(std::vector<QByteArray>& ids, int& malformed);
     // The rules the settings keep, read again (after the user changed them).
     void ReloadRules();
+    // The rules changed: read again, the marks they made judged again
+    // (one no rule makes any more goes, and the log says how many), and
+    // what they mark now marked.
+    void RulesChanged();
     const std::vector<CRule>& Rules() const { return m_rules; }
     // What could not be read of the stored rules, a line each.
     const QStringList& RuleProblems() const { return m_ruleProblems; }
@@ -103,6 +109,19 @@ public:
     bool Disconnect();
 
 private:
+    // A message to mark: its number, its record when listed, who marks it.
+    struct CDeletion
+    {
+        uint32_t number;
+        CMessageInfo* record;
+        CDeletionMark mark;
+    };
+    // DELE for each, pipelined when the server can; the number the server
+    // accepted, -1 when nothing went out.
+    int SendDeletions(const std::vector<CDeletion>& deletions);
+    // Unmarks the rules' marks that no rule makes any more; how many.
+    int RejudgeRuleMarks();
+
     // The shape of every command: false when not connected; otherwise the
     // command counts as under way until End, which hands the transcript to
     // the log (when asked) and ends the session if the connection failed.
@@ -124,8 +143,8 @@ private:
     // before; the user's yes is remembered.
     bool AcceptWeakerLogin();
 
-    // The name the rules know the current account by.
-    QByteArray AccountName() const;
+    // The current account as the rules know it: its name and its id.
+    CRuleAccount RuleAccount() const;
 
     CSettings& m_settings;
     CMessageList& m_messages;
@@ -133,7 +152,7 @@ private:
     std::unique_ptr<CPop3Session> m_pSession;
     COAuthSignIn m_signIn;
     bool m_bConnected = false;
-    int m_nDeletesPending = 0;
+    CDeletionLedger m_ledger;
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;
     int m_nBudgetMs;
@@ -142,6 +161,4 @@ private:
     // A stored rule that may have been a Keep could not be read: the rules
     // delete nothing.
     bool m_bKeepRuleUnread = false;
-    // Message number to the rule that marked it.
-    std::unordered_map<uint32_t, int> m_ruleMarks;
 };

@@ -32,7 +32,7 @@ bool CInbox::Connect()
         m_settings.Pass.clear();
 
     m_bConnected = LoggedIn();
-    m_nDeletesPending = 0;
+    m_ledger.Clear(m_settings.AccountId(m_settings.CurrentAccount()));
     if (!m_bConnected)
         m_pSession.reset();
     m_host.CommandEnded();

@@ -7,6 +7,8 @@
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <unordered_map>
 
 void CInbox::ReloadRules()
 {
@@ -14,28 +16,35 @@ void CInbox::ReloadRules()
     m_rules = LoadRules(&m_ruleProblems, &m_bKeepRuleUnread);
 }
 
-QByteArray CInbox::AccountName() const
+CRuleAccount CInbox::RuleAccount() const
 {
-    return m_settings.AccountName(m_settings.CurrentAccount());
+    const int current = m_settings.CurrentAccount();
+    return {m_settings.AccountName(current), m_settings.AccountId(current)};
+}
+
+void CInbox::RulesChanged()
+{
+    ReloadRules();
+    if (!m_bConnected)
+        return;
+    RejudgeRuleMarks();
+    ApplyRules();
 }
 
 int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
 {
     if (!m_bConnected || m_rules.empty())
         return 0;
-    const QByteArray account = AccountName();
-    std::vector<CMessageInfo*> records;
-    std::vector<int> marking;
+    const CRuleAccount account = RuleAccount();
+    std::vector<CDeletion> deletions;
     const auto judge = [&](CMessageInfo& record)
     {
         if (record.m_bDeleted)
             return;
         if (const int rule = RuleToDelete(m_rules, record, m_messages.FindHeaders(record), account);
             rule >= 0)
-        {
-            records.push_back(&record);
-            marking.push_back(rule);
-        }
+            deletions.push_back(
+                {record.m_nNumber, &record, {CDeletionMark::By::Rule, m_rules[size_t(rule)].id}});
     };
     if (only)
     {
@@ -47,7 +56,7 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
             judge(m_messages.GetNext(pos));
     }
-    if (records.empty())
+    if (deletions.empty())
         return 0;
     if (m_bKeepRuleUnread)
     {
@@ -60,15 +69,7 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
         return 0;
     }
     // One alone goes out as Delete sends one; several, pipelined.
-    Delete(records);
-    int marked = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        if (!records[i]->m_bDeleted)
-            continue;
-        m_ruleMarks[records[i]->m_nNumber] = marking[i];
-        ++marked;
-    }
+    const int marked = std::max(0, SendDeletions(deletions));
     const QString said =
         marked == 1
             ? QCoreApplication::translate("CInbox", "Rules marked 1 message")
@@ -77,10 +78,69 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     return marked;
 }
 
+int CInbox::RejudgeRuleMarks()
+{
+    const CRuleAccount account = RuleAccount();
+    std::unordered_map<uint32_t, CMessageInfo*> listed;
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        CMessageInfo& record = m_messages.GetNext(pos);
+        listed[record.m_nNumber] = &record;
+    }
+    int unmarked = 0;
+    for (const uint32_t number : m_ledger.MarkedByRules())
+    {
+        const auto found = listed.find(number);
+        if (found == listed.end())
+            continue; // listed no more: nothing to judge it by
+        const CMessageInfo& record = *found->second;
+        const int rule = m_bKeepRuleUnread ? -1
+                                           : RuleToDelete(m_rules, record,
+                                                          m_messages.FindHeaders(record), account);
+        if (rule >= 0)
+            m_ledger.Mark(number, {CDeletionMark::By::Rule, m_rules[size_t(rule)].id});
+        else
+            ++unmarked;
+    }
+    if (unmarked == 0)
+        return 0;
+    // POP3 unmarks only all at once: RSET, then DELE again for what stays
+    // marked: the user's marks, the rules' that still stand, and those of
+    // messages listed no more.
+    std::vector<CDeletion> again;
+    for (const auto& [number, mark] : m_ledger.Marks())
+    {
+        const auto found = listed.find(number);
+        CMessageInfo* record = found == listed.end() ? nullptr : found->second;
+        const bool stays =
+            !record || mark.by == CDeletionMark::By::User ||
+            (!m_bKeepRuleUnread &&
+             RuleToDelete(m_rules, *record, m_messages.FindHeaders(*record), account) >= 0);
+        if (stays)
+            again.push_back({number, record, mark});
+    }
+    // In the order of the list, as a person would have marked them.
+    std::sort(again.begin(), again.end(),
+              [](const CDeletion& a, const CDeletion& b) { return a.number < b.number; });
+    Reset();
+    if (m_ledger.Pending() > 0 || !m_bConnected)
+        return 0; // the server kept its marks: nothing changed
+    SendDeletions(again);
+    const QString said = unmarked == 1
+                             ? QCoreApplication::translate("CInbox", "Rules unmarked 1 message")
+                             : QCoreApplication::translate("CInbox", "Rules unmarked %n messages",
+                                                           nullptr, unmarked);
+    m_host.AppendLog(said.toUtf8() + "\r\n");
+    return unmarked;
+}
+
 int CInbox::MarkingRule(const CMessageInfo& record) const
 {
-    if (!record.m_bDeleted)
+    const CDeletionMark* mark = record.m_bDeleted ? m_ledger.Find(record.m_nNumber) : nullptr;
+    if (!mark || mark->by != CDeletionMark::By::Rule)
         return -1;
-    const auto found = m_ruleMarks.find(record.m_nNumber);
-    return found == m_ruleMarks.end() ? -1 : found->second;
+    for (size_t i = 0; i < m_rules.size(); ++i)
+        if (m_rules[i].id == mark->ruleId)
+            return int(i);
+    return -1;
 }

@@ -280,10 +280,14 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
                                                     "count as new.")
                             .arg(malformed);
 
-    const QString path = StatePath(stateDir, result.account);
+    // Kept by the account's id, so that a rename keeps it; the file an
+    // earlier version kept by the account's name is read until then.
+    const QString path = StatePath(stateDir, settings.AccountId(settings.CurrentAccount()));
+    const QString byName = StatePath(stateDir, result.account);
     QSet<QByteArray> seen;
     QString why;
-    if (!ReadSeen(path, seen, why))
+    const bool earlier = !QFileInfo::exists(path) && QFileInfo::exists(byName);
+    if (!ReadSeen(earlier ? byName : path, seen, why))
     {
         seen.clear();
         result.notes << QCoreApplication::translate(
@@ -331,6 +335,8 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
                             "The list of messages seen (%1) could not be written: %2. The next "
                             "check counts these messages as new again.")
                             .arg(path, why);
+    else if (earlier)
+        QFile::remove(byName);
     result.checked = true;
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <array>
 
 namespace
@@ -38,11 +39,19 @@ bool JunkMatches(const QString& word, const QByteArray& mark)
     return false;
 }
 
-bool ForAccount(const CRule& rule, const QByteArray& account)
+bool ForAccount(const CRule& rule, const CRuleAccount& account)
 {
-    return rule.account.isEmpty() || rule.account == account;
+    // The id when the rule has one: a renamed account keeps its rules.
+    if (!rule.accountId.isEmpty())
+        return rule.accountId == account.id;
+    return rule.account.isEmpty() || rule.account == account.name;
 }
 } // namespace
+
+QByteArray NewRuleId()
+{
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+}
 
 const char* RuleFieldName(CRule::Field field)
 {
@@ -96,7 +105,7 @@ QString CRule::Describe() const
 }
 
 bool RuleMatches(const CRule& rule, const CMessageInfo& record, const CMessageHeaders* headers,
-                 const QByteArray& account)
+                 const CRuleAccount& account)
 {
     if (!ForAccount(rule, account))
         return false;
@@ -126,7 +135,7 @@ bool RuleMatches(const CRule& rule, const CMessageInfo& record, const CMessageHe
 }
 
 int RuleToDelete(const std::vector<CRule>& rules, const CMessageInfo& record,
-                 const CMessageHeaders* headers, const QByteArray& account)
+                 const CMessageHeaders* headers, const CRuleAccount& account)
 {
     if (!headers)
     {

@@ -33,10 +33,20 @@ struct CRule
     // For Size: a message larger than this many bytes matches.
     int64_t above = 0;
     Action action = Action::Delete;
-    // The account it is for, by name; empty: every account.
+    // The account it is for: by its stable id, and by the name it had
+    // (what an older file has alone); both empty: every account.
     QByteArray account;
+    QByteArray accountId;
+    // Its own stable id, which a mark it made names: kept through
+    // reordering and changes of the other rules.
+    QByteArray id;
 
-    bool operator==(const CRule&) const = default;
+    // The same rule: the same meaning, whatever its id.
+    bool operator==(const CRule& other) const
+    {
+        return field == other.field && contains == other.contains && above == other.above &&
+               action == other.action && account == other.account && accountId == other.accountId;
+    }
 
     // Whether it can judge a record whose header was not read.
     bool NeedsHeaders() const { return field != Field::Size; }
@@ -52,15 +62,27 @@ bool RuleActionFromName(const QByteArray& name, CRule::Action& action);
 // The Junk rule's words.
 inline constexpr const char* kJunkVerdictWords[] = {"any", "spam", "fail"};
 
+// The account a rule is judged in: its stable id and its name.
+struct CRuleAccount
+{
+    CRuleAccount(QByteArray name, QByteArray id = {}) : name(std::move(name)), id(std::move(id)) {}
+    CRuleAccount(const char* name) : name(name) {}
+    QByteArray name;
+    QByteArray id;
+};
+
+// A new rule's id: random, so that no two rules share one.
+QByteArray NewRuleId();
+
 // Whether rule matches record in account; headers are the record's values,
 // none when its header was not read: a rule that needs the header matches
 // no record without one.
 bool RuleMatches(const CRule& rule, const CMessageInfo& record, const CMessageHeaders* headers,
-                 const QByteArray& account);
+                 const CRuleAccount& account);
 
 // The rule that marks record for deletion: the first Delete rule that
 // matches, when no Keep rule does; -1 for none. Without the header read, a
 // record is judged only when no Keep rule for the account needs it, so
 // that a friend's large message is never passed over for want of it.
 int RuleToDelete(const std::vector<CRule>& rules, const CMessageInfo& record,
-                 const CMessageHeaders* headers, const QByteArray& account);
+                 const CMessageHeaders* headers, const CRuleAccount& account);

@@ -5,6 +5,7 @@
 #include "settings/SettingsNames.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <algorithm>
 
 namespace
@@ -17,6 +18,24 @@ constexpr int32_t kMostMinutes = 24 * 60;
 QByteArray Name(int index, const char* value)
 {
     return QByteArray(kRules) + '/' + QByteArray::number(index + 1) + '/' + value;
+}
+
+// The id of a rule an older file keeps without one, made from what the
+// rule says, so that it stays the same at every load until it is stored.
+QByteArray IdOfContent(const CRule& rule)
+{
+    const QByteArray content = QByteArray(RuleFieldName(rule.field)) + '\n' +
+                               rule.contains.toUtf8() + '\n' + QByteArray::number(rule.above) +
+                               '\n' + RuleActionName(rule.action) + '\n' + rule.account + '\n' +
+                               rule.accountId;
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16);
+}
+
+CRule WithId(CRule rule)
+{
+    if (rule.id.isEmpty())
+        rule.id = IdOfContent(rule);
+    return rule;
 }
 
 QString Problem(int index, const char* what)
@@ -94,6 +113,19 @@ std::vector<CRule> LoadRules(QStringList* problems, bool* keepUnread)
             continue;
         }
         rule.account = account;
+        QByteArray id;
+        if (key.QueryWholeString(Name(i, "AccountId").constData(), id, CSettings::kTextCapacity) ==
+            Text::Unreadable)
+        {
+            leaveOut(QT_TRANSLATE_NOOP("RulesStore",
+                                       "its Account is not one name of at most 258 bytes"));
+            continue;
+        }
+        rule.accountId = id;
+        id.clear();
+        if (key.QueryWholeString(Name(i, "Id").constData(), id, CSettings::kTextCapacity) ==
+            Text::Read)
+            rule.id = id;
         if (rule.field == CRule::Field::Size)
         {
             bool number = key.QueryWholeString(Name(i, "Above").constData(), above,
@@ -104,7 +136,7 @@ std::vector<CRule> LoadRules(QStringList* problems, bool* keepUnread)
                 leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Above is not a number of bytes"));
                 continue;
             }
-            rules.push_back(rule);
+            rules.push_back(WithId(rule));
             continue;
         }
         const Text text = key.QueryWholeString(Name(i, "Contains").constData(), contains,
@@ -133,7 +165,7 @@ std::vector<CRule> LoadRules(QStringList* problems, bool* keepUnread)
                 continue;
             }
         }
-        rules.push_back(rule);
+        rules.push_back(WithId(rule));
     }
     return rules;
 }
@@ -148,7 +180,7 @@ QString StorableRuleProblem(const CRule& rule)
                                            "file keeps at most %2.")
             .arg(rule.contains.toUtf8().size())
             .arg(CSettings::kTextCapacity - 1);
-    if (!fits(rule.account))
+    if (!fits(rule.account) || !fits(rule.accountId) || !fits(rule.id))
         return QCoreApplication::translate("RulesStore",
                                            "The account's name is too long to keep with a rule.");
     return {};
@@ -189,6 +221,9 @@ bool SaveRules(const std::vector<CRule>& rules, QString& why)
         key.SetString(Name(i, "Action").constData(), RuleActionName(rule.action));
         if (!rule.account.isEmpty())
             key.SetString(Name(i, "Account").constData(), rule.account);
+        if (!rule.accountId.isEmpty())
+            key.SetString(Name(i, "AccountId").constData(), rule.accountId);
+        key.SetString(Name(i, "Id").constData(), WithId(rule).id);
     }
     if (!key.Close())
     {

@@ -59,6 +59,7 @@ struct AccountText
 };
 constexpr AccountText kAccountTexts[] = {
     {"Name", &CAccount::Name},
+    {"Id", &CAccount::Id},
     {"Server", &CAccount::Server},
     {"SUser", &CAccount::SUser},
 };
@@ -225,9 +226,15 @@ void CSettings::LoadFromFile()
         }
         ReadSecrets(key, prefix, account, phrase);
     }
+
     key.Close();
     m_nCurrent = 0;
     static_cast<CAccount&>(*this) = m_accounts[0].account;
+    // Ids for an older file's accounts now, from the names they have now,
+    // so that a rename in this run keeps them.
+    for (int i = 0; i < AccountCount(); ++i)
+        Stored(i).account.Id = AccountId(i);
+    Id = Stored(0).account.Id;
 }
 
 void CSettings::ReadSecrets(const CRegistryKey& key, const QByteArray& prefix, CAccount& account,
@@ -286,7 +293,13 @@ void CSettings::RemoveAccount(int index)
 
 bool CSettings::SaveSettings()
 {
+    // An account without an id keeps the one it went by from now on.
+    if (Id.isEmpty())
+        Id = AccountId(m_nCurrent);
     Stored(m_nCurrent) = {*this, {m_inKeyring[0], m_inKeyring[1]}};
+    for (int i = 0; i < AccountCount(); ++i)
+        if (Stored(i).account.Id.isEmpty())
+            Stored(i).account.Id = AccountId(i);
     // Asked once: a keyring that does not answer costs its wait once.
     const bool keyring =
         std::any_of(m_accounts.begin(), m_accounts.end(),

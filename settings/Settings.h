@@ -15,6 +15,10 @@ struct CAccount
 {
     // Empty: the account is called by its user and server (AccountName).
     QByteArray Name;
+    // Its stable id, which its rules and its check's state name, so that a
+    // rename keeps them. An older file's accounts get one at load (made
+    // from the name they have then) and keep it from the next save on.
+    QByteArray Id;
     QByteArray Server;
     int32_t Port = kPop3Port;
     // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
@@ -101,6 +105,7 @@ public:
     // Its name, else its user@server, else "New account": what rules, the
     // command line and the check's files know it by, in any language.
     QByteArray AccountName(int index) const;
+    QByteArray AccountId(int index) const;
     // The same as a person reads it: "New account" in the user's language.
     QString AccountShownName(int index) const;
     // The account of that name (as AccountName gives it); -1: none.

@@ -3,6 +3,8 @@
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <algorithm>
 
 namespace
@@ -21,6 +23,20 @@ QByteArray CSettings::AccountName(int index) const
     if (!account.Server.isEmpty())
         return account.SUser + '@' + account.Server;
     return kUnnamedAccount;
+}
+
+QByteArray CSettings::AccountId(int index) const
+{
+    if (index < 0 || index >= AccountCount())
+        return {};
+    const CAccount& account = index == m_nCurrent ? *this : m_accounts[size_t(index)].account;
+    if (!account.Id.isEmpty())
+        return account.Id;
+    // An account of an older file: the id its name gives, the same at
+    // every load until a save keeps it.
+    return QCryptographicHash::hash(AccountName(index), QCryptographicHash::Sha256)
+        .toHex()
+        .left(16);
 }
 
 QString CSettings::AccountShownName(int index) const
@@ -57,6 +73,8 @@ int CSettings::AddAccount(const QByteArray& name)
 {
     CAccount account;
     account.Name = name;
+    account.Id =
+        QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
     // As at a first start: the password goes out only through TLS.
     account.Security = static_cast<int32_t>(Security::Stls);
     m_accounts.push_back({account, {}});

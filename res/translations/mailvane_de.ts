@@ -136,6 +136,17 @@
         <source>The rules mark nothing: a Keep rule in the settings file could not be read (see the Rules window)</source>
         <translation>Die Regeln markieren nichts: Eine Behalten-Regel in der Einstellungsdatei konnte nicht gelesen werden (siehe das Fenster „Regeln“)</translation>
     </message>
+    <message>
+        <source>Rules unmarked 1 message</source>
+        <translation>Die Regeln haben die Markierung von 1 Nachricht aufgehoben</translation>
+    </message>
+    <message numerus="yes">
+        <source>Rules unmarked %n messages</source>
+        <translation>
+            <numerusform>Die Regeln haben die Markierung von %n Nachricht aufgehoben</numerusform>
+            <numerusform>Die Regeln haben die Markierung von %n Nachrichten aufgehoben</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CInboxDlg</name>

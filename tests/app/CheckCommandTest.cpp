@@ -238,3 +238,27 @@ TEST_F(CheckCommand, TheStateFileFitsAnyNameAndIsNeverWrittenThroughALink)
     EXPECT_FALSE(QFileInfo(state).isSymLink());
     EXPECT_TRUE(Check({"--no-notify"}).out.endsWith(": 0 new of 3\n"));
 }
+
+// The check's state goes by the account's id: a renamed account counts
+// nothing as new that it had counted before, and a state file an earlier
+// version kept by the account's name is taken over.
+TEST_F(CheckCommand, ARenamedAccountKeepsWhatItsChecksHaveSeen)
+{
+    Serve(Mailbox(3));
+    ASSERT_EQ(Check({"--no-notify"}).out, "alice@127.0.0.1: 3 new of 3\n");
+    {
+        CSettings settings;
+        settings.Name = "Work";
+        ASSERT_TRUE(settings.SaveSettings());
+    }
+    EXPECT_EQ(Check({"--no-notify"}).out, "Work: 0 new of 3\n");
+
+    // An earlier version's file, named by the account's name.
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty());
+    const QString byName = QFileInfo(state).absolutePath() + "/Work.uids";
+    ASSERT_TRUE(QFile::rename(state, byName));
+    ASSERT_TRUE(m_server.AddMessage(Mail(4)));
+    EXPECT_EQ(Check({"--no-notify"}).out, "Work: 1 new of 4\n");
+    EXPECT_EQ(StateFile(), state) << "the name's file is taken over by the id's";
+}

@@ -220,7 +220,7 @@ TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
     ExpectMnemonicsOnce(connect);
     ExpectTextsFit(connect);
 
-    CRulesDlg rules({"Privat"}, m_pDlg.get());
+    CRulesDlg rules({"Privat"}, {"privat-id"}, m_pDlg.get());
     rules.Create(false);
     ExpectGerman(rules, {"Privat"});
     ExpectMnemonicsOnce(rules);

@@ -147,3 +147,68 @@ TEST_F(InboxRules, AKeepRuleThatCannotBeReadStopsTheDeleteRules)
     EXPECT_EQ(m_pInbox->PendingDeletions(), 0);
     EXPECT_TRUE(m_host.m_strLog.contains("a Keep rule in the settings file could not be read"));
 }
+
+// A mark names its rule by the rule's id: after the rules are reordered, a
+// marked message still names the rule that marked it.
+TEST_F(InboxRules, AMarkKeepsItsRuleThroughAReorder)
+{
+    Start({Mail("Shop <newsletter@shop.example>"), Mail("Nobody <nobody@example.org>")});
+    CRule news = FromContains("newsletter", CRule::Action::Delete);
+    CRule nobody = FromContains("nobody@", CRule::Action::Delete);
+    news.id = NewRuleId();
+    nobody.id = NewRuleId();
+    QString why;
+    ASSERT_TRUE(SaveRules({news, nobody}, why)) << why.toStdString();
+    m_pInbox->ReloadRules();
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    m_pInbox->Details();
+    ASSERT_EQ(Deleted(), (QList<int>{1, 2}));
+
+    ASSERT_TRUE(SaveRules({nobody, news}, why)) << why.toStdString();
+    m_pInbox->RulesChanged();
+    const std::vector<CMessageInfo*> records = Records();
+    ASSERT_EQ(m_pInbox->MarkingRule(*records[0]), 1);
+    EXPECT_EQ(m_pInbox->Rules()[1].contains, "newsletter");
+    EXPECT_EQ(m_pInbox->MarkingRule(*records[1]), 0);
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 2);
+}
+
+// A Keep rule added for a sender the rules marked unmarks that sender's
+// messages at once; the user's own marks and the rules' other marks stay,
+// and the commit takes only those.
+TEST_F(InboxRules, AKeepRuleUnmarksWhatTheRulesMarkedAndTheUsersMarksStay)
+{
+    Start({Mail("Shop <news@shop.example>"), Mail("Club <news@club.example>"),
+           Mail("Bob <bob@example.com>"), Mail("Shop <news@shop.example>")});
+    CRule news = FromContains("news@", CRule::Action::Delete);
+    news.id = NewRuleId();
+    QString why;
+    ASSERT_TRUE(SaveRules({news}, why)) << why.toStdString();
+    m_pInbox->ReloadRules();
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    m_pInbox->Details();
+    ASSERT_EQ(Deleted(), (QList<int>{1, 2, 4}));
+    ASSERT_TRUE(m_pInbox->Delete({Records()[2]})); // the user's own
+    ASSERT_EQ(m_pInbox->PendingDeletions(), 4);
+
+    CRule shop = FromContains("news@shop.example", CRule::Action::Keep);
+    shop.id = NewRuleId();
+    ASSERT_TRUE(SaveRules({news, shop}, why)) << why.toStdString();
+    m_host.m_strLog.clear();
+    m_pInbox->RulesChanged();
+    std::vector<bool> marks;
+    for (const CMessageInfo* record : Records())
+        marks.push_back(record->m_bDeleted);
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 2);
+    EXPECT_TRUE(m_host.m_strLog.contains("Rules unmarked 2 messages"))
+        << m_host.m_strLog.toStdString();
+    EXPECT_EQ(Deleted(), (QList<int>{2, 3})) << m_host.m_strLog.toStdString();
+
+    m_host.m_bAnswer = true;
+    EXPECT_TRUE(m_pInbox->Disconnect());
+    EXPECT_EQ(m_host.m_asked, QStringList{"commit 2"});
+    EXPECT_EQ(m_server.MailboxFiles().size(), 2u);
+}

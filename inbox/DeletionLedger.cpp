@@ -1,0 +1,42 @@
+#include "inbox/DeletionLedger.h"
+
+void CDeletionLedger::Clear(const QByteArray& accountId)
+{
+    m_strAccountId = accountId;
+    m_marks.clear();
+}
+
+void CDeletionLedger::Mark(uint32_t number, CDeletionMark mark)
+{
+    m_marks[number] = std::move(mark);
+}
+
+void CDeletionLedger::Unmark(uint32_t number)
+{
+    m_marks.erase(number);
+}
+
+const CDeletionMark* CDeletionLedger::Find(uint32_t number) const
+{
+    const auto found = m_marks.find(number);
+    return found == m_marks.end() ? nullptr : &found->second;
+}
+
+std::vector<uint32_t> CDeletionLedger::MarkedByRules() const
+{
+    std::vector<uint32_t> numbers;
+    for (const auto& [number, mark] : m_marks)
+        if (mark.by == CDeletionMark::By::Rule)
+            numbers.push_back(number);
+    return numbers;
+}
+
+std::vector<std::pair<uint32_t, CDeletionMark>> CDeletionLedger::Marks() const
+{
+    return {m_marks.begin(), m_marks.end()};
+}
+
+void CDeletionLedger::Committed()
+{
+    m_marks.clear();
+}
