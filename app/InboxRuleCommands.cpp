@@ -69,6 +69,7 @@ void CInboxDlg::StartMailWatch()
     };
     m_pMailWatch = std::make_unique<CMailWatch>(m_hIcon);
     m_pMailWatch->accounts = [this] { return AccountsToCheck(); };
+    m_pMailWatch->settings = [this] { return m_settings; };
     m_pMailWatch->busy = [this] { return m_nCommandsUnderWay > 0; };
     m_pMailWatch->onShow = [this](const QByteArray& account) { ShowAccount(account); };
     m_pMailWatch->SetPeriod(CheckEveryMinutes());
@@ -80,13 +81,14 @@ QByteArrayList CInboxDlg::AccountsToCheck() const
     // A POP3 server may lock the mailbox for the session: the account the
     // window is connected to is left alone.
     const int connected = m_inbox.IsConnected() ? m_settings.CurrentAccount() : -1;
-    // A copy to look through, so that the window's account stays as it is.
-    CSettings stored{CSettings::SecretsLater{}};
-    for (int i = 0; i < stored.AccountCount(); ++i)
+    // A copy to look through, so that the window's account stays as it
+    // is; the window's own, so that an account added now is checked too.
+    CSettings accounts = m_settings;
+    for (int i = 0; i < accounts.AccountCount(); ++i)
     {
-        stored.SelectAccount(i);
-        if (i != connected && HasSavedLogin(stored))
-            names << stored.AccountName(i);
+        accounts.SelectAccount(i);
+        if (i != connected && HasSavedLogin(accounts))
+            names << accounts.AccountName(i);
     }
     return names;
 }

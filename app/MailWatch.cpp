@@ -1,10 +1,10 @@
 #include "app/MailWatch.h"
 
-#include "inbox/MailCheck.h"
+#include "platform/net/Wait.h"
+#include "pop3/Pop3Session.h"
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSystemTrayIcon>
 
 namespace
@@ -39,7 +39,7 @@ QIcon WithCount(const QIcon& icon, int count)
 } // namespace
 
 CMailWatch::CMailWatch(const QIcon& icon)
-    : m_strProgram(QCoreApplication::applicationFilePath()), m_icon(icon)
+    : m_icon(icon), m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
 {
     m_timer.callOnTimeout(this, &CMailWatch::CheckNow);
     m_notifier.onActivated = [this](const QString& key)
@@ -47,16 +47,28 @@ CMailWatch::CMailWatch(const QIcon& icon)
         if (onShow)
             onShow(key.toUtf8());
     };
+    m_giveUp.setSingleShot(true);
+    m_giveUp.callOnTimeout(this,
+                           [this]
+                           {
+                               if (m_pStop)
+                                   m_pStop->store(true);
+                           });
 }
 
 CMailWatch::~CMailWatch()
 {
-    if (m_pProcess)
-    {
-        m_pProcess->disconnect(this);
-        m_pProcess->kill();
-        m_pProcess->waitForFinished(1000);
-    }
+    StopChecking();
+}
+
+void CMailWatch::StopChecking()
+{
+    if (m_pStop)
+        m_pStop->store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+    m_pStop.reset();
+    m_giveUp.stop();
 }
 
 void CMailWatch::SetPeriod(int minutes)
@@ -71,7 +83,7 @@ void CMailWatch::SetPeriod(int minutes)
 
 void CMailWatch::CheckNow()
 {
-    if (m_pProcess)
+    if (Checking())
         return; // the last one is still at work
     if (busy && busy())
     {
@@ -97,36 +109,51 @@ void CMailWatch::Seen(const QByteArray& account)
 
 void CMailWatch::StartNext()
 {
-    if (m_queue.isEmpty())
-        return;
-    m_strChecking = m_queue.takeFirst();
-    m_pProcess = std::make_unique<QProcess>();
-    connect(m_pProcess.get(), &QProcess::finished, this, &CMailWatch::OnFinished);
-    connect(m_pProcess.get(), &QProcess::errorOccurred, this,
-            [this](QProcess::ProcessError error)
+    while (!m_queue.isEmpty())
+    {
+        const QByteArray account = m_queue.takeFirst();
+        CSettings copy = settings ? settings() : CSettings{CSettings::SecretsLater{}};
+        const int index = copy.FindAccount(account);
+        if (index < 0)
+            continue;
+        copy.SelectAccount(index);
+        // The keyring is asked here, on the window's thread, as the window
+        // asks it for its own account; the check then needs no more of it.
+        copy.LoadKeyringSecrets();
+        m_pStop = std::make_shared<std::atomic<bool>>(false);
+        m_thread = std::thread(
+            [this, account, copy = std::move(copy), stop = m_pStop, budget = m_nBudgetMs]() mutable
             {
-                if (error == QProcess::FailedToStart)
-                    OnFinished();
+                // This thread's waits run this thread's events, and end
+                // when the window goes or the check takes too long.
+                CWaiter::SetIdleHook(
+                    [stop]
+                    {
+                        QCoreApplication::processEvents();
+                        return !stop->load();
+                    });
+                const CCheckResult result =
+                    CheckAccount(copy, false, CheckStateDir(), budget, false);
+                CWaiter::SetIdleHook({});
+                QMetaObject::invokeMethod(
+                    this, [this, account, result] { OnChecked(account, result); },
+                    Qt::QueuedConnection);
             });
-    QTimer::singleShot(kMostCheckMs, m_pProcess.get(),
-                       [process = m_pProcess.get()] { process->kill(); });
-    m_pProcess->start(m_strProgram,
-                      {"--check", "--account", QString::fromUtf8(m_strChecking), "--no-notify"});
+        m_giveUp.start(kMostCheckMs);
+        return;
+    }
 }
 
-void CMailWatch::OnFinished()
+void CMailWatch::OnChecked(const QByteArray& account, const CCheckResult& result)
 {
-    const QString out = QString::fromUtf8(m_pProcess->readAllStandardOutput());
-    m_pProcess.release()->deleteLater();
-    const QRegularExpressionMatch found = CheckedLinePattern().match(out);
-    if (found.hasMatch())
+    StopChecking();
+    if (result.checked)
     {
-        const int fresh = found.captured(1).toInt();
-        const int before = m_new.count(m_strChecking) ? m_new[m_strChecking] : 0;
+        const int before = m_new.count(account) ? m_new[account] : 0;
         // New since the last check: added to what the user has not looked at.
-        m_new[m_strChecking] = before + fresh;
-        if (fresh > 0)
-            m_notifier.Notify(tr("New mail"), out.trimmed(), QString::fromUtf8(m_strChecking));
+        m_new[account] = before + result.fresh;
+        if (result.fresh > 0)
+            m_notifier.Notify(tr("New mail"), result.Line(), QString::fromUtf8(account));
         ShowCounts();
     }
     StartNext();

@@ -20,7 +20,7 @@ CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
 
 CInbox::~CInbox() = default;
 
-bool CInbox::ReadSavedSecrets()
+bool CInbox::ReadSavedSecrets(QByteArray* said)
 {
     QByteArray notice = m_settings.LoadKeyringSecrets();
     // An automatic login never sends an empty password: a saved login
@@ -31,6 +31,8 @@ bool CInbox::ReadSavedSecrets()
         notice = QCoreApplication::translate("CInbox", "No password of %1 is saved")
                      .arg(QString::fromUtf8(m_settings.SUser + '@' + m_settings.Server))
                      .toUtf8();
+    if (said)
+        *said = notice;
     if (notice.isEmpty())
         return true;
     m_host.AppendLog(notice + "\r\n");
@@ -86,9 +88,21 @@ void CInbox::Flush()
         Drop();
 }
 
+QByteArray CInbox::LastStatus() const
+{
+    return m_pSession ? m_pSession->LastStatus() : m_strLastStatus;
+}
+
+void CInbox::EndSession()
+{
+    if (m_pSession)
+        m_strLastStatus = m_pSession->LastStatus();
+    m_pSession.reset();
+}
+
 void CInbox::Drop()
 {
-    m_pSession.reset();
+    EndSession();
     m_bConnected = false;
     m_ledger.Clear();
     m_bKeepAliveDue = false;

@@ -38,14 +38,18 @@ public:
     void SetBudget(int ms) { m_nBudgetMs = ms; }
 
     bool IsConnected() const { return m_bConnected; }
+    // The server's last status line, or why the session failed: what the
+    // last command came to, in words.
+    QByteArray LastStatus() const;
     // Messages the server will delete when the session ends.
     int PendingDeletions() const { return m_ledger.Pending(); }
     const CDeletionLedger& Ledger() const { return m_ledger; }
 
     // The secrets the desktop's keyring holds, read once the window shows;
     // false when one could not be read, or an automatic login would have
-    // no password (the log says why), so that no login goes out without it.
-    bool ReadSavedSecrets();
+    // no password (the log says why, and so does said), so that no login
+    // goes out without it.
+    bool ReadSavedSecrets(QByteArray* said = nullptr);
     // Another account's tokens are not this one's.
     void ForgetTokens() { m_signIn.Forget(); }
     // Makes another account the current one, disconnecting first (with
@@ -150,6 +154,9 @@ private:
     CMessageList& m_messages;
     IInboxHost& m_host;
     std::unique_ptr<CPop3Session> m_pSession;
+    // LastStatus of the session that went.
+    QByteArray m_strLastStatus;
+    void EndSession();
     COAuthSignIn m_signIn;
     bool m_bConnected = false;
     CDeletionLedger m_ledger;

@@ -34,7 +34,7 @@ bool CInbox::Connect()
     m_bConnected = LoggedIn();
     m_ledger.Clear(m_settings.AccountId(m_settings.CurrentAccount()));
     if (!m_bConnected)
-        m_pSession.reset();
+        EndSession();
     m_host.CommandEnded();
     --m_nCommandDepth;
     return m_bConnected;
@@ -47,7 +47,8 @@ bool CInbox::LoggedIn() const
 
 void CInbox::OpenSession()
 {
-    m_pSession.reset();
+    EndSession();
+    m_strLastStatus.clear();
     const Auth auth = AuthFromStored(m_settings.Auth);
     if (auth == Auth::OAuth2 && m_signIn.NeedsRenewal() &&
         !RenewAccessToken(COAuthSignIn::Source::Any))

@@ -26,10 +26,9 @@ class CUnattendedHost : public IInboxHost
 public:
     explicit CUnattendedHost(bool commit) : m_bCommit(commit) {}
 
-    QByteArray m_strLog;
     QString m_strProblem;
 
-    void AppendLog(QByteArray text) override { m_strLog += text; }
+    void AppendLog(QByteArray) override {}
     void ShowProblem(const QString& text) override { m_strProblem = text; }
     bool AskTrustCertificate(const QByteArray&, int32_t, const CPeerCertificate&, bool) override
     {
@@ -73,14 +72,6 @@ public:
     void RecordsChanged() override {}
     void MarksChanged() override {}
     void SessionEnded() override {}
-
-    // The log's last line that tells why: the server's refusal or the
-    // connection's failure.
-    QString LastWord() const
-    {
-        const QList<QByteArray> lines = m_strLog.trimmed().split('\n');
-        return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last().trimmed());
-    }
 
 private:
     bool m_bCommit;
@@ -192,23 +183,6 @@ QString CCheckResult::Line() const
     return line;
 }
 
-QRegularExpression CheckedLinePattern()
-{
-    // The name may hold ": " itself, so only what follows it counts.
-    const QString format = QCoreApplication::translate("MailCheck", "%1: %2 new of %3");
-    static const QRegularExpression placeholder("%([123])");
-    QString pattern;
-    int from = format.indexOf("%1") + 2;
-    for (QRegularExpressionMatchIterator it = placeholder.globalMatch(format, from); it.hasNext();)
-    {
-        const QRegularExpressionMatch at = it.next();
-        pattern += QRegularExpression::escape(format.mid(from, at.capturedStart() - from));
-        pattern += at.captured(1) == "2" ? "(\\d+)" : "\\d+";
-        from = at.capturedEnd();
-    }
-    return QRegularExpression(pattern + QRegularExpression::escape(format.mid(from)));
-}
-
 QString CheckStateDir()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
@@ -223,7 +197,7 @@ bool HasSavedLogin(const CSettings& settings)
 }
 
 CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& stateDir,
-                          int budgetMs)
+                          int budgetMs, bool readSecrets)
 {
     CCheckResult result;
     result.account = settings.AccountName(settings.CurrentAccount());
@@ -236,22 +210,24 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     CMessageList messages;
     CInbox inbox(settings, messages, host);
     inbox.SetBudget(budgetMs);
-    const bool secrets = inbox.ReadSavedSecrets();
+    QByteArray notice;
+    const bool secrets = !readSecrets || inbox.ReadSavedSecrets(&notice);
     const bool oauth = AuthFromStored(settings.Auth) == Auth::OAuth2;
     if (!secrets || (!oauth && settings.Pass.isEmpty()) ||
         (oauth && settings.RefreshToken.isEmpty()))
     {
         result.problem =
-            host.LastWord().isEmpty()
+            notice.isEmpty()
                 ? QCoreApplication::translate("MailCheck", "no password is saved for it")
-                : host.LastWord();
+                : QString::fromUtf8(notice);
         return result;
     }
     const auto failed = [&](const QString& fallback)
     {
+        const QString status = QString::fromUtf8(inbox.LastStatus().trimmed());
         result.problem = !host.m_strProblem.isEmpty() ? host.m_strProblem
-                         : host.LastWord().isEmpty()  ? fallback
-                                                      : host.LastWord();
+                         : status.isEmpty()           ? fallback
+                                                      : status;
         return result;
     };
     if (!inbox.Connect())
@@ -319,7 +295,7 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     if (!inbox.IsConnected())
         return failed(QCoreApplication::translate("MailCheck", "the connection was lost"));
     // QUIT: with the rules' deletions it commits them (the host's Yes).
-    if (!inbox.Disconnect() || !host.LastWord().startsWith("+OK"))
+    if (!inbox.Disconnect() || !inbox.LastStatus().startsWith("+OK"))
     {
         result.deleted = 0;
         return failed(

@@ -6,7 +6,6 @@
 // for their junk verdicts, and, when asked, let the rules delete among the
 // new ones, committed by QUIT: the one unattended deletion.
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -28,10 +27,6 @@ struct CCheckResult
 };
 
 // $XDG_STATE_HOME/Mailvane, else ~/.local/state/Mailvane.
-// Line()'s "NAME: N new of M" in the language Line() speaks, for reading it
-// back from a check run as another process: N is the first capture.
-QRegularExpression CheckedLinePattern();
-
 QString CheckStateDir();
 
 // Whether the account the settings have current has a login saved to
@@ -39,6 +34,8 @@ QString CheckStateDir();
 bool HasSavedLogin(const CSettings& settings);
 
 // Checks the account the settings have current; its keyring secrets are
-// read here. The unique ids seen are kept in stateDir.
+// read here unless readSecrets is false (the caller read them). The unique
+// ids seen are kept in stateDir. It waits through the calling thread's own
+// waiter, so it may run on a thread of its own with settings of its own.
 CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& stateDir,
-                          int budgetMs);
+                          int budgetMs, bool readSecrets = true);

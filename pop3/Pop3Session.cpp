@@ -276,6 +276,7 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
 
         if (statusLine)
         {
+            m_strLastStatus = line.toByteArray();
             result = IsPositive(line);
             if (multiLine && !result)
                 complete = true;
@@ -366,6 +367,7 @@ void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
 
 void CPop3Session::LogLine(const QByteArray& text)
 {
+    m_strLastStatus = text;
     m_strTranscript += text;
     m_strTranscript += kLineEnd;
 }

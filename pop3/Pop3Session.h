@@ -115,6 +115,10 @@ public:
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
+    // The last status line the server sent ("-ERR [AUTH] Authentication
+    // failed."), or the note of why the session failed when that came
+    // after it: a command's outcome in words, kept as a value of its own.
+    const QByteArray& LastStatus() const { return m_strLastStatus; }
     // Empties the transcript; the room of a small one is kept for the next
     // exchanges (Details empties it after each message).
     void ClearTranscript()
@@ -184,6 +188,7 @@ private:
 
     static constexpr qsizetype kKeptTranscriptRoom = 64 * 1024;
     QByteArray m_strTranscript;
+    QByteArray m_strLastStatus;
     bool m_bOpen = false;
     LoginOutcome m_outcome;
     std::optional<bool> m_bPipelining;

@@ -13,16 +13,19 @@ namespace
 // most this much later than it could.
 constexpr int kTurnMs = 5;
 
+// Each thread's own: the window's hook paints and reads the window's
+// input, which only the window's thread may touch; a check on a thread of
+// its own waits with a hook of its own, or none.
 std::function<bool()>& IdleHook()
 {
-    static std::function<bool()> hook;
+    thread_local std::function<bool()> hook;
     return hook;
 }
 
 // When the idle hook last ran, or a busy spell without waits began.
 int64_t& LastIdleRun()
 {
-    static int64_t last = 0;
+    thread_local int64_t last = 0;
     return last;
 }
 } // namespace

@@ -12,13 +12,14 @@ inline constexpr int kWaitSliceMs = 50;
 
 // The one way the program waits: for a socket, a name lookup, a D-Bus reply
 // or an HTTP answer alike. Every wait is cut into short slices, and between
-// them the process-wide idle hook runs so that the application can repaint
-// its windows; the hook's "stop" cancels the wait.
+// them the thread's idle hook runs so that the application can repaint
+// its windows; the hook's "stop" cancels the wait. The hook is the thread's
+// own: a wait on another thread never runs the window's.
 class CWaiter
 {
 public:
-    // The hook runs between the slices of every wait; it gives false when
-    // the user asked to stop waiting.
+    // The hook runs between the slices of every wait on the calling
+    // thread; it gives false when the user asked to stop waiting.
     static void SetIdleHook(std::function<bool()> hook);
     static bool HasIdleHook();
 

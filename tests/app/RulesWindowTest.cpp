@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <unistd.h>
 
 namespace
 {
@@ -182,7 +183,6 @@ TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAnd
     Open();
     CMailWatch* watch = m_pDlg->MailWatch();
     ASSERT_NE(watch, nullptr);
-    watch->SetProgram(MV_MAILVANE_EXE);
     watch->CheckNow();
     EXPECT_TRUE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 30000));
     EXPECT_EQ(watch->NewCounts(), (std::map<QByteArray, int>{{"alice@127.0.0.1", 3}}));
@@ -197,4 +197,41 @@ TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAnd
     // Connected to it, the window leaves it alone.
     watch->CheckNow();
     EXPECT_FALSE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 1000));
+}
+
+// The timed check works on the window's own accounts, in the program: an
+// account added in this run is checked at once, without a restart and
+// without a process of its own.
+TEST_F(RulesWindow, TheTimersCheckSeesAnAccountAddedNowWithoutAProcess)
+{
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    Open();
+    CSettings& settings = m_pDlg->Settings();
+    const int first = settings.CurrentAccount();
+    settings.AddAccount("Added now");
+    settings.Server = "127.0.0.1";
+    settings.Port = m_server.Port();
+    settings.SUser = CDovecotServer::kUser;
+    settings.Pass = CDovecotServer::kPassword;
+    settings.Save = 1;
+    settings.Security = int32_t(Security::None);
+    settings.Auth = int32_t(Auth::UserPass);
+    settings.SelectAccount(first);
+
+    CMailWatch* watch = m_pDlg->MailWatch();
+    ASSERT_NE(watch, nullptr);
+    // The processes this test started (its Dovecot): the check adds none.
+    const auto children = []
+    {
+        QFile file(QString("/proc/self/task/%1/children").arg(getpid()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+    };
+    const QByteArray before = children();
+    ASSERT_EQ(watch->accounts(), QByteArrayList{"Added now"});
+    watch->CheckNow();
+    ASSERT_TRUE(watch->Checking());
+    EXPECT_EQ(children(), before) << "the check started a process";
+    EXPECT_TRUE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 30000));
+    EXPECT_EQ(watch->NewCounts(), (std::map<QByteArray, int>{{"Added now", 3}}));
 }

@@ -298,8 +298,7 @@ TEST_F(German, ARuleIsDescribedInItsFieldsWords)
     EXPECT_EQ(rule.Describe().toStdString(), "Betreff enthält „lottery“: Behalten");
 }
 
-// The window reads the line of a check run as another process, which
-// speaks the same language: the count of new messages comes through.
+// A check's line, in the notice and on the command line, speaks German.
 TEST_F(German, TheChecksLineIsReadInItsLanguage)
 {
     CCheckResult result;
@@ -310,5 +309,4 @@ TEST_F(German, TheChecksLineIsReadInItsLanguage)
     result.junk = 1;
     const QString line = result.Line();
     EXPECT_EQ(line, "Privat: alice@example.org: 3 neu von 45 (1 Junk)");
-    EXPECT_EQ(CheckedLinePattern().match(line).captured(1), "3");
 }
