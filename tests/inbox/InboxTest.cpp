@@ -11,11 +11,6 @@ using Steps = std::vector<Server::Step>;
 
 namespace
 {
-// The scripted server takes one connection: a login again after a Yes
-// waits this long for an answer that does not come. Long enough for a
-// first login on a busy machine.
-constexpr int kRetryBudgetMs = 2000;
-
 class Inbox : public InboxTest
 {
 protected:
@@ -30,10 +25,13 @@ protected:
                                        Server::Send("+OK\r\n1 100\r\n2 200\r\n3 300\r\n.\r\n")};
     }
     // A login again, the user's answer to its question given: what was
-    // asked and logged before is forgotten.
-    void AskAgain(bool answer)
+    // asked and logged before is forgotten. After a Yes the server's second
+    // connection closes at once: the login again is seen, and waits for
+    // nothing.
+    void AskAgain(Server& server, bool answer)
     {
-        m_pInbox->SetBudget(kRetryBudgetMs);
+        if (answer)
+            server.ThenAccept({Server::Close()});
         m_host.m_asked.clear();
         m_host.m_strLog.clear();
         m_host.m_bAnswer = answer;
@@ -54,7 +52,7 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
         Server server({Server::Send("+OK ready\r\n"), Server::Expect("stls"),
                        Server::Send("-ERR no TLS here\r\n")});
         Account(server, Security::Stls);
-        AskAgain(agree);
+        AskAgain(server, agree);
 
         EXPECT_FALSE(m_pInbox->Connect());
         EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
@@ -64,8 +62,9 @@ TEST_F(Inbox, AServerWithoutStlsGetsNoPasswordUnlessTheUserAgrees)
         EXPECT_EQ(m_pSettings->Security,
                   static_cast<int32_t>(agree ? Security::None : Security::Stls));
         EXPECT_EQ(m_host.m_strLog.count("+OK ready"), 1);
-        EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree)
+        EXPECT_EQ(m_host.m_strLog.contains("closed the connection"), agree)
             << m_host.m_strLog.toStdString();
+        EXPECT_EQ(server.Connections(), agree ? 2 : 1);
     }
 }
 
@@ -93,7 +92,7 @@ TEST_F(Inbox, AutomaticAsksBeforeUsingLessThanTheServerOfferedBefore)
         Account(plain);
         m_pSettings->Auth = static_cast<int32_t>(Auth::Automatic);
         CSettings::SetStrongestLogin("127.0.0.1", plain.Port(), Auth::Apop);
-        AskAgain(agree);
+        AskAgain(plain, agree);
 
         EXPECT_FALSE(m_pInbox->Connect());
         EXPECT_TRUE(plain.WaitDone()) << plain.Failure().toStdString();
@@ -105,9 +104,10 @@ TEST_F(Inbox, AutomaticAsksBeforeUsingLessThanTheServerOfferedBefore)
         // Yes is remembered: USER/PASS is what this server offers now.
         EXPECT_EQ(CSettings::StrongestLogin("127.0.0.1", plain.Port()),
                   agree ? Auth::UserPass : Auth::Apop);
-        // And logs in again (the scripted server takes one connection).
-        EXPECT_EQ(m_host.m_strLog.contains("did not answer"), agree)
+        // And logs in again.
+        EXPECT_EQ(m_host.m_strLog.contains("closed the connection"), agree)
             << m_host.m_strLog.toStdString();
+        EXPECT_EQ(plain.Connections(), agree ? 2 : 1);
     }
 }
 
@@ -120,14 +120,15 @@ TEST_F(Inbox, ARefusedCertificateIsTrustedOnlyWhenTheUserSaysSo)
     {
         Server server({Server::StartTls("self-signed")});
         Account(server, Security::Tls);
-        AskAgain(agree);
+        AskAgain(server, agree);
 
         EXPECT_FALSE(m_pInbox->Connect());
         EXPECT_EQ(m_host.m_asked, QStringList{"trust"});
         EXPECT_TRUE(server.Received().isEmpty());
         // Yes keeps the certificate's fingerprint for this server and port,
-        // and logs in again (the scripted server takes one connection).
+        // and logs in again.
         EXPECT_EQ(CSettings::TrustedCertificate("127.0.0.1", server.Port()).isEmpty(), !agree);
+        EXPECT_EQ(server.Connections(), agree ? 2 : 1);
         m_host.m_strLog.clear();
     }
 }

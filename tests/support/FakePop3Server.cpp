@@ -45,8 +45,8 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::Login(const QByteArray& user
 }
 
 CFakePop3Server::CFakePop3Server(std::vector<Step> script, int receiveBuffer)
-    : m_script(std::move(script))
 {
+    m_scripts.push_back(std::move(script));
     m_listenFd = ListenOnLoopback(m_nPort);
     // Set before the connection, so that it holds from the first byte.
     if (receiveBuffer > 0)
@@ -58,11 +58,57 @@ CFakePop3Server::~CFakePop3Server()
 {
     m_bStop = true;
     m_thread.join();
+    CloseConnection();
+    ::close(m_listenFd);
+}
+
+void CFakePop3Server::ThenAccept(std::vector<Step> script)
+{
+    std::lock_guard lock(m_mutex);
+    m_scripts.push_back(std::move(script));
+}
+
+void CFakePop3Server::CloseConnection()
+{
     SSL_free(m_pSsl);
+    m_pSsl = nullptr;
     SSL_CTX_free(m_pContext);
+    m_pContext = nullptr;
     if (m_fd >= 0)
         ::close(m_fd);
-    ::close(m_listenFd);
+    m_fd = -1;
+    m_pending.clear();
+}
+
+bool CFakePop3Server::AcceptNext()
+{
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptTimeoutMs);
+    int next = -1;
+    while (next < 0 && !m_bStop && std::chrono::steady_clock::now() < until)
+    {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_fd, POLLIN, 0}};
+        if (::poll(fds, m_fd >= 0 ? 2 : 1, kPollMs) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN)
+            next = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        else if (m_fd >= 0 && fds[1].revents)
+        {
+            // What the client still says on the old connection is on record.
+            QByteArray line;
+            if (!ReadLine(line))
+                CloseConnection();
+        }
+    }
+    CloseConnection();
+    if (next < 0)
+        return false;
+    m_fd = next;
+    ++m_nConnections;
+    // A TLS read blocks; never for long.
+    timeval limit{kExpectTimeoutMs / 1000, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return true;
 }
 
 bool CFakePop3Server::Pause(int ms)
@@ -188,34 +234,45 @@ bool CFakePop3Server::ReadLine(QByteArray& line)
 
 void CFakePop3Server::Run()
 {
+    bool open = true;
+    for (size_t index = 0;; ++index)
+    {
+        std::vector<Step> script;
+        {
+            std::lock_guard lock(m_mutex);
+            if (index >= m_scripts.size())
+                break;
+            script = m_scripts[index];
+        }
+        if (!AcceptNext())
+        {
+            std::lock_guard lock(m_mutex);
+            m_strFailure = index == 0 ? "no client connected"
+                                      : QString("no connection %1 came").arg(index + 1);
+            open = false;
+            break;
+        }
+        open = Play(script);
+    }
+    m_bDone = true;
+    // Keep listening, so that whatever else the client sends is on record.
+    QByteArray line;
+    while (open && !m_bStop && ReadLine(line))
+    {
+    }
+    while (open && !m_bStop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+}
+
+bool CFakePop3Server::Play(const std::vector<Step>& script)
+{
     const auto fail = [this](const QString& why)
     {
         std::lock_guard lock(m_mutex);
         m_strFailure = why;
     };
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptTimeoutMs);
-    while (m_fd < 0 && !m_bStop && std::chrono::steady_clock::now() < until)
-    {
-        pollfd pfd{m_listenFd, POLLIN, 0};
-        if (::poll(&pfd, 1, kPollMs) > 0)
-            m_fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    if (m_fd >= 0)
-    {
-        // A TLS read blocks; never for long.
-        timeval limit{kExpectTimeoutMs / 1000, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    }
-    if (m_fd < 0)
-    {
-        fail("no client connected");
-        m_bDone = true;
-        return;
-    }
-
     bool open = true;
-    for (const Step& step : m_script)
+    for (const Step& step : script)
     {
         if (!open || m_bStop)
             break;
@@ -290,12 +347,5 @@ void CFakePop3Server::Run()
         }
         }
     }
-    m_bDone = true;
-    // Keep listening, so that whatever else the client sends is on record.
-    QByteArray line;
-    while (open && !m_bStop && ReadLine(line))
-    {
-    }
-    while (open && !m_bStop)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    return open;
 }

@@ -15,9 +15,11 @@ struct ssl_ctx_st;
 
 // A scripted POP3 peer on 127.0.0.1 and a free port, for every case a real
 // server cannot be made to show. It accepts one connection and plays its
-// dialogue: expect a line from the client, send bytes, pause, close or reset.
-// After the script it keeps the connection open and reads on, so that every
-// line the client sends is recorded.
+// dialogue: expect a line from the client, send bytes, pause, close or reset;
+// then, for each script ThenAccept gave, the next connection and its script
+// (a login again after the user's Yes). After the last script it keeps the
+// connection open and reads on, so that every line the client sends is
+// recorded.
 class CFakePop3Server
 {
 public:
@@ -67,6 +69,11 @@ public:
     ~CFakePop3Server();
 
     uint16_t Port() const { return m_nPort; }
+    // The script of the next connection, once the one before played; call
+    // it before the client connects.
+    void ThenAccept(std::vector<Step> script);
+    // How many connections it has taken.
+    int Connections() const { return m_nConnections; }
     // Waits until the script has played; false when it did not in time or a
     // line differed from what was expected (Failure() tells which).
     bool WaitDone(int timeoutMs = 5000);
@@ -78,6 +85,13 @@ public:
 
 private:
     void Run();
+    // Plays one script on the connection; false when the connection ended.
+    bool Play(const std::vector<Step>& script);
+    // Takes the next connection within the accept time; false without one.
+    // The connection before it is read to its end (or to the next one's
+    // arrival) and closed.
+    bool AcceptNext();
+    void CloseConnection();
     // Sleeps ms, or less when the server is being stopped; false then.
     bool Pause(int ms);
     bool ReadLine(QByteArray& line);
@@ -87,7 +101,8 @@ private:
     static long RecordRaw(bio_st* bio, int oper, const char* data, size_t len, int, long, int ret,
                           size_t* processed);
 
-    std::vector<Step> m_script;
+    std::vector<std::vector<Step>> m_scripts;
+    std::atomic<int> m_nConnections{0};
     int m_listenFd = -1;
     int m_fd = -1;
     uint16_t m_nPort = 0;
