@@ -1,10 +1,10 @@
 #include "app/ConnectDlg.h"
 
 #include "help/HtmlHelp.h"
-#include "inbox/AccountSetup.h"
 #include "pop3/Pop3Protocol.h"
 #include "res/HelpIds.h"
 #include "settings/Settings.h"
+#include "setup/AccountSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,8 +110,7 @@ void CConnectDlg::OnFind()
     said->setText(
         tr("Looking for the settings of %1... (Esc stops)").arg(QString::fromUtf8(m_strEmail)));
     BeginWaitCursor();
-    const CFoundSettings found =
-        FindSettings(m_strEmail, m_autoconfigSources, kAutoconfigBudgetMs, m_strDnsServer);
+    const CFoundSettings found = m_findSettings ? m_findSettings(m_strEmail) : CFoundSettings{};
     EndWaitCursor();
     if (!found.found)
     {

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
+#include "setup/AccountSetup.h"
+
+#include <functional>
 
 class QCheckBox;
 
@@ -37,10 +40,8 @@ public:
     // The name the account will go by: its own, else the e-mail address,
     // else user@server.
     QByteArray AccountName() const;
-    // Where Find asks after the built-in table (URL templates).
-    QByteArrayList m_autoconfigSources;
-    // The DNS server asked for SRV records; empty: the system's.
-    QByteArray m_strDnsServer;
+    // What Find asks for an address's settings (the inbox's finder).
+    std::function<CFoundSettings(const QByteArray& address)> m_findSettings;
     QCheckBox* m_chkAuto = nullptr;
 
 protected:

@@ -2,7 +2,6 @@
 // for the current account, and switching, adding and removing accounts.
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
-#include "inbox/AccountSetup.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -27,10 +26,9 @@ bool CInboxDlg::AskAndConnect()
 {
     CConnectDlg dlg(this);
     dlg.m_strAccountName = m_settings.Name;
-    dlg.m_autoconfigSources = CSettings::AutoconfigSources();
-    if (dlg.m_autoconfigSources.isEmpty())
-        dlg.m_autoconfigSources = DefaultAutoconfigSources();
-    dlg.m_strDnsServer = CSettings::AutoconfigDnsServer();
+    // Find reaches the network through the inbox, as every other command.
+    dlg.m_findSettings = [](const QByteArray& address)
+    { return CInbox::FindAccountSettings(address); };
     for (int i = 0; i < m_settings.AccountCount(); ++i)
     {
         if (i != m_settings.CurrentAccount())

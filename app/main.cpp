@@ -2,10 +2,10 @@
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
 #include "app/Translations.h"
-#include "inbox/AccountSetup.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
 #include "settings/SettingsNames.h"
+#include "setup/AccountSetup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,11 +20,7 @@ int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
     QCoreApplication::setApplicationName(kApplication);
     QCoreApplication::setOrganizationName(kOrganisation);
     InstallTranslations(app);
-    QByteArrayList sources = CSettings::AutoconfigSources();
-    if (sources.isEmpty())
-        sources = DefaultAutoconfigSources();
-    const CFoundSettings found =
-        FindSettings(address, sources, kAutoconfigBudgetMs, CSettings::AutoconfigDnsServer());
+    const CFoundSettings found = FindSettingsAsConfigured(address);
     // What a server said may hold a terminal's control bytes.
     for (const QString& problem : found.problems)
         std::fprintf(stderr, "mailvane: %s\n",

@@ -12,6 +12,7 @@ namespace
 // The transfer's own timeout ends a request first; the wait's deadline is
 // the last resort, this much later.
 constexpr int kLastResortMs = 1000;
+constexpr int kMostRedirects = 3;
 } // namespace
 
 QSslConfiguration HttpsTrustStore()
@@ -36,6 +37,12 @@ CHttpsAnswer HttpsRequest(QNetworkRequest request, const QByteArray* postBody, q
 {
     QNetworkAccessManager network;
     request.setTransferTimeout(budgetMs);
+    // Never from HTTPS to HTTP, and not far; certificates checked against
+    // the trust store the POP3 connections use.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMostRedirects);
+    request.setSslConfiguration(HttpsTrustStore());
     std::unique_ptr<QNetworkReply> reply(postBody ? network.post(request, *postBody)
                                                   : network.get(request));
     // The reply's buffer is what bounds the memory: without a bound the

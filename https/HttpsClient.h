@@ -27,7 +27,9 @@ struct CHttpsAnswer
 QSslConfiguration HttpsTrustStore();
 
 // Sends request (a GET, or a POST of *postBody) and waits through the
-// program's one wait, so the window paints and Escape ends it. The answer
+// program's one wait, so the window paints and Escape ends it. It follows
+// at most three redirects and never one from HTTPS to HTTP, and checks
+// certificates against HttpsTrustStore. The answer
 // is read into a buffer of at most mostBytes, with or without a
 // Content-Length: a server that sends on is cut off there, never read
 // whole. budgetMs bounds the whole exchange.

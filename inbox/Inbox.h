@@ -4,6 +4,7 @@
 #include "inbox/InboxHost.h"
 #include "mailbox/Rules.h"
 #include "oauth/OAuthSignIn.h"
+#include "setup/AccountSetup.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -60,6 +61,10 @@ public:
     // A new account, made the current one after disconnecting; its index,
     // or -1 when the user chose to keep the session.
     int NewAccount();
+
+    // An address's settings, for Connect's Find: the providers' table, the
+    // autoconfig sources and the SRV records the settings name.
+    static CFoundSettings FindAccountSettings(const QByteArray& address);
 
     // Connects and logs in with the settings' choices, asking what the
     // login needs asked; true when logged in.

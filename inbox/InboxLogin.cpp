@@ -120,3 +120,8 @@ bool CInbox::SendUnprotected()
     m_settings.Security = static_cast<int32_t>(Security::None);
     return true;
 }
+
+CFoundSettings CInbox::FindAccountSettings(const QByteArray& address)
+{
+    return FindSettingsAsConfigured(address);
+}

@@ -3,30 +3,12 @@
 #include "platform/Registry.h"
 #include "settings/Settings.h"
 #include "settings/SettingsNames.h"
+#include "setup/Providers.h"
 
 #include <QCoreApplication>
 
 namespace
 {
-struct BuiltIn
-{
-    const char* server;
-    const char* authorizationUrl;
-    const char* tokenUrl;
-    const char* scope;
-    bool needsSecret;
-    bool offlineAccessByParameter;
-};
-
-// The providers' own documented endpoints and the scopes that reach POP3.
-constexpr BuiltIn kBuiltIn[] = {
-    {"pop.gmail.com", "https://accounts.google.com/o/oauth2/v2/auth",
-     "https://oauth2.googleapis.com/token", "https://mail.google.com/", true, true},
-    {"outlook.office365.com", "https://login.microsoftonline.com/common/oauth2/v2.0/authorize",
-     "https://login.microsoftonline.com/common/oauth2/v2.0/token",
-     "https://outlook.office.com/POP.AccessAsUser.All offline_access", false, false},
-};
-
 QByteArray ReadValue(const CRegistryKey& key, const char* name)
 {
     QByteArray value;
@@ -43,12 +25,9 @@ bool LoadOAuthProvider(const QByteArray& server, COAuthProvider& provider, QStri
     const bool stored = key.OpenForRead();
     const auto value = [&](const char* name)
     { return stored ? ReadValue(key, name) : QByteArray(); };
-    const BuiltIn* known = nullptr;
-    for (const BuiltIn& entry : kBuiltIn)
-    {
-        if (server.compare(entry.server, Qt::CaseInsensitive) == 0)
-            known = &entry;
-    }
+    const CMailProvider* known = ProviderOfServer(server);
+    if (known && !known->tokenUrl)
+        known = nullptr; // a provider that takes the password
     provider = {};
     provider.clientId = value("ClientId");
     provider.clientSecret = value("ClientSecret");

@@ -1,6 +1,6 @@
-#include "inbox/HostName.h"
+#include "setup/HostName.h"
 
-#include "inbox/AccountSetup.h"
+#include "setup/AccountSetup.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "inbox/SrvLookup.h"
+#include "setup/SrvLookup.h"
 
-#include "inbox/HostName.h"
 #include "platform/net/Wait.h"
+#include "setup/HostName.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Finding an address's settings: the table of large providers, and a
 // domain's autoconfig document from a real HTTPS server of the tests' own.
-#include "inbox/AccountSetup.h"
-#include "inbox/SrvLookup.h"
+#include "setup/AccountSetup.h"
+#include "setup/SrvLookup.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QDir>

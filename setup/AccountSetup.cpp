@@ -1,14 +1,15 @@
-#include "inbox/AccountSetup.h"
+#include "setup/AccountSetup.h"
 
 #include "https/HttpsClient.h"
-#include "inbox/HostName.h"
-#include "inbox/SrvLookup.h"
 #include "platform/net/Wait.h"
+#include "settings/Settings.h"
+#include "setup/HostName.h"
+#include "setup/Providers.h"
+#include "setup/SrvLookup.h"
 
 #include <QCoreApplication>
 
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -16,30 +17,6 @@
 
 namespace
 {
-struct Provider
-{
-    const char* domains; // the mail domains, separated by spaces
-    const char* server;
-    ::Auth auth;
-};
-
-// The large providers that offer POP3, all over SSL/TLS on 995. Google and
-// Microsoft take nothing but OAuth 2.0 from a program; the others take the
-// password (often one made for the program in the account's settings).
-constexpr Provider kProviders[] = {
-    {"gmail.com googlemail.com", "pop.gmail.com", ::Auth::OAuth2},
-    {"outlook.com hotmail.com hotmail.co.uk hotmail.de hotmail.fr live.com live.de msn.com",
-     "outlook.office365.com", ::Auth::OAuth2},
-    {"yahoo.com yahoo.co.uk yahoo.de yahoo.fr ymail.com", "pop.mail.yahoo.com", ::Auth::Automatic},
-    {"aol.com aim.com", "pop.aol.com", ::Auth::Automatic},
-    {"gmx.de gmx.net gmx.at gmx.ch gmx.com", "pop.gmx.net", ::Auth::Automatic},
-    {"web.de", "pop3.web.de", ::Auth::Automatic},
-    {"mail.ru inbox.ru list.ru bk.ru", "pop.mail.ru", ::Auth::Automatic},
-    {"yandex.ru yandex.com ya.ru", "pop.yandex.ru", ::Auth::Automatic},
-    {"zoho.com zohomail.com", "pop.zoho.com", ::Auth::Automatic},
-    {"fastmail.com fastmail.fm", "pop.fastmail.com", ::Auth::Automatic},
-};
-
 // How much an autoconfig entry's security protects: more is better.
 int Strength(::Security security)
 {
@@ -55,8 +32,6 @@ int Strength(::Security security)
     return 0;
 }
 
-// The trust store the POP3 connections use too: the system's, or the one
-// SSL_CERT_FILE and SSL_CERT_DIR name, as OpenSSL reads them.
 QByteArray FillUser(QByteArray pattern, const QByteArray& address)
 {
     const QByteArray local = address.left(address.lastIndexOf('@'));
@@ -89,18 +64,15 @@ CFoundSettings FindBuiltInSettings(const QByteArray& address)
     const QByteArray domain = AddressDomain(address);
     if (domain.isEmpty())
         return found;
-    for (const Provider& provider : kProviders)
+    if (const CMailProvider* provider = ProviderOfDomain(domain))
     {
-        if (!QByteArray(provider.domains).split(' ').contains(domain))
-            continue;
         found.found = true;
-        found.server = provider.server;
+        found.server = provider->server;
         found.port = kPop3TlsPort;
         found.security = ::Security::Tls;
-        found.auth = provider.auth;
+        found.auth = provider->auth;
         found.user = address.trimmed();
         found.source = "built-in";
-        return found;
     }
     return found;
 }
@@ -245,7 +217,6 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
     CFoundSettings found = FindBuiltInSettings(address);
     if (found.found || AddressDomain(address).isEmpty())
         return found;
-    const QSslConfiguration trust = HttpsTrustStore();
     for (const QByteArray& source : sources)
     {
         const QByteArray url = AutoconfigUrl(source, address);
@@ -256,13 +227,8 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
                                   .arg(QString::fromUtf8(url));
             continue;
         }
-        QNetworkRequest request(target);
-        // Never from HTTPS to HTTP, and not far.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setMaximumRedirectsAllowed(3);
-        request.setSslConfiguration(trust);
-        const CHttpsAnswer reply = HttpsRequest(request, nullptr, kMostAutoconfigBytes, budgetMs);
+        const CHttpsAnswer reply =
+            HttpsRequest(QNetworkRequest(target), nullptr, kMostAutoconfigBytes, budgetMs);
         if (reply.end == CHttpsAnswer::End::Cancelled)
         {
             found.problems << QCoreApplication::translate("FindSettings", "%1: stopped by the user")
@@ -309,6 +275,14 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
     CFoundSettings srv = FindSrvSettings(address, budgetMs, dnsServer, problems);
     srv.problems = problems;
     return srv;
+}
+
+CFoundSettings FindSettingsAsConfigured(const QByteArray& address, int budgetMs)
+{
+    QByteArrayList sources = CSettings::AutoconfigSources();
+    if (sources.isEmpty())
+        sources = DefaultAutoconfigSources();
+    return FindSettings(address, sources, budgetMs, CSettings::AutoconfigDnsServer());
 }
 
 QByteArray EscapedForOneLine(QByteArrayView text)

@@ -56,6 +56,11 @@ inline constexpr int kAutoconfigBudgetMs = 10000;
 CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources,
                             int budgetMs = kAutoconfigBudgetMs, const QByteArray& dnsServer = {});
 
+// FindSettings with the sources and the DNS server the settings file names
+// (the default sources when it names none).
+CFoundSettings FindSettingsAsConfigured(const QByteArray& address,
+                                        int budgetMs = kAutoconfigBudgetMs);
+
 // text with its control bytes (and the backslash) written as \xHH, so that
 // it stands on one line of a terminal and can move nothing there.
 QByteArray EscapedForOneLine(QByteArrayView text);
