@@ -56,6 +56,7 @@ bool CInboxDlg::AskAndConnect()
     m_settings.Auto = dlg.m_bAuto;
     // Named by the address it was set up from, unless the user named it.
     m_settings.Name = dlg.m_strAccountName.isEmpty() ? dlg.m_strEmail : dlg.m_strAccountName;
+    KeepAccounts();
     FillAccounts();
     ConnectToServer();
     return true;
@@ -134,6 +135,14 @@ void CInboxDlg::RemoveAccount()
     if (!SwitchAccount(index == 0 ? 1 : 0))
         return;
     m_settings.RemoveAccount(index);
+    KeepAccounts();
     FillAccounts();
     StartSession();
+}
+
+void CInboxDlg::KeepAccounts()
+{
+    // Kept at once, as the rules are: an account must not hang on Exit.
+    if (!m_settings.SaveAccounts())
+        AppendToLog(m_settings.SaveFailure().toUtf8() + "\r\n");
 }

@@ -92,6 +92,8 @@ private:
     bool SwitchAccount(int index);
     void NewAccount();
     void RemoveAccount();
+    // The accounts as they are now, in the settings file.
+    void KeepAccounts();
     void ConnectToServer();
     // List: the records again, in list order.
     void OnList();

@@ -293,6 +293,19 @@ void CSettings::RemoveAccount(int index)
 
 bool CSettings::SaveSettings()
 {
+    return WriteOut(true);
+}
+
+bool CSettings::SaveAccounts()
+{
+    CSettings kept = *this;
+    const bool saved = kept.WriteOut(false);
+    m_strSaveFailure = kept.m_strSaveFailure;
+    return saved;
+}
+
+bool CSettings::WriteOut(bool everything)
+{
     // An account without an id keeps the one it went by from now on.
     if (Id.isEmpty())
         Id = AccountId(m_nCurrent);
@@ -322,9 +335,12 @@ bool CSettings::SaveSettings()
     if (!key.CreateForWrite())
         return failed();
 
-    for (const IntegerValue& value : kIntegers)
-        key.SetDword(value.name, this->*value.field);
-    key.SetString("ColumnWidths", ColumnWidths);
+    if (everything)
+    {
+        for (const IntegerValue& value : kIntegers)
+            key.SetDword(value.name, this->*value.field);
+        key.SetString("ColumnWidths", ColumnWidths);
+    }
     // The array is written anew: an account removed leaves nothing behind.
     key.DeleteValue(kAccountsArray);
     bool secretsKept = true;

@@ -76,6 +76,11 @@ public:
     // False when the settings file could not be written; SaveFailure() then
     // says which file and why, in words for the user.
     bool SaveSettings();
+    // The accounts alone, kept as a save would keep them (an account with
+    // Save off forgets its login in the file), while this record keeps
+    // what the session uses: for an account added, changed or removed,
+    // which must outlive a window closed without Exit. False as above.
+    bool SaveAccounts();
     QString SaveFailure() const { return m_strSaveFailure; }
     // What LoadSettings found that the user must hear of, in words for the
     // user; empty when all was well.
@@ -179,6 +184,7 @@ private:
     // What a save changed of the current account (Save off, a secret too
     // long to keep) is the record's now.
     void TakeStoredCurrent();
+    bool WriteOut(bool everything);
     void ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first, bool keyring);
     // False, with the reason in m_strSaveFailure, when the secret could
     // not be kept.

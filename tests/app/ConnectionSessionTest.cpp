@@ -186,3 +186,42 @@ TEST_F(Connection, FindFillsConnectFromTheAddressAndNamesTheAccountByIt)
     EXPECT_EQ(said, "pop.gmail.com, port 995, SSL/TLS, OAuth 2.0 login: from Mailvane's list of "
                     "providers.");
 }
+
+// An account added, or changed in Connect, is kept at once: the window
+// closed by Escape (which saves no settings) leaves it for the next start.
+TEST_F(Connection, AnAccountAddedIsThereAfterTheWindowClosesByEscape)
+{
+    Server first(Server::Login() + ListAnswer() +
+                 Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Server second(Server::Login("carol", "pw2") + ListAnswer());
+    Open();
+    LogIn(first);
+    ASSERT_TRUE(m_pDlg->IsConnected());
+    auto* accounts = m_pDlg->Item<QComboBox>(IDC_ACCOUNT);
+    WhenModal<CConnectDlg>(
+        [&](CConnectDlg& dlg)
+        {
+            Fill(dlg, IDC_ACCOUNT_NAME, "Second");
+            Fill(dlg, IDC_SERVER, "127.0.0.1");
+            Fill(dlg, IDC_PORT, QString::number(second.Port()));
+            Fill(dlg, IDC_USER, "carol");
+            Fill(dlg, IDC_PASSWORD, "pw2");
+            dlg.Item<QComboBox>(IDC_SECURITY)->setCurrentIndex(int(Security::None));
+            dlg.Item<QComboBox>(IDC_AUTH)->setCurrentIndex(int(Auth::UserPass));
+            ClickOk(dlg);
+        });
+    const int index = accounts->findText("New account...");
+    ASSERT_GE(index, 0);
+    accounts->setCurrentIndex(index);
+    emit accounts->activated(index);
+    ASSERT_TRUE(WaitFor([&] { return m_pDlg->IsConnected(); })) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(accounts->currentText(), "Second");
+    // Save was off: the session keeps its login, the file does not.
+    EXPECT_EQ(m_pDlg->Settings().SUser, "carol");
+
+    QTest::keyClick(m_pDlg->ListView(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !m_pDlg->isVisible(); }));
+    const CSettings stored;
+    ASSERT_EQ(stored.AccountCount(), 2);
+    EXPECT_EQ(stored.AccountName(1), "Second");
+}
