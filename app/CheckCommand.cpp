@@ -2,9 +2,9 @@
 
 #include "app/DesktopNotifier.h"
 #include "inbox/MailCheck.h"
+#include "inbox/RuleBook.h"
 #include "platform/net/Wait.h"
 #include "pop3/Pop3Session.h"
-#include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -22,10 +22,10 @@ int RunCheck(const CCommandLine& line)
         });
     if (line.applyRules)
     {
-        QStringList problems;
-        bool keepUnread = false;
-        LoadRules(&problems, &keepUnread);
-        if (keepUnread)
+        CRuleBook book;
+        book.Load();
+        QStringList problems = book.Problems();
+        if (book.KeepUnread())
             problems << QCoreApplication::translate(
                 "CheckCommand", "The rules delete nothing until every Keep rule can be read "
                                 "again: mend or remove it in the Rules window.");

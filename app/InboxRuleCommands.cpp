@@ -18,7 +18,7 @@ void CInboxDlg::OnRules()
         names << m_settings.AccountName(i);
         ids << m_settings.AccountId(i);
     }
-    CRulesDlg dlg(names, ids, this);
+    CRulesDlg dlg(m_inbox.RuleBook(), names, ids, this);
     dlg.DoModal();
     if (!dlg.Changed())
         return;
@@ -35,13 +35,8 @@ void CInboxDlg::AddSenderRule(int row, CRule::Action action)
     rule.field = CRule::Field::From;
     rule.contains = QString::fromUtf8(sender);
     rule.action = action;
-    rule.id = NewRuleId();
-    std::vector<CRule> rules = LoadRules();
-    // The same rule twice says nothing more.
-    if (std::find(rules.begin(), rules.end(), rule) == rules.end())
-        rules.push_back(rule);
     QString why;
-    if (!SaveRules(rules, why))
+    if (!m_inbox.RuleBook().Add(rule, why))
     {
         MessageBox(this, tr("The rule could not be kept: %1").arg(why), MbIcon::Warning,
                    MbButtons::Ok);

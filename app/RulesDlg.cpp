@@ -10,11 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CRulesDlg::CRulesDlg(const QByteArrayList& accounts, const QByteArrayList& accountIds,
-                     QWidget* parent)
-    : CDialog(LoadDialogTemplate(IDD_RULES), parent), m_accounts(accounts),
-      m_accountIds(accountIds), m_rules(LoadRules(&m_ruleProblems))
+CRulesDlg::CRulesDlg(CRuleBook& book, const QByteArrayList& accounts,
+                     const QByteArrayList& accountIds, QWidget* parent)
+    : CDialog(LoadDialogTemplate(IDD_RULES), parent), m_book(book), m_accounts(accounts),
+      m_accountIds(accountIds)
 {
+    // As the file has them now, with what could not be read of them.
+    m_book.Load();
+    m_ruleProblems = m_book.Problems();
+    m_rules = m_book.Rules();
     SetDispatchTable({
         {Notify::ItemClick, IDC_RULE_LIST, Call(&CRulesDlg::OnRuleChosen)},
         {Notify::SelChange, IDC_RULE_FIELD, Call(&CRulesDlg::OnFieldChanged)},
@@ -158,7 +162,7 @@ bool CRulesDlg::RuleFromFields(CRule& rule)
 void CRulesDlg::Keep(int row)
 {
     QString why;
-    if (!SaveRules(m_rules, why))
+    if (!m_book.Replace(m_rules, why))
         MessageBox(this, tr("The rules could not be kept: %1").arg(why), MbIcon::Warning,
                    MbButtons::Ok);
     m_bChanged = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inbox/RuleBook.h"
 #include "mailbox/Rules.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
@@ -15,8 +16,9 @@ class CRulesDlg : public CDialog
 
 public:
     // The accounts a rule may be for, by name.
-    // The accounts a rule may be for, by their names and their ids.
-    CRulesDlg(const QByteArrayList& accounts, const QByteArrayList& accountIds,
+    // The rules of book, kept there at every change; the accounts a rule
+    // may be for, by their names and their ids.
+    CRulesDlg(CRuleBook& book, const QByteArrayList& accounts, const QByteArrayList& accountIds,
               QWidget* parent = nullptr);
 
     // Whether the rules or the check's minutes changed while it was open.
@@ -55,6 +57,7 @@ private:
     void Keep(int row);
     void EnableRowButtons();
 
+    CRuleBook& m_book;
     QByteArrayList m_accounts;
     QByteArrayList m_accountIds;
     // What could not be read of the stored rules, said when the window opens.

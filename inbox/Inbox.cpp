@@ -5,7 +5,6 @@
 #include "mailbox/MessageList.h"
 #include "mailbox/MessagePreview.h"
 #include "pop3/Pop3Session.h"
-#include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "inbox/DeletionLedger.h"
 #include "inbox/InboxHost.h"
+#include "inbox/RuleBook.h"
 #include "mailbox/Rules.h"
 #include "oauth/OAuthSignIn.h"
 #include "setup/AccountSetup.h"
@@ -99,9 +100,10 @@ public:
     // (one no rule makes any more goes, and the log says how many), and
     // what they mark now marked.
     void RulesChanged();
-    const std::vector<CRule>& Rules() const { return m_rules; }
+    const std::vector<CRule>& Rules() const { return m_ruleBook.Rules(); }
+    CRuleBook& RuleBook() { return m_ruleBook; }
     // What could not be read of the stored rules, a line each.
-    const QStringList& RuleProblems() const { return m_ruleProblems; }
+    const QStringList& RuleProblems() const { return m_ruleBook.Problems(); }
     // Marks for deletion the records the rules mark and no Keep rule keeps,
     // pipelined as Delete sends them, and says in the log how many; after a
     // listing, without the headers, only the rules on size judge. List and
@@ -168,9 +170,5 @@ private:
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;
     int m_nBudgetMs;
-    std::vector<CRule> m_rules;
-    QStringList m_ruleProblems;
-    // A stored rule that may have been a Keep could not be read: the rules
-    // delete nothing.
-    bool m_bKeepRuleUnread = false;
+    CRuleBook m_ruleBook;
 };

@@ -3,7 +3,6 @@
 #include "inbox/Inbox.h"
 
 #include "mailbox/MessageList.h"
-#include "settings/RulesStore.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -12,8 +11,7 @@
 
 void CInbox::ReloadRules()
 {
-    m_ruleProblems.clear();
-    m_rules = LoadRules(&m_ruleProblems, &m_bKeepRuleUnread);
+    m_ruleBook.Load();
 }
 
 CRuleAccount CInbox::RuleAccount() const
@@ -33,7 +31,7 @@ void CInbox::RulesChanged()
 
 int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
 {
-    if (!m_bConnected || m_rules.empty())
+    if (!m_bConnected || m_ruleBook.Rules().empty())
         return 0;
     const CRuleAccount account = RuleAccount();
     std::vector<CDeletion> deletions;
@@ -41,10 +39,12 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     {
         if (record.m_bDeleted)
             return;
-        if (const int rule = RuleToDelete(m_rules, record, m_messages.FindHeaders(record), account);
+        if (const int rule =
+                RuleToDelete(m_ruleBook.Rules(), record, m_messages.FindHeaders(record), account);
             rule >= 0)
-            deletions.push_back(
-                {record.m_nNumber, &record, {CDeletionMark::By::Rule, m_rules[size_t(rule)].id}});
+            deletions.push_back({record.m_nNumber,
+                                 &record,
+                                 {CDeletionMark::By::Rule, m_ruleBook.Rules()[size_t(rule)].id}});
     };
     if (only)
     {
@@ -58,7 +58,7 @@ int CInbox::ApplyRules(const std::vector<CMessageInfo*>* only)
     }
     if (deletions.empty())
         return 0;
-    if (m_bKeepRuleUnread)
+    if (m_ruleBook.KeepUnread())
     {
         // The rule that was left out may keep some of these.
         m_host.AppendLog(QCoreApplication::translate(
@@ -94,11 +94,12 @@ int CInbox::RejudgeRuleMarks()
         if (found == listed.end())
             continue; // listed no more: nothing to judge it by
         const CMessageInfo& record = *found->second;
-        const int rule = m_bKeepRuleUnread ? -1
-                                           : RuleToDelete(m_rules, record,
-                                                          m_messages.FindHeaders(record), account);
+        const int rule =
+            m_ruleBook.KeepUnread()
+                ? -1
+                : RuleToDelete(m_ruleBook.Rules(), record, m_messages.FindHeaders(record), account);
         if (rule >= 0)
-            m_ledger.Mark(number, {CDeletionMark::By::Rule, m_rules[size_t(rule)].id});
+            m_ledger.Mark(number, {CDeletionMark::By::Rule, m_ruleBook.Rules()[size_t(rule)].id});
         else
             ++unmarked;
     }
@@ -112,10 +113,10 @@ int CInbox::RejudgeRuleMarks()
     {
         const auto found = listed.find(number);
         CMessageInfo* record = found == listed.end() ? nullptr : found->second;
-        const bool stays =
-            !record || mark.by == CDeletionMark::By::User ||
-            (!m_bKeepRuleUnread &&
-             RuleToDelete(m_rules, *record, m_messages.FindHeaders(*record), account) >= 0);
+        const bool stays = !record || mark.by == CDeletionMark::By::User ||
+                           (!m_ruleBook.KeepUnread() &&
+                            RuleToDelete(m_ruleBook.Rules(), *record,
+                                         m_messages.FindHeaders(*record), account) >= 0);
         if (stays)
             again.push_back({number, record, mark});
     }
@@ -139,8 +140,9 @@ int CInbox::MarkingRule(const CMessageInfo& record) const
     const CDeletionMark* mark = record.m_bDeleted ? m_ledger.Find(record.m_nNumber) : nullptr;
     if (!mark || mark->by != CDeletionMark::By::Rule)
         return -1;
-    for (size_t i = 0; i < m_rules.size(); ++i)
-        if (m_rules[i].id == mark->ruleId)
+    const std::vector<CRule>& rules = m_ruleBook.Rules();
+    for (size_t i = 0; i < rules.size(); ++i)
+        if (rules[i].id == mark->ruleId)
             return int(i);
     return -1;
 }

@@ -220,7 +220,8 @@ TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
     ExpectMnemonicsOnce(connect);
     ExpectTextsFit(connect);
 
-    CRulesDlg rules({"Privat"}, {"privat-id"}, m_pDlg.get());
+    CRuleBook book;
+    CRulesDlg rules(book, {"Privat"}, {"privat-id"}, m_pDlg.get());
     rules.Create(false);
     ExpectGerman(rules, {"Privat"});
     ExpectMnemonicsOnce(rules);
