@@ -2,9 +2,9 @@
 
 #include "app/DesktopNotifier.h"
 #include "inbox/MailCheck.h"
+#include "inbox/MailSession.h"
 #include "inbox/RuleBook.h"
 #include "platform/net/Wait.h"
-#include "pop3/Pop3Session.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -60,8 +60,8 @@ int RunCheck(const CCommandLine& line)
     for (int index : accounts)
     {
         settings.SelectAccount(index);
-        const CCheckResult result = CheckAccount(settings, line.applyRules, CheckStateDir(),
-                                                 CPop3Session::kDefaultBudgetMs);
+        const CCheckResult result =
+            CheckAccount(settings, line.applyRules, CheckStateDir(), kMailBudgetMs);
         for (const QString& note : result.notes)
             std::fprintf(stderr, "mailvane: %s\n", qPrintable(note));
         std::fprintf(result.checked ? stdout : stderr, "%s\n", qPrintable(result.Line()));

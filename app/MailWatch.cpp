@@ -1,7 +1,7 @@
 #include "app/MailWatch.h"
 
+#include "inbox/MailSession.h"
 #include "platform/net/Wait.h"
-#include "pop3/Pop3Session.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -38,8 +38,7 @@ QIcon WithCount(const QIcon& icon, int count)
 }
 } // namespace
 
-CMailWatch::CMailWatch(const QIcon& icon)
-    : m_icon(icon), m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
+CMailWatch::CMailWatch(const QIcon& icon) : m_icon(icon), m_nBudgetMs(kMailBudgetMs)
 {
     m_timer.callOnTimeout(this, &CMailWatch::CheckNow);
     m_notifier.onActivated = [this](const QString& key)

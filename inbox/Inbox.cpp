@@ -2,9 +2,9 @@
 // Each has the same shape: Begin, the exchange, its own effect, End.
 #include "inbox/Inbox.h"
 
+#include "inbox/MailSession.h"
 #include "mailbox/MessageList.h"
 #include "mailbox/MessagePreview.h"
-#include "pop3/Pop3Session.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
     : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
-      m_nBudgetMs(CPop3Session::kDefaultBudgetMs)
+      m_nBudgetMs(kMailBudgetMs)
 {
     ReloadRules();
 }
@@ -114,8 +114,7 @@ void CInbox::List()
         return;
     m_host.RecordsEmptying();
     m_messages.RemoveAll(); // the window lets go of its rows first
-    m_pSession->Exchange(Pop3::List());
-    ParseList(m_pSession->GetTranscript(), m_messages);
+    m_pSession->List(m_messages);
     // The ledger keeps its marks: what the server holds marked it lists no
     // more, and the commit still takes it.
     m_host.RecordsChanged();
@@ -127,7 +126,7 @@ void CInbox::Status()
 {
     if (!Begin())
         return;
-    m_pSession->Exchange(Pop3::Stat());
+    m_pSession->Status();
     End();
 }
 
@@ -135,7 +134,7 @@ void CInbox::MessageId(int number)
 {
     if (!Begin())
         return;
-    m_pSession->Exchange(Pop3::Uidl(number));
+    m_pSession->MessageId(uint32_t(number));
     End();
 }
 
@@ -157,7 +156,6 @@ int CInbox::SendDeletions(const std::vector<CDeletion>& deletions)
     if (!m_bConnected || deletions.empty() || !Begin())
         return -1;
     int marked = 0;
-    const auto dele = [&](int i) { return Pop3::Dele(deletions[size_t(i)].number); };
     const auto mark = [&](int i, bool positive)
     {
         if (!positive)
@@ -168,28 +166,25 @@ int CInbox::SendDeletions(const std::vector<CDeletion>& deletions)
         m_ledger.Mark(deletion.number, deletion.mark);
         ++marked;
     };
+    std::vector<uint32_t> numbers;
+    numbers.reserve(deletions.size());
+    for (const CDeletion& deletion : deletions)
+        numbers.push_back(deletion.number);
     const int count = static_cast<int>(deletions.size());
     if (count == 1)
-        mark(0, m_pSession->Exchange(dele(0)));
+        m_pSession->Mark(numbers, mark, [] { return true; });
     else
     {
         const std::unique_ptr<IBatchProgress> progress =
             m_host.ShowProgress(QCoreApplication::translate("CInbox", "Delete"), count);
-        const auto step = [&](int i, bool positive)
-        {
-            mark(i, positive);
-            progress->Step();
-        };
-        if (m_pSession->CanPipeline())
-            m_pSession->Pipeline(
-                count, false, Pop3::kLineAnswerLimit,
-                [&](int i, QByteArray& to) { to += dele(i).text; }, step,
-                [&] { return !progress->Stopping(); });
-        else
-        {
-            for (int i = 0; i < count && m_pSession->IsOpen() && !progress->Stopping(); ++i)
-                step(i, m_pSession->Exchange(dele(i)));
-        }
+        m_pSession->Mark(
+            numbers,
+            [&](int i, bool positive)
+            {
+                mark(i, positive);
+                progress->Step();
+            },
+            [&] { return !progress->Stopping(); });
     }
     // A refused one alone leaves the records as they were; after several,
     // the window's title, which showed the progress, gets its total back.
@@ -203,7 +198,7 @@ void CInbox::Reset()
 {
     if (!Begin())
         return;
-    if (m_pSession->Exchange(Pop3::Rset()))
+    if (m_pSession->UnmarkAll())
     {
         m_ledger.Clear(m_ledger.AccountId());
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
@@ -221,11 +216,12 @@ void CInbox::Top(const CMessageInfo& record, uint32_t lines,
     const CMessagePreview preview = FetchPreview(record);
     if (m_pSession->IsOpen())
     {
-        m_pSession->Exchange(Pop3::Top(int(record.m_nNumber), lines));
+        QByteArray exchange;
+        m_pSession->Top(record.m_nNumber, lines, exchange);
         // While the answer is shown no exchange is under way: keep-alive ticks
         // run at once, and their flush takes the Top exchange into the log.
         const int depth = std::exchange(m_nCommandDepth, 0);
-        show(m_pSession->GetTranscript(), preview);
+        show(exchange, preview);
         m_nCommandDepth = depth;
     }
     End();
@@ -249,7 +245,6 @@ constexpr qsizetype kMostRefusalBytes = 512;
 
 CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
 {
-    const int number = int(record.m_nNumber);
     // A message of the budget or less has fewer lines than half its bytes
     // (each ends with CR LF): one ask fetches it whole.
     uint32_t lines =
@@ -257,21 +252,12 @@ CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
     CMessagePreview preview;
     while (m_pSession->IsOpen())
     {
-        CPop3Command top = Pop3::Top(number, lines);
-        top.answerLimit = std::min(top.answerLimit, kPreviewAnswerLimit);
-        if (!m_pSession->Exchange(top))
+        QByteArray message, refusal;
+        if (!m_pSession->Fetch(record.m_nNumber, lines, kPreviewAnswerLimit, message, refusal))
         {
-            if (m_pSession->IsOpen())
-            {
-                // Its status line, after the command's.
-                const QList<QByteArray> lines = m_pSession->GetTranscript().split('\n');
-                preview.refusal = lines.value(1).trimmed().left(kMostRefusalBytes);
-                m_pSession->ClearTranscript();
-            }
+            preview.refusal = refusal.trimmed().left(kMostRefusalBytes);
             break;
         }
-        const QByteArray message = MessageOfTopAnswer(m_pSession->GetTranscript());
-        m_pSession->ClearTranscript();
         const qsizetype bodyLines = BodyLineCount(message);
         preview = ReadMessagePreview(message, bodyLines < qsizetype(lines));
         if (preview.whole || preview.textComplete || message.size() >= kPreviewBudget)
@@ -307,89 +293,32 @@ void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
 
     const std::unique_ptr<IBatchProgress> progress = m_host.ShowProgress(
         QCoreApplication::translate("CInbox", "Details"), static_cast<int>(records.size()));
-    // One answer in the transcript: its headers go into the record, then
-    // the exchange is dropped, unless the connection failed.
-    const auto fill = [&](int i, bool positive)
-    {
-        if (positive)
-            m_messages.ParseHeaders(*records[i], m_pSession->GetTranscript());
-        if (m_pSession->IsOpen())
-            m_pSession->ClearTranscript();
-        progress->Step();
-    };
-    const bool pipelined = m_pSession->CanPipeline();
-    if (m_pSession->IsOpen())
-        m_pSession->ClearTranscript();
-    if (pipelined)
-    {
-        m_pSession->Pipeline(
-            static_cast<int>(records.size()), true, Pop3::TopAnswerLimit(1),
-            [&](int i, QByteArray& to) { Pop3::AppendTop(to, records[i]->m_nNumber, 1); }, fill,
-            [&] { return !progress->Stopping(); });
-    }
-    else
-    {
-        for (int i = 0; i < int(records.size()) && m_pSession->IsOpen() && !progress->Stopping();
-             ++i)
-            fill(i, m_pSession->Exchange(Pop3::Top(records[i]->m_nNumber, 1)));
-    }
+    std::vector<uint32_t> numbers;
+    numbers.reserve(records.size());
+    for (const CMessageInfo* record : records)
+        numbers.push_back(record->m_nNumber);
+    m_pSession->ReadHeaders(
+        numbers,
+        [&](int i, bool positive, const QByteArray& block)
+        {
+            if (positive)
+                m_messages.ParseHeaders(*records[size_t(i)], block);
+            progress->Step();
+        },
+        [&] { return !progress->Stopping(); });
     m_host.RecordsChanged();
     // The exchanges never reach the log; but when the connection failed,
     // the failure is told there and the session ends.
     End(!m_pSession->IsOpen());
 }
 
-namespace
-{
-// RFC 1939 7: a unique id is 1 to 70 characters from 0x21 to 0x7E.
-constexpr qsizetype kMostUniqueIdBytes = 70;
-
-bool IsUniqueId(QByteArrayView id)
-{
-    return !id.isEmpty() && id.size() <= kMostUniqueIdBytes &&
-           std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
-}
-} // namespace
-
 bool CInbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)
 {
     malformed = 0;
     if (!Begin())
         return false;
-    const bool positive = m_pSession->Exchange(Pop3::UidlAll());
     ids.assign(size_t(m_messages.GetCount()), {});
-    if (positive)
-    {
-        // After the command and the status line, "n id" a line, as RFC
-        // 1939 writes it: a message number, one space, the id. Anything
-        // else gives no id, and its message counts as new.
-        const QByteArray& transcript = m_pSession->GetTranscript();
-        QList<QByteArrayView> lines;
-        for (qsizetype start = 0, end; (end = transcript.indexOf("\r\n", start)) >= 0;
-             start = end + 2)
-            lines.append(QByteArrayView(transcript).sliced(start, end - start));
-        // The answer follows the command and its status line.
-        const qsizetype command = lines.lastIndexOf(QByteArrayView(Pop3::UidlAll().shown));
-        for (qsizetype i = command + 2; command >= 0 && i < lines.size(); ++i)
-        {
-            const QByteArrayView line = lines[i];
-            if (line == ".")
-                break;
-            const qsizetype space = line.indexOf(' ');
-            const QByteArrayView digits = line.first(std::max<qsizetype>(space, 0));
-            bool number =
-                !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
-                                                 [](char c) { return c >= '0' && c <= '9'; });
-            const qsizetype n = number ? digits.toLongLong(&number) : 0;
-            const QByteArrayView id = space > 0 ? line.sliced(space + 1) : QByteArrayView();
-            if (!number || n < 1 || n > qsizetype(ids.size()) || !IsUniqueId(id))
-            {
-                ++malformed;
-                continue;
-            }
-            ids[size_t(n - 1)] = id.toByteArray();
-        }
-    }
+    const bool positive = m_pSession->UniqueIds(ids, malformed);
     End();
     return positive;
 }
@@ -404,7 +333,7 @@ void CInbox::KeepAlive()
     }
     if (!Begin())
         return;
-    m_pSession->Exchange(Pop3::Noop());
+    m_pSession->KeepAlive();
     End();
 }
 
@@ -414,7 +343,7 @@ bool CInbox::Disconnect()
         return false;
     if (!Begin())
         return true;
-    m_pSession->Exchange(Pop3::Quit());
+    m_pSession->Commit();
     Flush();
     // The session is over whatever the answer said.
     if (m_pSession)

@@ -18,7 +18,7 @@
 class CMessageInfo;
 class CMessageList;
 struct CMessagePreview;
-class CPop3Session;
+class IMailSession;
 class CSettings;
 
 // A session's life, without a window: the login and its decisions (the
@@ -160,7 +160,7 @@ private:
     CSettings& m_settings;
     CMessageList& m_messages;
     IInboxHost& m_host;
-    std::unique_ptr<CPop3Session> m_pSession;
+    std::unique_ptr<IMailSession> m_pSession;
     // LastStatus of the session that went.
     QByteArray m_strLastStatus;
     void EndSession();

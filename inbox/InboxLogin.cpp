@@ -3,7 +3,7 @@
 // token a session of that kind logs in with.
 #include "inbox/Inbox.h"
 
-#include "pop3/Pop3Session.h"
+#include "inbox/MailSession.h"
 #include "settings/Settings.h"
 
 bool CInbox::Connect()
@@ -56,12 +56,7 @@ void CInbox::OpenSession()
     const Auth strongest = auth == Auth::Automatic
                                ? CSettings::StrongestLogin(m_settings.Server, m_settings.Port)
                                : Auth::Automatic;
-    const CSecurity security{SecurityFromStored(m_settings.Security),
-                             CSettings::TrustedCertificate(m_settings.Server, m_settings.Port),
-                             auth, m_signIn.AccessToken(), strongest};
-    m_pSession =
-        std::make_unique<CPop3Session>(m_settings.Server, static_cast<uint32_t>(m_settings.Port),
-                                       m_settings.SUser, m_settings.Pass, m_nBudgetMs, security);
+    m_pSession = OpenMailSession(m_settings, m_signIn.AccessToken(), strongest, m_nBudgetMs);
     m_host.AppendLog(m_pSession->TakeTranscript());
     // A stronger method than known is remembered at once: from now on
     // nothing less goes without a question.

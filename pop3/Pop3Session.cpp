@@ -160,6 +160,7 @@ void CPop3Session::SendCommand(const CPop3Command& command)
     // Whatever came since the last answer would be read as this command's.
     if (!InStep())
         return;
+    m_nExchangeStart = m_strTranscript.size();
     m_strTranscript += command.shown;
     m_strTranscript += kLineEnd;
     m_nAnswerLimit = command.answerLimit;
@@ -355,6 +356,7 @@ void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
         }
         const QByteArrayView oldest =
             QByteArrayView(unanswered).sliced(unansweredStart, ends.front() - unansweredStart);
+        m_nExchangeStart = m_strTranscript.size();
         AppendLine(m_strTranscript, oldest);
         m_nAnswerLimit = answerLimit;
         // Only this answer: the next ones may be in the buffer already.

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,15 @@ public:
     // False once the connection failed or the server went away.
     bool IsOpen() const { return m_bOpen; }
     const QByteArray& GetTranscript() const { return m_strTranscript; }
+    // The bytes of the last exchange, its command line and its answer as
+    // they stand in the transcript: a command's result for whoever reads
+    // its answer (a listing, a header), valid until the next command or
+    // until the transcript is taken or cleared.
+    QByteArrayView LastExchange() const
+    {
+        return QByteArrayView(m_strTranscript)
+            .sliced(std::min(m_nExchangeStart, m_strTranscript.size()));
+    }
     // The last status line the server sent ("-ERR [AUTH] Authentication
     // failed."), or the note of why the session failed when that came
     // after it: a command's outcome in words, kept as a value of its own.
@@ -127,9 +137,14 @@ public:
             m_strTranscript.clear();
         else
             m_strTranscript.truncate(0);
+        m_nExchangeStart = 0;
     }
     // The transcript, which is emptied: handed over without a copy.
-    QByteArray TakeTranscript() { return std::exchange(m_strTranscript, QByteArray()); }
+    QByteArray TakeTranscript()
+    {
+        m_nExchangeStart = 0;
+        return std::exchange(m_strTranscript, QByteArray());
+    }
 
     // A note of the session's own for the transcript, in the user's
     // language: text, marked for translation in the context CPop3Session,
@@ -189,6 +204,8 @@ private:
     static constexpr qsizetype kKeptTranscriptRoom = 64 * 1024;
     QByteArray m_strTranscript;
     QByteArray m_strLastStatus;
+    // Where the last exchange begins in the transcript.
+    qsizetype m_nExchangeStart = 0;
     bool m_bOpen = false;
     LoginOutcome m_outcome;
     std::optional<bool> m_bPipelining;

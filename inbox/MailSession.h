@@ -1,0 +1,79 @@
+#pragma once
+
+// What a mail protocol gives the inbox: a logged-in session on one
+// mailbox, its commands on the messages, and what it said on the wire for
+// the log. Every command returns its result as a value; the transcript is
+// only for the log, and nothing reads a command's result out of it. POP3
+// is one such session (Pop3Mailbox); no window knows which one it talks
+// to.
+#include "pop3/Pop3Session.h" // the login's outcome and its vocabulary
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMessageList;
+class CSettings;
+
+// Every answer must be complete this long after its read began.
+inline constexpr int kMailBudgetMs = CPop3Session::kDefaultBudgetMs;
+
+class IMailSession
+{
+public:
+    virtual ~IMailSession() = default;
+
+    // False once the connection failed or the server went away.
+    virtual bool IsOpen() const = 0;
+    virtual const LoginOutcome& Outcome() const = 0;
+    // The server's last status line, or why the session failed.
+    virtual QByteArray LastStatus() const = 0;
+    // What was said on the wire since the last take, for the log.
+    virtual QByteArray TakeTranscript() = 0;
+
+    // The messages, each with its number and size, appended to messages.
+    virtual bool List(CMessageList& messages) = 0;
+    // The mailbox's count and size (for the log).
+    virtual bool Status() = 0;
+    // One message's unique id (for the log).
+    virtual bool MessageId(uint32_t number) = 0;
+    // Every message's unique id by its number (ids[n - 1], which the
+    // caller sized); malformed counts the lines of the answer that gave
+    // none.
+    virtual bool UniqueIds(std::vector<QByteArray>& ids, int& malformed) = 0;
+    // Marks each message for deletion, ahead of the answers where the
+    // server takes that; marked(i, accepted) after each answer. goOn() is
+    // asked before each goes out.
+    virtual void Mark(const std::vector<uint32_t>& numbers,
+                      const std::function<void(int, bool)>& marked,
+                      const std::function<bool()>& goOn) = 0;
+    // Takes back every mark of the session.
+    virtual bool UnmarkAll() = 0;
+    // Each message's header block: read(i, positive, block) after each
+    // answer, ahead of the answers where the server takes that. These
+    // exchanges do not reach the log unless the connection failed.
+    virtual void ReadHeaders(const std::vector<uint32_t>& numbers,
+                             const std::function<void(int, bool, const QByteArray&)>& read,
+                             const std::function<bool()>& goOn) = 0;
+    // The message's header and its first lines of body, at most about
+    // answerLimit bytes, into message; the server's refusal, when it
+    // refused, into refusal. Not for the log.
+    virtual bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
+                       QByteArray& refusal) = 0;
+    // The user's look at the first lines of a message, for the log; the
+    // exchange as it went, for the viewer's page of the server's words.
+    virtual bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) = 0;
+    // Keeps the connection alive.
+    virtual bool KeepAlive() = 0;
+    // Ends the session, committing the marks.
+    virtual bool Commit() = 0;
+};
+
+// A session logged in to the current account of settings (POP3), with
+// what the login needs: the OAuth 2.0 access token, the strongest method
+// the server offered before.
+std::unique_ptr<IMailSession> OpenMailSession(const CSettings& settings,
+                                              const QByteArray& accessToken, Auth strongest,
+                                              int budgetMs);

@@ -1,0 +1,188 @@
+// The mail session on POP3: the commands of a mailbox as POP3 spells them.
+#include "inbox/Pop3Mailbox.h"
+
+#include "mailbox/MessageList.h"
+#include "mailbox/MessagePreview.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+
+namespace
+{
+// RFC 1939 7: a unique id is 1 to 70 characters from 0x21 to 0x7E.
+constexpr qsizetype kMostUniqueIdBytes = 70;
+
+bool IsUniqueId(QByteArrayView id)
+{
+    return !id.isEmpty() && id.size() <= kMostUniqueIdBytes &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
+}
+
+// The lines of an exchange, without their CR LF.
+QList<QByteArrayView> LinesOf(QByteArrayView exchange)
+{
+    QList<QByteArrayView> lines;
+    for (qsizetype start = 0, end; (end = exchange.indexOf("\r\n", start)) >= 0; start = end + 2)
+        lines.append(exchange.sliced(start, end - start));
+    return lines;
+}
+} // namespace
+
+std::unique_ptr<IMailSession> OpenMailSession(const CSettings& settings,
+                                              const QByteArray& accessToken, Auth strongest,
+                                              int budgetMs)
+{
+    const CSecurity security{SecurityFromStored(settings.Security),
+                             CSettings::TrustedCertificate(settings.Server, settings.Port),
+                             AuthFromStored(settings.Auth), accessToken, strongest};
+    return std::make_unique<CPop3Mailbox>(
+        std::make_unique<CPop3Session>(settings.Server, static_cast<uint32_t>(settings.Port),
+                                       settings.SUser, settings.Pass, budgetMs, security));
+}
+
+CPop3Mailbox::CPop3Mailbox(std::unique_ptr<CPop3Session> session) : m_pSession(std::move(session))
+{
+}
+
+QByteArray CPop3Mailbox::LastExchange() const
+{
+    const QByteArrayView exchange = m_pSession->LastExchange();
+    return QByteArray::fromRawData(exchange.data(), exchange.size());
+}
+
+void CPop3Mailbox::DropExchanges()
+{
+    if (m_pSession->IsOpen())
+        m_pSession->ClearTranscript();
+}
+
+bool CPop3Mailbox::List(CMessageList& messages)
+{
+    const bool positive = m_pSession->Exchange(Pop3::List());
+    ParseList(LastExchange(), messages);
+    return positive;
+}
+
+bool CPop3Mailbox::Status()
+{
+    return m_pSession->Exchange(Pop3::Stat());
+}
+
+bool CPop3Mailbox::MessageId(uint32_t number)
+{
+    return m_pSession->Exchange(Pop3::Uidl(int(number)));
+}
+
+bool CPop3Mailbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)
+{
+    malformed = 0;
+    if (!m_pSession->Exchange(Pop3::UidlAll()))
+        return false;
+    // After the command and the status line, "n id" a line, as RFC 1939
+    // writes it: a message number, one space, the id. Anything else gives
+    // no id, and its message counts as new.
+    const QList<QByteArrayView> lines = LinesOf(m_pSession->LastExchange());
+    for (qsizetype i = 2; i < lines.size(); ++i)
+    {
+        const QByteArrayView line = lines[i];
+        if (line == ".")
+            break;
+        const qsizetype space = line.indexOf(' ');
+        const QByteArrayView digits = line.first(std::max<qsizetype>(space, 0));
+        bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+        const qsizetype n = number ? digits.toLongLong(&number) : 0;
+        const QByteArrayView id = space > 0 ? line.sliced(space + 1) : QByteArrayView();
+        if (!number || n < 1 || n > qsizetype(ids.size()) || !IsUniqueId(id))
+        {
+            ++malformed;
+            continue;
+        }
+        ids[size_t(n - 1)] = id.toByteArray();
+    }
+    return true;
+}
+
+void CPop3Mailbox::Mark(const std::vector<uint32_t>& numbers,
+                        const std::function<void(int, bool)>& marked,
+                        const std::function<bool()>& goOn)
+{
+    const int count = int(numbers.size());
+    const auto dele = [&](int i) { return Pop3::Dele(int(numbers[size_t(i)])); };
+    if (count == 1)
+        marked(0, m_pSession->Exchange(dele(0)));
+    else if (m_pSession->CanPipeline())
+        m_pSession->Pipeline(
+            count, false, Pop3::kLineAnswerLimit,
+            [&](int i, QByteArray& to) { to += dele(i).text; }, marked, goOn);
+    else
+    {
+        for (int i = 0; i < count && m_pSession->IsOpen() && goOn(); ++i)
+            marked(i, m_pSession->Exchange(dele(i)));
+    }
+}
+
+bool CPop3Mailbox::UnmarkAll()
+{
+    return m_pSession->Exchange(Pop3::Rset());
+}
+
+void CPop3Mailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
+                               const std::function<void(int, bool, const QByteArray&)>& read,
+                               const std::function<bool()>& goOn)
+{
+    // One answer in the transcript at a time: its header goes to read,
+    // then the exchange is dropped, unless the connection failed.
+    const auto fill = [&](int i, bool positive)
+    {
+        read(i, positive, positive ? LastExchange() : QByteArray());
+        DropExchanges();
+    };
+    const bool pipelined = m_pSession->CanPipeline();
+    DropExchanges();
+    const int count = int(numbers.size());
+    if (pipelined)
+    {
+        m_pSession->Pipeline(
+            count, true, Pop3::TopAnswerLimit(1),
+            [&](int i, QByteArray& to) { Pop3::AppendTop(to, int(numbers[size_t(i)]), 1); }, fill,
+            goOn);
+    }
+    else
+    {
+        for (int i = 0; i < count && m_pSession->IsOpen() && goOn(); ++i)
+            fill(i, m_pSession->Exchange(Pop3::Top(int(numbers[size_t(i)]), 1)));
+    }
+}
+
+bool CPop3Mailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
+                         QByteArray& message, QByteArray& refusal)
+{
+    CPop3Command top = Pop3::Top(int(number), lines);
+    top.answerLimit = std::min(top.answerLimit, answerLimit);
+    const bool positive = m_pSession->Exchange(top);
+    if (positive)
+        message = MessageOfTopAnswer(LastExchange());
+    else if (m_pSession->IsOpen())
+        refusal = m_pSession->LastStatus();
+    // A fetch is not for the log; a failure that closed the session is.
+    DropExchanges();
+    return positive;
+}
+
+bool CPop3Mailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
+{
+    const bool positive = m_pSession->Exchange(Pop3::Top(int(number), lines));
+    exchange = m_pSession->LastExchange().toByteArray();
+    return positive;
+}
+
+bool CPop3Mailbox::KeepAlive()
+{
+    return m_pSession->Exchange(Pop3::Noop());
+}
+
+bool CPop3Mailbox::Commit()
+{
+    return m_pSession->Exchange(Pop3::Quit());
+}

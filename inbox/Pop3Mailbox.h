@@ -1,0 +1,42 @@
+#pragma once
+
+#include "inbox/MailSession.h"
+
+// The mail session on POP3: each command of IMailSession as the POP3
+// commands that do it, on a CPop3Session.
+class CPop3Mailbox : public IMailSession
+{
+public:
+    explicit CPop3Mailbox(std::unique_ptr<CPop3Session> session);
+
+    bool IsOpen() const override { return m_pSession->IsOpen(); }
+    const LoginOutcome& Outcome() const override { return m_pSession->Outcome(); }
+    QByteArray LastStatus() const override { return m_pSession->LastStatus(); }
+    QByteArray TakeTranscript() override { return m_pSession->TakeTranscript(); }
+
+    bool List(CMessageList& messages) override;
+    bool Status() override;
+    bool MessageId(uint32_t number) override;
+    bool UniqueIds(std::vector<QByteArray>& ids, int& malformed) override;
+    void Mark(const std::vector<uint32_t>& numbers, const std::function<void(int, bool)>& marked,
+              const std::function<bool()>& goOn) override;
+    bool UnmarkAll() override;
+    void ReadHeaders(const std::vector<uint32_t>& numbers,
+                     const std::function<void(int, bool, const QByteArray&)>& read,
+                     const std::function<bool()>& goOn) override;
+    bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
+               QByteArray& refusal) override;
+    bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
+    bool KeepAlive() override;
+    bool Commit() override;
+
+private:
+    // The last exchange's bytes, without a copy, valid until the next
+    // command.
+    QByteArray LastExchange() const;
+    // Drops the exchanges that are not for the log (while the session is
+    // open: the failure of a closed one is).
+    void DropExchanges();
+
+    std::unique_ptr<CPop3Session> m_pSession;
+};
