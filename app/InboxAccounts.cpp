@@ -44,19 +44,11 @@ bool CInboxDlg::AskAndConnect()
     dlg.m_bAuto = m_settings.Auto;
     if (dlg.DoModal() != IDOK)
         return false;
-    if (dlg.m_strServer != m_settings.Server || dlg.m_strUser != m_settings.SUser)
-        m_inbox.ForgetTokens(); // tokens belong to one account
-    m_settings.SUser = dlg.m_strUser;
-    m_settings.Pass = dlg.m_strPassword;
-    m_settings.Port = static_cast<int32_t>(dlg.m_nPort);
-    m_settings.Security = std::max(dlg.m_nSecurity, 0);
-    m_settings.Auth = std::max(dlg.m_nAuth, 0);
-    m_settings.Server = dlg.m_strServer;
-    m_settings.Save = dlg.m_bSave;
-    m_settings.Auto = dlg.m_bAuto;
-    // Named by the address it was set up from, unless the user named it.
-    m_settings.Name = dlg.m_strAccountName.isEmpty() ? dlg.m_strEmail : dlg.m_strAccountName;
-    KeepAccounts();
+    const CConnectChoice choice{
+        dlg.m_strServer,   dlg.m_nPort, dlg.m_nSecurity, dlg.m_nAuth,          dlg.m_strUser,
+        dlg.m_strPassword, dlg.m_bSave, dlg.m_bAuto,     dlg.m_strAccountName, dlg.m_strEmail};
+    if (QString why; !m_controller.ApplyConnect(choice, why))
+        AppendToLog(why.toUtf8() + "\r\n");
     FillAccounts();
     ConnectToServer();
     return true;
@@ -110,14 +102,13 @@ void CInboxDlg::NewAccount()
     const int before = m_settings.CurrentAccount();
     // The new account is the current one while Connect asks for it; if the
     // user cancels, it is gone again.
-    const int added = m_inbox.NewAccount();
+    const int added = m_controller.BeginNewAccount();
     if (added < 0)
         return;
     FillAccounts();
     if (!AskAndConnect())
     {
-        m_inbox.SwitchAccount(before);
-        m_settings.RemoveAccount(added);
+        m_controller.CancelNewAccount(before, added);
         FillAccounts();
     }
 }
@@ -131,18 +122,11 @@ void CInboxDlg::RemoveAccount()
     if (m_settings.AccountCount() < 2 ||
         MessageBox(this, question, MbIcon::Question, MbButtons::YesNoDefaultNo) != IDYES)
         return;
-    // Another account becomes the window's first, then this one goes.
-    if (!SwitchAccount(index == 0 ? 1 : 0))
-        return;
-    m_settings.RemoveAccount(index);
-    KeepAccounts();
+    QString why;
+    const bool removed = m_controller.RemoveCurrentAccount(why);
+    if (!why.isEmpty())
+        AppendToLog(why.toUtf8() + "\r\n");
     FillAccounts();
-    StartSession();
-}
-
-void CInboxDlg::KeepAccounts()
-{
-    // Kept at once, as the rules are: an account must not hang on Exit.
-    if (!m_settings.SaveAccounts())
-        AppendToLog(m_settings.SaveFailure().toUtf8() + "\r\n");
+    if (removed)
+        StartSession();
 }

@@ -3,6 +3,7 @@
 #include "app/MessageColumns.h"
 #include "app/MessageRows.h"
 #include "inbox/Inbox.h"
+#include "inbox/MailboxController.h"
 #include "mailbox/MessageList.h"
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
@@ -17,9 +18,9 @@ class CLogBox;
 class CMailWatch;
 
 // The main window: the message list, the log box with the transcript and
-// the column of command buttons. It owns the settings and the message
-// records; what a session does is its inbox's, and the window shows it and
-// answers its questions.
+// the column of command buttons. Its settings, records and inbox are its
+// controller's, which decides what the window would otherwise; the window
+// shows it and answers its questions.
 class CInboxDlg : public CDialog, private IInboxHost
 {
     Q_OBJECT
@@ -92,8 +93,6 @@ private:
     bool SwitchAccount(int index);
     void NewAccount();
     void RemoveAccount();
-    // The accounts as they are now, in the settings file.
-    void KeepAccounts();
     void ConnectToServer();
     // List: the records again, in list order.
     void OnList();
@@ -119,9 +118,6 @@ private:
     // After the rules changed: the inbox reads them again and applies them.
     void RulesChanged();
     void StartMailWatch();
-    // The accounts the check may look into now: those with a saved login,
-    // not the one this window is connected to.
-    QByteArrayList AccountsToCheck() const;
     // The window up, on that account.
     void ShowAccount(const QByteArray& account);
     void OnColumnClick(int column);
@@ -193,13 +189,14 @@ private:
     QIcon m_hIcon;
     bool m_bExitCancelled = false;
     CImageList* m_pImageList = nullptr;
-    // The keyring's secrets are read once the window shows.
-    CSettings m_settings{CSettings::SecretsLater{}};
-    CMessageList m_messages;
+    // What the window decides is the controller's; the window's members
+    // are its settings, records and inbox.
+    CMailboxController m_controller{*this};
+    CSettings& m_settings = m_controller.Settings();
+    CMessageList& m_messages = m_controller.Messages();
+    CInbox& m_inbox = m_controller.Inbox();
     CMessageRows m_rows{m_messages};
     UserColumnWidths m_userWidths = kNoUserWidths;
-    // After the settings and the records, which it works on.
-    CInbox m_inbox{m_settings, m_messages, *this};
 
     std::unique_ptr<CMailWatch> m_pMailWatch;
     int m_nCommandsUnderWay = 0;

@@ -28,21 +28,9 @@ void CInboxDlg::OnRules()
 
 void CInboxDlg::AddSenderRule(int row, CRule::Action action)
 {
-    const QByteArray sender = m_rows.SenderOf(row);
-    if (sender.isEmpty())
-        return;
-    CRule rule;
-    rule.field = CRule::Field::From;
-    rule.contains = QString::fromUtf8(sender);
-    rule.action = action;
-    QString why;
-    if (!m_inbox.RuleBook().Add(rule, why))
-    {
+    if (QString why; !m_controller.AddSenderRule(m_rows.SenderOf(row), action, why))
         MessageBox(this, tr("The rule could not be kept: %1").arg(why), MbIcon::Warning,
                    MbButtons::Ok);
-        return;
-    }
-    RulesChanged();
 }
 
 void CInboxDlg::RulesChanged()
@@ -54,38 +42,13 @@ void CInboxDlg::RulesChanged()
 
 void CInboxDlg::StartMailWatch()
 {
-    m_rows.markNote = [this](const CMessageInfo& record)
-    {
-        const int rule = m_inbox.MarkingRule(record);
-        if (rule < 0 || rule >= int(m_inbox.Rules().size()))
-            return QString();
-        return tr("Marked for deletion by the rule %1")
-            .arg(m_inbox.Rules()[size_t(rule)].Describe());
-    };
+    m_rows.markNote = [this](const CMessageInfo& record) { return m_controller.MarkNote(record); };
     m_pMailWatch = std::make_unique<CMailWatch>(m_hIcon);
-    m_pMailWatch->accounts = [this] { return AccountsToCheck(); };
+    m_pMailWatch->accounts = [this] { return m_controller.AccountsToCheck(); };
     m_pMailWatch->settings = [this] { return m_settings; };
     m_pMailWatch->busy = [this] { return m_nCommandsUnderWay > 0; };
     m_pMailWatch->onShow = [this](const QByteArray& account) { ShowAccount(account); };
     m_pMailWatch->SetPeriod(CheckEveryMinutes());
-}
-
-QByteArrayList CInboxDlg::AccountsToCheck() const
-{
-    QByteArrayList names;
-    // A POP3 server may lock the mailbox for the session: the account the
-    // window is connected to is left alone.
-    const int connected = m_inbox.IsConnected() ? m_settings.CurrentAccount() : -1;
-    // A copy to look through, so that the window's account stays as it
-    // is; the window's own, so that an account added now is checked too.
-    CSettings accounts = m_settings;
-    for (int i = 0; i < accounts.AccountCount(); ++i)
-    {
-        accounts.SelectAccount(i);
-        if (i != connected && HasSavedLogin(accounts))
-            names << accounts.AccountName(i);
-    }
-    return names;
 }
 
 void CInboxDlg::ShowAccount(const QByteArray& account)

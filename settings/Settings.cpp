@@ -115,8 +115,20 @@ bool CSettings::SaveSettings()
     return WriteOut(true);
 }
 
+void CSettings::AssignIds()
+{
+    // An account without an id keeps the one it went by from now on.
+    if (Id.isEmpty())
+        Id = AccountId(m_nCurrent);
+    for (int i = 0; i < AccountCount(); ++i)
+        if (i != m_nCurrent && Stored(i).account.Id.isEmpty())
+            Stored(i).account.Id = AccountId(i);
+}
+
 bool CSettings::SaveAccounts()
 {
+    // The ids are the record's too: a rename after this save keeps them.
+    AssignIds();
     CSettings kept = *this;
     const bool saved = kept.WriteOut(false);
     m_strSaveFailure = kept.m_strSaveFailure;
@@ -125,13 +137,8 @@ bool CSettings::SaveAccounts()
 
 bool CSettings::WriteOut(bool everything)
 {
-    // An account without an id keeps the one it went by from now on.
-    if (Id.isEmpty())
-        Id = AccountId(m_nCurrent);
+    AssignIds();
     Stored(m_nCurrent) = {*this, {m_inKeyring[0], m_inKeyring[1]}};
-    for (int i = 0; i < AccountCount(); ++i)
-        if (Stored(i).account.Id.isEmpty())
-            Stored(i).account.Id = AccountId(i);
     // Asked once: a keyring that does not answer costs its wait once.
     const bool keyring =
         std::any_of(m_accounts.begin(), m_accounts.end(),

@@ -185,6 +185,8 @@ private:
     // long to keep) is the record's now.
     void TakeStoredCurrent();
     bool WriteOut(bool everything);
+    // Every account without an id gets the one it goes by now.
+    void AssignIds();
     void ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first, bool keyring);
     // False, with the reason in m_strSaveFailure, when the secret could
     // not be kept.

@@ -241,10 +241,6 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>The rule could not be kept: %1</source>
         <translation>Die Regel konnte nicht gespeichert werden: %1</translation>
     </message>
-    <message>
-        <source>Marked for deletion by the rule %1</source>
-        <translation>Zum Löschen markiert von der Regel %1</translation>
-    </message>
 </context>
 <context>
     <name>CLogBox</name>
@@ -284,6 +280,13 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     <message>
         <source>Mailvane: nothing new</source>
         <translation>Mailvane: nichts Neues</translation>
+    </message>
+</context>
+<context>
+    <name>CMailboxController</name>
+    <message>
+        <source>Marked for deletion by the rule %1</source>
+        <translation>Zum Löschen markiert von der Regel %1</translation>
     </message>
 </context>
 <context>
