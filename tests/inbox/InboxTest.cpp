@@ -347,3 +347,36 @@ TEST_F(Inbox, APreviewTheServerRefusesCarriesItsAnswer)
                   });
     EXPECT_TRUE(shown);
 }
+
+// The check without a window: what it counts as new is what its last run
+// did not see, kept by the account's id, so a rename changes nothing.
+TEST_F(Inbox, ACheckCountsWhatItsLastRunDidNotSeeWhateverTheAccountsName)
+{
+    const auto visit = [](const QByteArray& uidl)
+    {
+        return Server::Login() + Steps{Server::Expect("list"),
+                                       Server::Send("+OK\r\n1 100\r\n2 200\r\n.\r\n"),
+                                       Server::Expect("uidl"), Server::Send(uidl)};
+    };
+    const Steps headers = {Server::Expect("capa"), Server::Send("-ERR\r\n")};
+    const QByteArray two = "+OK\r\n1 id-a\r\n2 id-b\r\n.\r\n";
+    Server server(visit(two) + headers +
+                  Steps{Server::Expect("top 1 1"), Server::Send("+OK\r\nSubject: a\r\n\r\n.\r\n"),
+                        Server::Expect("top 2 1"), Server::Send("+OK\r\nSubject: b\r\n\r\n.\r\n"),
+                        Server::Expect("quit"), Server::Send("+OK\r\n")});
+    server.ThenAccept(visit(two) + Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Account(server);
+    m_pSettings->Save = 1;
+    ASSERT_TRUE(m_pSettings->SaveSettings());
+    const QString state = m_config.path() + "/state";
+
+    const CCheckResult first = CheckAccount(*m_pSettings, false, state, 3000);
+    ASSERT_TRUE(first.checked) << first.problem.toStdString();
+    EXPECT_EQ(first.fresh, 2);
+    m_pSettings->Name = "Renamed";
+    const CCheckResult second = CheckAccount(*m_pSettings, false, state, 3000);
+    ASSERT_TRUE(second.checked) << second.problem.toStdString();
+    EXPECT_EQ(second.fresh, 0);
+    EXPECT_EQ(second.Line(), "Renamed: 0 new of 2");
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+}
