@@ -54,6 +54,7 @@ public:
     bool ReadSavedSecrets(QByteArray* said = nullptr);
     // Another account's tokens are not this one's.
     void ForgetTokens() { m_signIn.Forget(); }
+    COAuthSignIn& SignIn() { return m_signIn; }
     // Makes another account the current one, disconnecting first (with
     // the commit question when deletions are pending); false when the user
     // chose to keep the session. Its saved secrets are read by

@@ -58,12 +58,12 @@ QString Host(const QByteArray& url)
 }
 } // namespace
 
-bool COAuthTokens::NeedsRenewal() const
+bool COAuthTokens::NeedsRenewal(int64_t nowMs) const
 {
     constexpr int64_t kMarginMs = 60000;
     if (accessToken.isEmpty())
         return true;
-    return expiresAtMs != 0 && expiresAtMs - MonotonicMs() < std::min(kMarginMs, lifetimeMs / 2);
+    return expiresAtMs != 0 && expiresAtMs - nowMs < std::min(kMarginMs, lifetimeMs / 2);
 }
 
 COAuthFlow::COAuthFlow(const COAuthProvider& provider, const QByteArray& user,

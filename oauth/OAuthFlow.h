@@ -20,10 +20,10 @@ struct COAuthTokens
     int64_t expiresAtMs = 0;
     int64_t lifetimeMs = 0;
 
-    // Whether the access token is missing or near its end (within a
-    // minute of it, or in the second half of a shorter life), so that a
+    // Whether the access token is missing or near its end at nowMs (within
+    // a minute of it, or in the second half of a shorter life), so that a
     // login must not count on it.
-    bool NeedsRenewal() const;
+    bool NeedsRenewal(int64_t nowMs) const;
     void ForgetAccessToken() { accessToken.clear(), expiresAtMs = lifetimeMs = 0; }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "oauth/OAuthFlow.h"
+#include "platform/net/Wait.h"
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Which token an OAuth 2.0 login goes out with, and where a new one comes
 // from: the access token in memory while it is fresh, else the refresh
@@ -28,7 +30,10 @@ public:
     // Tokens belong to one account: another one starts without them.
     void Forget();
 
-    bool NeedsRenewal() const { return m_tokens.NeedsRenewal(); }
+    bool NeedsRenewal() const { return m_tokens.NeedsRenewal(m_clock()); }
+    // The clock a token's life is read on (the monotonic one), for tests
+    // of a token's end, which cannot wait for it.
+    void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     const QByteArray& AccessToken() const { return m_tokens.accessToken; }
 
     // A new access token for user at server, from source; every step goes
@@ -43,4 +48,5 @@ private:
     // The access token and its life; memory only.
     COAuthTokens m_tokens;
     bool m_bBrowserAsked = false;
+    std::function<int64_t()> m_clock = MonotonicMs;
 };

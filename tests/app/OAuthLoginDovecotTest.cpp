@@ -1,3 +1,4 @@
+#include "platform/net/Wait.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/OAuthTestProvider.h"
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -166,8 +166,8 @@ TEST_P(OAuthLogin, AnAccessTokenNearItsEndIsRenewedBeforeTheLogin)
     LogIn();
     ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
     Click(IDC_DISCONNECT);
-    // In the second half of its life now.
-    QThread::msleep(2100);
+    // In the second half of its life now, as the sign-in's clock tells.
+    m_pDlg->Inbox().SignIn().SetClock([] { return MonotonicMs() + 2100; });
     Connect([](CConnectDlg& dlg) { ClickOk(dlg); });
     ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
     EXPECT_EQ(m_provider.Events().count("issued by refresh"), 1);

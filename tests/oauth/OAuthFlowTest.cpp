@@ -62,7 +62,7 @@ TEST_F(OAuthFlow, SignsInInTheBrowserWithPkceAndALoopbackRedirectThenRefreshes)
     ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();
     EXPECT_FALSE(tokens.accessToken.isEmpty());
     EXPECT_FALSE(tokens.refreshToken.isEmpty());
-    EXPECT_FALSE(tokens.NeedsRenewal());
+    EXPECT_FALSE(tokens.NeedsRenewal(MonotonicMs()));
 
     ASSERT_EQ(m_provider.BrowserOpens().size(), 1);
     const QString opened = m_provider.BrowserOpens()[0];
@@ -153,7 +153,7 @@ TEST_F(OAuthFlow, AProvidersOddAnswersStayInBounds)
     COAuthFlow flow(m_settings, "alice", Log());
     ASSERT_TRUE(Authorize(flow, tokens)) << flow.Problem().toStdString();
     EXPECT_GT(tokens.lifetimeMs, 0);
-    EXPECT_FALSE(tokens.NeedsRenewal());
+    EXPECT_FALSE(tokens.NeedsRenewal(MonotonicMs()));
 
     // A refresh token longer than can be kept is not taken, and the log
     // says so; the access token still serves.
