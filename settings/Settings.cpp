@@ -24,7 +24,7 @@ void CSettings::LoadFromFile()
         // A first start: the password goes out only through TLS unless the
         // user chooses otherwise (a file without the value reads as None).
         Security = static_cast<int32_t>(Security::Stls);
-        m_accounts.assign(1, {*this, {}});
+        m_store.Reset({{*this, {}}});
         return;
     }
 
@@ -59,11 +59,11 @@ void CSettings::LoadFromFile()
             stored.push_back(index);
     }
     std::sort(stored.begin() + 1, stored.end());
-    m_accounts.assign(stored.size(), {});
+    std::vector<CStoredAccount> accounts(stored.size());
     for (size_t slot = 0; slot < stored.size(); ++slot)
     {
         const QByteArray prefix = AccountPrefix(stored[slot]);
-        CAccount& account = m_accounts[slot].account;
+        CAccount& account = accounts[slot].account;
         for (const AccountInteger& value : kAccountIntegers)
         {
             if (!key.QueryDword((prefix + value.name).constData(), account.*value.field))
@@ -81,8 +81,8 @@ void CSettings::LoadFromFile()
     }
 
     key.Close();
-    m_nCurrent = 0;
-    static_cast<CAccount&>(*this) = m_accounts[0].account;
+    m_store.Reset(std::move(accounts));
+    static_cast<CAccount&>(*this) = m_store.At(0).account;
     // Ids for an older file's accounts now, from the names they have now,
     // so that a rename in this run keeps them.
     for (int i = 0; i < AccountCount(); ++i)
@@ -90,24 +90,22 @@ void CSettings::LoadFromFile()
     Id = Stored(0).account.Id;
 }
 
-CSettings::StoredAccount& CSettings::Stored(int index)
+CStoredAccount CSettings::CurrentAsStored() const
 {
-    return m_accounts[size_t(index)];
+    return {*this, {m_inKeyring[0], m_inKeyring[1]}};
 }
 
 void CSettings::RemoveAccount(int index)
 {
-    if (index < 0 || index >= AccountCount() || index == m_nCurrent)
+    if (index < 0 || index >= AccountCount() || index == CurrentAccount())
         return;
-    const CAccount& account = m_accounts[size_t(index)].account;
+    const CAccount account = Stored(index).account;
+    m_store.Remove(index);
     if (!account.Server.isEmpty() && Keyring::Available())
     {
         for (const SecretValue& secret : kSecrets)
             Keyring::Remove(account.Server, account.SUser, secret.entry);
     }
-    m_accounts.erase(m_accounts.begin() + index);
-    if (m_nCurrent > index)
-        --m_nCurrent;
 }
 
 bool CSettings::SaveSettings()
@@ -119,9 +117,9 @@ void CSettings::AssignIds()
 {
     // An account without an id keeps the one it went by from now on.
     if (Id.isEmpty())
-        Id = AccountId(m_nCurrent);
+        Id = AccountId(CurrentAccount());
     for (int i = 0; i < AccountCount(); ++i)
-        if (i != m_nCurrent && Stored(i).account.Id.isEmpty())
+        if (i != CurrentAccount() && Stored(i).account.Id.isEmpty())
             Stored(i).account.Id = AccountId(i);
 }
 
@@ -138,12 +136,12 @@ bool CSettings::SaveAccounts()
 bool CSettings::WriteOut(bool everything)
 {
     AssignIds();
-    Stored(m_nCurrent) = {*this, {m_inKeyring[0], m_inKeyring[1]}};
+    Stored(CurrentAccount()) = CurrentAsStored();
     // Asked once: a keyring that does not answer costs its wait once.
-    const bool keyring =
-        std::any_of(m_accounts.begin(), m_accounts.end(),
-                    [](const StoredAccount& stored) { return !stored.account.Server.isEmpty(); }) &&
-        Keyring::Available();
+    const bool keyring = std::any_of(m_store.All().begin(), m_store.All().end(),
+                                     [](const CStoredAccount& stored)
+                                     { return !stored.account.Server.isEmpty(); }) &&
+                         Keyring::Available();
     for (int i = 0; i < AccountCount(); ++i)
         ForgetUnsaved(Stored(i).account, Stored(i).inKeyring, i == 0, keyring);
     // Forgotten in the record too, whether or not the file can be written.
@@ -173,7 +171,7 @@ bool CSettings::WriteOut(bool everything)
     for (int i = 0; i < AccountCount(); ++i)
     {
         const QByteArray prefix = AccountPrefix(i);
-        StoredAccount& stored = Stored(i);
+        CStoredAccount& stored = Stored(i);
         for (size_t s = 0; s < std::size(kSecrets); ++s)
             secretsKept =
                 SaveSecret(key, prefix, stored.account, stored.inKeyring[s], s, keyring) &&
@@ -199,7 +197,7 @@ bool CSettings::WriteOut(bool everything)
 
 void CSettings::TakeStoredCurrent()
 {
-    static_cast<CAccount&>(*this) = Stored(m_nCurrent).account;
-    std::copy(std::begin(Stored(m_nCurrent).inKeyring), std::end(Stored(m_nCurrent).inKeyring),
-              std::begin(m_inKeyring));
+    static_cast<CAccount&>(*this) = Stored(CurrentAccount()).account;
+    std::copy(std::begin(Stored(CurrentAccount()).inKeyring),
+              std::end(Stored(CurrentAccount()).inKeyring), std::begin(m_inKeyring));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "pop3/Pop3Protocol.h"
+#include "settings/Account.h"
+#include "settings/AccountStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,33 +10,6 @@
 #include <vector>
 
 class CRegistryKey;
-
-// One mailbox the user logs in to: what Connect holds, and the name the
-// user gave it. Field names are the names of the stored values.
-struct CAccount
-{
-    // Empty: the account is called by its user and server (AccountName).
-    QByteArray Name;
-    // Its stable id, which its rules and its check's state name, so that a
-    // rename keeps them. An older file's accounts get one at load (made
-    // from the name they have then) and keep it from the next save on.
-    QByteArray Id;
-    QByteArray Server;
-    int32_t Port = kPop3Port;
-    // A Security mode's number (pop3/Pop3Protocol.h); a file without it,
-    // or with a number no mode has, is 0; with no file at all (a first
-    // start) it is STARTTLS.
-    int32_t Security = 0;
-    // An Auth method's number (pop3/Pop3Protocol.h); a file without it, or
-    // with a number no method has, is 0 (Automatic).
-    int32_t Auth = 0;
-    QByteArray SUser;
-    QByteArray Pass;
-    // The OAuth 2.0 refresh token of SUser at Server, kept as Pass is.
-    QByteArray RefreshToken;
-    int32_t Save = 0;
-    int32_t Auto = 0;
-};
 
 // Everything the program remembers between runs. Field names are the names
 // of the stored values. Pass is always the plain password in memory; it is
@@ -105,8 +80,8 @@ public:
     // records; empty: the system's.
     static QByteArray AutoconfigDnsServer();
 
-    int AccountCount() const { return int(m_accounts.size()); }
-    int CurrentAccount() const { return m_nCurrent; }
+    int AccountCount() const { return m_store.Count(); }
+    int CurrentAccount() const { return m_store.Current(); }
     // Its name, else its user@server, else "New account": what rules, the
     // command line and the check's files know it by, in any language.
     QByteArray AccountName(int index) const;
@@ -147,25 +122,10 @@ public:
     QByteArray ColumnWidths;
 
 private:
-    // What the desktop's keyring holds, when it holds the password: the
-    // file then keeps none.
-    struct KeyringEntry
-    {
-        QByteArray server, user, password;
-        bool operator==(const KeyringEntry&) const = default;
-    };
-    // An account as kept, with what the keyring holds of it, one a secret:
-    // the password and the refresh token.
-    struct StoredAccount
-    {
-        CAccount account;
-        KeyringEntry inKeyring[2];
-    };
-    // Every account; the current one's entry is stale: the account fields
-    // and m_inKeyring hold it.
-    std::vector<StoredAccount> m_accounts{1};
-    int m_nCurrent = 0;
-    KeyringEntry m_inKeyring[2];
+    // The accounts; the current one's values are the record's own.
+    CAccountStore m_store;
+    // What the keyring holds of the current account's secrets.
+    CKeyringEntry m_inKeyring[2];
 
     void LoadFromFile();
     // The key phrase for the secrets the file keeps, read when the first
@@ -187,12 +147,14 @@ private:
     bool WriteOut(bool everything);
     // Every account without an id gets the one it goes by now.
     void AssignIds();
-    void ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first, bool keyring);
+    void ForgetUnsaved(CAccount& account, CKeyringEntry (&inKeyring)[2], bool first, bool keyring);
     // False, with the reason in m_strSaveFailure, when the secret could
     // not be kept.
     bool SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount& account,
-                    KeyringEntry& inKeyring, size_t index, bool keyring);
-    StoredAccount& Stored(int index);
+                    CKeyringEntry& inKeyring, size_t index, bool keyring);
+    CStoredAccount& Stored(int index) { return m_store.At(index); }
+    // The current account as kept: the record's fields and keyring entries.
+    CStoredAccount CurrentAsStored() const;
     QString m_strSaveFailure;
     QString m_strLoadNotice;
 };

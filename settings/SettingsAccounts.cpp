@@ -17,7 +17,7 @@ QByteArray CSettings::AccountName(int index) const
 {
     if (index < 0 || index >= AccountCount())
         return {};
-    const CAccount& account = index == m_nCurrent ? *this : m_accounts[size_t(index)].account;
+    const CAccount& account = index == CurrentAccount() ? *this : m_store.At(index).account;
     if (!account.Name.isEmpty())
         return account.Name;
     if (!account.Server.isEmpty())
@@ -29,7 +29,7 @@ QByteArray CSettings::AccountId(int index) const
 {
     if (index < 0 || index >= AccountCount())
         return {};
-    const CAccount& account = index == m_nCurrent ? *this : m_accounts[size_t(index)].account;
+    const CAccount& account = index == CurrentAccount() ? *this : m_store.At(index).account;
     if (!account.Id.isEmpty())
         return account.Id;
     // An account of an older file: the id its name gives, the same at
@@ -58,15 +58,11 @@ int CSettings::FindAccount(const QByteArray& name) const
 
 void CSettings::SelectAccount(int index)
 {
-    if (index < 0 || index >= AccountCount() || index == m_nCurrent)
+    if (index < 0 || index >= AccountCount() || index == CurrentAccount())
         return;
-    StoredAccount& leaving = Stored(m_nCurrent);
-    leaving.account = *this;
-    std::copy(std::begin(m_inKeyring), std::end(m_inKeyring), std::begin(leaving.inKeyring));
-    const StoredAccount& coming = Stored(index);
+    const CStoredAccount& coming = m_store.Select(index, CurrentAsStored());
     static_cast<CAccount&>(*this) = coming.account;
     std::copy(std::begin(coming.inKeyring), std::end(coming.inKeyring), std::begin(m_inKeyring));
-    m_nCurrent = index;
 }
 
 int CSettings::AddAccount(const QByteArray& name)
@@ -77,8 +73,7 @@ int CSettings::AddAccount(const QByteArray& name)
         QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
     // As at a first start: the password goes out only through TLS.
     account.Security = static_cast<int32_t>(Security::Stls);
-    m_accounts.push_back({account, {}});
-    const int index = AccountCount() - 1;
+    const int index = m_store.Add({account, {}});
     SelectAccount(index);
     return index;
 }

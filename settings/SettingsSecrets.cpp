@@ -99,7 +99,7 @@ void CSettings::ReadSecrets(const CRegistryKey& key, const QByteArray& prefix, C
     }
 }
 
-void CSettings::ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], bool first,
+void CSettings::ForgetUnsaved(CAccount& account, CKeyringEntry (&inKeyring)[2], bool first,
                               bool keyring)
 {
     if (account.Save != 0)
@@ -110,7 +110,7 @@ void CSettings::ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], b
         for (const SecretValue& secret : kSecrets)
             Keyring::Remove(account.Server, account.SUser, secret.entry);
     }
-    for (KeyringEntry& entry : inKeyring)
+    for (CKeyringEntry& entry : inKeyring)
         entry = {};
     account.Pass.clear();
     account.RefreshToken.clear();
@@ -124,7 +124,7 @@ void CSettings::ForgetUnsaved(CAccount& account, KeyringEntry (&inKeyring)[2], b
 }
 
 bool CSettings::SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount& account,
-                           KeyringEntry& inKeyring, size_t index, bool keyring)
+                           CKeyringEntry& inKeyring, size_t index, bool keyring)
 {
     const SecretValue& secret = kSecrets[index];
     QByteArray stored = account.*secret.field;
@@ -144,7 +144,7 @@ bool CSettings::SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount
     }
     // In the keyring when one runs, and then not in the file at all; it is
     // written there only when it changed.
-    const KeyringEntry entry{account.Server, account.SUser, stored};
+    const CKeyringEntry entry{account.Server, account.SUser, stored};
     if (!stored.isEmpty() &&
         (entry == inKeyring ||
          (keyring && Keyring::Write(account.Server, account.SUser, stored, secret.entry))))
