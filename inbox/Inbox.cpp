@@ -299,10 +299,10 @@ void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
         numbers.push_back(record->m_nNumber);
     m_pSession->ReadHeaders(
         numbers,
-        [&](int i, bool positive, const QByteArray& block)
+        [&](int i, bool positive, const CHeaderBlock& block)
         {
             if (positive)
-                m_messages.ParseHeaders(*records[size_t(i)], block);
+                m_messages.SetHeaders(*records[size_t(i)], block);
             progress->Step();
         },
         [&] { return !progress->Stopping(); });

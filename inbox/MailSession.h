@@ -6,6 +6,7 @@
 // only for the log, and nothing reads a command's result out of it. POP3
 // is one such session (Pop3Mailbox); no window knows which one it talks
 // to.
+#include "mailbox/HeaderBlock.h"
 #include "pop3/Pop3Session.h" // the login's outcome and its vocabulary
 
 #include <QByteArray>
@@ -51,11 +52,12 @@ public:
                       const std::function<bool()>& goOn) = 0;
     // Takes back every mark of the session.
     virtual bool UnmarkAll() = 0;
-    // Each message's header block: read(i, positive, block) after each
-    // answer, ahead of the answers where the server takes that. These
-    // exchanges do not reach the log unless the connection failed.
+    // Each message's header block, every field by name: read(i, positive,
+    // block) after each answer, ahead of the answers where the server
+    // takes that; the block is good during the call. These exchanges do
+    // not reach the log unless the connection failed.
     virtual void ReadHeaders(const std::vector<uint32_t>& numbers,
-                             const std::function<void(int, bool, const QByteArray&)>& read,
+                             const std::function<void(int, bool, const CHeaderBlock&)>& read,
                              const std::function<bool()>& goOn) = 0;
     // The message's header and its first lines of body, at most about
     // answerLimit bytes, into message; the server's refusal, when it

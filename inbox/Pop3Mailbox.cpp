@@ -128,14 +128,26 @@ bool CPop3Mailbox::UnmarkAll()
 }
 
 void CPop3Mailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
-                               const std::function<void(int, bool, const QByteArray&)>& read,
+                               const std::function<void(int, bool, const CHeaderBlock&)>& read,
                                const std::function<bool()>& goOn)
 {
-    // One answer in the transcript at a time: its header goes to read,
-    // then the exchange is dropped, unless the connection failed.
+    // One answer in the transcript at a time: its header block (what
+    // follows the command and the status line) goes to read, then the
+    // exchange is dropped, unless the connection failed.
     const auto fill = [&](int i, bool positive)
     {
-        read(i, positive, positive ? LastExchange() : QByteArray());
+        QByteArrayView block;
+        if (positive)
+        {
+            const QByteArrayView exchange = m_pSession->LastExchange();
+            qsizetype start = 0;
+            for (int line = 0; line < 2 && start >= 0; ++line)
+                if ((start = exchange.indexOf('\n', start)) >= 0)
+                    ++start;
+            if (start >= 0)
+                block = exchange.sliced(start);
+        }
+        read(i, positive, CHeaderBlock(QByteArray::fromRawData(block.data(), block.size())));
         DropExchanges();
     };
     const bool pipelined = m_pSession->CanPipeline();

@@ -22,7 +22,7 @@ public:
               const std::function<bool()>& goOn) override;
     bool UnmarkAll() override;
     void ReadHeaders(const std::vector<uint32_t>& numbers,
-                     const std::function<void(int, bool, const QByteArray&)>& read,
+                     const std::function<void(int, bool, const CHeaderBlock&)>& read,
                      const std::function<bool()>& goOn) override;
     bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
                QByteArray& refusal) override;

@@ -114,8 +114,16 @@ bool IsToken(QByteArrayView value, QByteArrayView token)
 
 bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers)
 {
-    // The header block of a "top n 1" exchange: after the command and the
-    // status line, up to the first empty line. A header's name stands at
+    const QByteArrayView all(text);
+    qsizetype pos = 0;
+    NextLine(all, pos); // the command
+    NextLine(all, pos); // the status line
+    return ParseHeaderBlock(all.sliced(pos), headers);
+}
+
+bool ParseHeaderBlock(QByteArrayView header, CMessageHeaders& headers)
+{
+    // The header block, up to the first empty line. A header's name stands at
     // the start of a line and is matched without regard to case; its value
     // starts after the colon and the blanks that follow it, and goes on over
     // the lines that begin with a blank (each such line break and its
@@ -150,10 +158,8 @@ bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers)
     };
     QVarLengthArray<Part, 16> parts;
     bool found[kFieldCount] = {};
-    const QByteArrayView all(text);
+    const QByteArrayView all(header);
     qsizetype pos = 0;
-    NextLine(all, pos); // the command
-    NextLine(all, pos); // the status line
     int current = -1;
     while (pos < all.size())
     {

@@ -95,6 +95,8 @@ public:
 // attached. A value the block does not name stays as it was; false when it
 // names none of them, and then nothing is changed.
 bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers);
+// The same of a header block alone (its lines from the first header on).
+bool ParseHeaderBlock(QByteArrayView header, CMessageHeaders& headers);
 
 // How often any record's header values have been open for change, or let
 // go of, in this process: what is made from header values stays good while

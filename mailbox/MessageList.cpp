@@ -66,6 +66,18 @@ CMessageHeaders& CMessageList::EditHeaders(const CMessageInfo& record)
     return *m_headers[index];
 }
 
+void CMessageList::SetHeaders(const CMessageInfo& record, const CHeaderBlock& block)
+{
+    if (HasHeaders(record))
+    {
+        ::ParseHeaderBlock(block.Bytes(), EditHeaders(record));
+        return;
+    }
+    CMessageHeaders headers;
+    if (::ParseHeaderBlock(block.Bytes(), headers))
+        EditHeaders(record) = std::move(headers);
+}
+
 void CMessageList::ParseHeaders(const CMessageInfo& record, const QByteArray& text)
 {
     if (HasHeaders(record))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mailbox/HeaderBlock.h"
+
 #include "mailbox/MessageInfo.h"
 
 #include <memory>
@@ -64,6 +66,8 @@ public:
     // The record's values from a "top n 1" exchange (::ParseHeaders); a
     // record without values gets them only when the block names one.
     void ParseHeaders(const CMessageInfo& record, const QByteArray& text);
+    // The same from a header block as a mail session gives it.
+    void SetHeaders(const CMessageInfo& record, const CHeaderBlock& block);
 
 private:
     static POSITION PositionOf(qsizetype index)
