@@ -48,6 +48,7 @@ public:
     CMessageList& Messages() { return m_messages; }
     CListCtrl* ListView() const { return m_list; }
     CInbox& Inbox() { return m_inbox; }
+    CMailboxController& Controller() { return m_controller; }
     CMailWatch* MailWatch() const { return m_pMailWatch.get(); }
 
     void RefreshMessageList();

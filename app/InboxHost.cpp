@@ -144,8 +144,8 @@ void CInboxDlg::CommandStarted()
 void CInboxDlg::CommandEnded()
 {
     EndWaitCursor();
-    if (--m_nCommandsUnderWay == 0 && m_pMailWatch)
-        m_pMailWatch->RunIfDue();
+    if (--m_nCommandsUnderWay == 0)
+        m_controller.Checks().RunIfDue();
 }
 
 void CInboxDlg::RecordsEmptying()

@@ -43,10 +43,7 @@ void CInboxDlg::RulesChanged()
 void CInboxDlg::StartMailWatch()
 {
     m_rows.markNote = [this](const CMessageInfo& record) { return m_controller.MarkNote(record); };
-    m_pMailWatch = std::make_unique<CMailWatch>(m_hIcon);
-    m_pMailWatch->accounts = [this] { return m_controller.AccountsToCheck(); };
-    m_pMailWatch->settings = [this] { return m_settings; };
-    m_pMailWatch->busy = [this] { return m_nCommandsUnderWay > 0; };
+    m_pMailWatch = std::make_unique<CMailWatch>(m_hIcon, m_controller.Checks());
     m_pMailWatch->onShow = [this](const QByteArray& account) { ShowAccount(account); };
     m_pMailWatch->SetPeriod(CheckEveryMinutes());
 }

@@ -70,8 +70,11 @@ void CInbox::End(bool flush)
 {
     if (flush && m_pSession)
         Flush();
+    // No longer under way when the host hears it ended (a check due may
+    // start then).
+    const bool outermost = --m_nCommandDepth == 0;
     m_host.CommandEnded();
-    if (--m_nCommandDepth == 0 && m_bKeepAliveDue)
+    if (outermost && m_bKeepAliveDue)
     {
         m_bKeepAliveDue = false;
         KeepAlive();

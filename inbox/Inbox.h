@@ -40,6 +40,8 @@ public:
     void SetBudget(int ms) { m_nBudgetMs = ms; }
 
     bool IsConnected() const { return m_bConnected; }
+    // Whether a command waits for the server now.
+    bool IsBusy() const { return m_nCommandDepth > 0; }
     // The server's last status line, or why the session failed: what the
     // last command came to, in words.
     QByteArray LastStatus() const;

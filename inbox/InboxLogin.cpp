@@ -35,8 +35,8 @@ bool CInbox::Connect()
     m_ledger.Clear(m_settings.AccountId(m_settings.CurrentAccount()));
     if (!m_bConnected)
         EndSession();
-    m_host.CommandEnded();
     --m_nCommandDepth;
+    m_host.CommandEnded();
     return m_bConnected;
 }
 

@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 
-CMailboxController::CMailboxController(IInboxHost& host) : m_inbox(m_settings, m_messages, host) {}
+CMailboxController::CMailboxController(IInboxHost& host) : m_inbox(m_settings, m_messages, host)
+{
+    m_checks.accounts = [this] { return AccountsToCheck(); };
+    m_checks.settings = [this] { return m_settings; };
+    m_checks.busy = [this] { return m_inbox.IsBusy(); };
+}
 
 bool CMailboxController::ApplyConnect(const CConnectChoice& choice, QString& why)
 {

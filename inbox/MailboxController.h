@@ -6,6 +6,7 @@
 // the accounts a timed check looks into. The window binds its controls to
 // it and asks the user what it needs asked; everything here is tested
 // without a widget.
+#include "inbox/CheckScheduler.h"
 #include "inbox/Inbox.h"
 #include "mailbox/MessageList.h"
 #include "settings/Settings.h"
@@ -39,6 +40,9 @@ public:
     CMessageList& Messages() { return m_messages; }
     CInbox& Inbox() { return m_inbox; }
     const CInbox& Inbox() const { return m_inbox; }
+    // The timed check, on the accounts AccountsToCheck names, never while
+    // the session waits for its server.
+    CCheckScheduler& Checks() { return m_checks; }
 
     // Connect's choice becomes the current account's, kept at once; the
     // tokens go when the server or the user changed (they were another
@@ -74,4 +78,5 @@ private:
     CMessageList m_messages;
     // After the settings and the records, which it works on.
     CInbox m_inbox;
+    CCheckScheduler m_checks;
 };

@@ -228,7 +228,7 @@ TEST_F(RulesWindow, TheTimersCheckSeesAnAccountAddedNowWithoutAProcess)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
     };
     const QByteArray before = children();
-    ASSERT_EQ(watch->accounts(), QByteArrayList{"Added now"});
+    ASSERT_EQ(m_pDlg->Controller().AccountsToCheck(), QByteArrayList{"Added now"});
     watch->CheckNow();
     ASSERT_TRUE(watch->Checking());
     EXPECT_EQ(children(), before) << "the check started a process";

@@ -6,6 +6,10 @@
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 using Server = CFakePop3Server;
 using Steps = std::vector<Server::Step>;
 
@@ -128,4 +132,41 @@ TEST_F(MailboxController, ASendersRuleIsKeptOnceAndAtWorkAtOnce)
     EXPECT_EQ(rules[0].contains, "news@shop.example");
     EXPECT_EQ(rules[1].action, CRule::Action::Keep);
     EXPECT_EQ(m_pController->Inbox().Rules(), rules);
+}
+
+// The timed check runs the check on a thread of its own and hands its
+// result back, on this thread, as a value.
+TEST_F(MailboxController, TheTimedCheckHandsItsResultBackAsAValue)
+{
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    Server server(Server::Login() +
+                  Steps{Server::Expect("list"), Server::Send("+OK\r\n1 100\r\n2 200\r\n.\r\n"),
+                        Server::Expect("uidl"), Server::Send("+OK\r\n1 a\r\n2 b\r\n.\r\n"),
+                        Server::Expect("capa"), Server::Send("-ERR\r\n"), Server::Expect("top 1 1"),
+                        Server::Send("+OK\r\n\r\n.\r\n"), Server::Expect("top 2 1"),
+                        Server::Send("+OK\r\n\r\n.\r\n"), Server::Expect("quit"),
+                        Server::Send("+OK\r\n")});
+    QString why;
+    ASSERT_TRUE(m_pController->ApplyConnect(Choice("bob", server.Port()), why));
+    CCheckScheduler& checks = m_pController->Checks();
+    checks.SetBudget(3000);
+    const Qt::HANDLE owner = QThread::currentThreadId();
+    std::vector<std::pair<QByteArray, CCheckResult>> results;
+    checks.onResult = [&](const QByteArray& account, const CCheckResult& result)
+    {
+        EXPECT_EQ(QThread::currentThreadId(), owner);
+        results.emplace_back(account, result);
+    };
+    checks.CheckNow();
+    EXPECT_TRUE(checks.Checking());
+    QElapsedTimer clock;
+    clock.start();
+    while (results.empty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].first, "bob@127.0.0.1");
+    EXPECT_TRUE(results[0].second.checked) << results[0].second.problem.toStdString();
+    EXPECT_EQ(results[0].second.fresh, 2);
+    EXPECT_FALSE(checks.Checking());
 }
