@@ -172,17 +172,22 @@ bool CRegistryKey::QueryDword(const char* name, int32_t& value) const
     return true;
 }
 
-bool CRegistryKey::QueryString(const char* name, QByteArray& value, qsizetype limit) const
+bool CRegistryKey::StoredText(const char* name, QByteArray& bytes) const
 {
-    if (!m_pSettings)
-        return false;
     const QVariant v = m_pSettings->value(name);
-    QByteArray bytes;
     if (v.typeId() == QMetaType::QString)
         bytes = v.toString().toLocal8Bit();
     else if (v.typeId() == QMetaType::QByteArray)
         bytes = v.toByteArray();
     else
+        return false;
+    return true;
+}
+
+bool CRegistryKey::QueryString(const char* name, QByteArray& value, qsizetype limit) const
+{
+    QByteArray bytes;
+    if (!m_pSettings || !StoredText(name, bytes))
         return false;
     // A stored text is what comes before its first zero byte.
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
@@ -198,15 +203,8 @@ CRegistryKey::Text CRegistryKey::QueryWholeString(const char* name, QByteArray& 
 {
     if (!m_pSettings || !m_pSettings->contains(name))
         return Text::Missing;
-    const QVariant v = m_pSettings->value(name);
     QByteArray bytes;
-    if (v.typeId() == QMetaType::QString)
-        bytes = v.toString().toLocal8Bit();
-    else if (v.typeId() == QMetaType::QByteArray)
-        bytes = v.toByteArray();
-    else
-        return Text::Unreadable;
-    if (bytes.contains('\0') || bytes.size() + 1 > limit)
+    if (!StoredText(name, bytes) || bytes.contains('\0') || bytes.size() + 1 > limit)
         return Text::Unreadable;
     value = bytes;
     return Text::Read;

@@ -60,6 +60,9 @@ public:
     void DeleteValue(const char* name);
 
 private:
+    // The value as bytes, when it is one text.
+    bool StoredText(const char* name, QByteArray& bytes) const;
+
     QString m_strPath;
     std::unique_ptr<QSettings> m_pSettings;
     bool m_bWritable = false;

@@ -153,6 +153,9 @@ private:
     bool SaveSecret(CRegistryKey& key, const QByteArray& prefix, CAccount& account,
                     CKeyringEntry& inKeyring, size_t index, bool keyring);
     CStoredAccount& Stored(int index) { return m_store.At(index); }
+    // The account as it is now (the record's fields for the current one);
+    // null for an index of none.
+    const CAccount* AccountAt(int index) const;
     // The current account as kept: the record's fields and keyring entries.
     CStoredAccount CurrentAsStored() const;
     QString m_strSaveFailure;

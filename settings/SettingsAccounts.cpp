@@ -13,11 +13,19 @@ namespace
 constexpr char kUnnamedAccount[] = QT_TRANSLATE_NOOP("CSettings", "New account");
 } // namespace
 
-QByteArray CSettings::AccountName(int index) const
+const CAccount* CSettings::AccountAt(int index) const
 {
     if (index < 0 || index >= AccountCount())
+        return nullptr;
+    return index == CurrentAccount() ? this : &m_store.At(index).account;
+}
+
+QByteArray CSettings::AccountName(int index) const
+{
+    const CAccount* found = AccountAt(index);
+    if (!found)
         return {};
-    const CAccount& account = index == CurrentAccount() ? *this : m_store.At(index).account;
+    const CAccount& account = *found;
     if (!account.Name.isEmpty())
         return account.Name;
     if (!account.Server.isEmpty())
@@ -27,11 +35,11 @@ QByteArray CSettings::AccountName(int index) const
 
 QByteArray CSettings::AccountId(int index) const
 {
-    if (index < 0 || index >= AccountCount())
+    const CAccount* account = AccountAt(index);
+    if (!account)
         return {};
-    const CAccount& account = index == CurrentAccount() ? *this : m_store.At(index).account;
-    if (!account.Id.isEmpty())
-        return account.Id;
+    if (!account->Id.isEmpty())
+        return account->Id;
     // An account of an older file: the id its name gives, the same at
     // every load until a save keeps it.
     return QCryptographicHash::hash(AccountName(index), QCryptographicHash::Sha256)

@@ -58,6 +58,17 @@ protected:
         emit m_pDlg->ListView()->RowMenu(row);
         EXPECT_TRUE(chosen) << text.toStdString();
     }
+    // The current account logs in to the private Dovecot, its login saved.
+    void SavedLogin(CAccount& account) const
+    {
+        account.Server = "127.0.0.1";
+        account.Port = m_server.Port();
+        account.SUser = CDovecotServer::kUser;
+        account.Pass = CDovecotServer::kPassword;
+        account.Save = 1;
+        account.Security = int32_t(Security::None);
+        account.Auth = int32_t(Auth::UserPass);
+    }
     std::vector<bool> Marks()
     {
         std::vector<bool> marks;
@@ -169,17 +180,7 @@ TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAnd
 {
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    Store(
-        [this](CSettings& settings)
-        {
-            settings.Server = "127.0.0.1";
-            settings.Port = m_server.Port();
-            settings.SUser = CDovecotServer::kUser;
-            settings.Pass = CDovecotServer::kPassword;
-            settings.Save = 1;
-            settings.Security = int32_t(Security::None);
-            settings.Auth = int32_t(Auth::UserPass);
-        });
+    Store([this](CSettings& settings) { SavedLogin(settings); });
     Open();
     CMailWatch* watch = m_pDlg->MailWatch();
     ASSERT_NE(watch, nullptr);
@@ -210,13 +211,7 @@ TEST_F(RulesWindow, TheTimersCheckSeesAnAccountAddedNowWithoutAProcess)
     CSettings& settings = m_pDlg->Settings();
     const int first = settings.CurrentAccount();
     settings.AddAccount("Added now");
-    settings.Server = "127.0.0.1";
-    settings.Port = m_server.Port();
-    settings.SUser = CDovecotServer::kUser;
-    settings.Pass = CDovecotServer::kPassword;
-    settings.Save = 1;
-    settings.Security = int32_t(Security::None);
-    settings.Auth = int32_t(Auth::UserPass);
+    SavedLogin(settings);
     settings.SelectAccount(first);
 
     CMailWatch* watch = m_pDlg->MailWatch();
