@@ -81,7 +81,10 @@ void CCheckScheduler::StartNext()
         copy.SelectAccount(index);
         // The keyring is asked here, on the owner's thread, as the window
         // asks it for its own account; the check then needs no more of it.
+        // Its wait lets timers in: none may start another check meanwhile.
+        m_bStarting = true;
         copy.LoadKeyringSecrets();
+        m_bStarting = false;
         m_pStop = std::make_shared<std::atomic<bool>>(false);
         m_thread = std::thread(
             [this, account, copy = std::move(copy), stop = m_pStop, budget = m_nBudgetMs]() mutable

@@ -32,7 +32,7 @@ public:
     // The command under way ended: a check that fell due in it runs.
     void RunIfDue();
     // Whether a check is at work now.
-    bool Checking() const { return m_thread.joinable(); }
+    bool Checking() const { return m_bStarting || m_thread.joinable(); }
 
     // The accounts to check now, by name.
     std::function<QByteArrayList()> accounts;
@@ -57,4 +57,6 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pStop;
     QTimer m_giveUp;
     bool m_bDue = false;
+    // A check is being started (its keyring read waits).
+    bool m_bStarting = false;
 };
