@@ -74,17 +74,21 @@ void CCheckScheduler::StartNext()
     while (!m_queue.isEmpty())
     {
         const QByteArray account = m_queue.takeFirst();
+        // The settings are taken and the keyring read here, on the owner's
+        // thread, as the window reads it for its own account; the check
+        // then needs no more of it. The keyring's wait lets timers in: none
+        // may start another check meanwhile.
+        m_bStarting = true;
         CSettings copy = settings ? settings() : CSettings{CSettings::SecretsLater{}};
         const int index = copy.FindAccount(account);
+        if (index >= 0)
+        {
+            copy.SelectAccount(index);
+            copy.LoadKeyringSecrets();
+        }
+        m_bStarting = false;
         if (index < 0)
             continue;
-        copy.SelectAccount(index);
-        // The keyring is asked here, on the owner's thread, as the window
-        // asks it for its own account; the check then needs no more of it.
-        // Its wait lets timers in: none may start another check meanwhile.
-        m_bStarting = true;
-        copy.LoadKeyringSecrets();
-        m_bStarting = false;
         m_pStop = std::make_shared<std::atomic<bool>>(false);
         m_thread = std::thread(
             [this, account, copy = std::move(copy), stop = m_pStop, budget = m_nBudgetMs]() mutable

@@ -170,3 +170,26 @@ TEST_F(MailboxController, TheTimedCheckHandsItsResultBackAsAValue)
     EXPECT_EQ(results[0].second.fresh, 2);
     EXPECT_FALSE(checks.Checking());
 }
+
+// While a check is being started (its settings taken, its keyring read,
+// a wait that lets timers in) no other check starts over it.
+TEST_F(MailboxController, NoCheckStartsWhileAnotherIsBeingStarted)
+{
+    CCheckScheduler checks;
+    int asked = 0;
+    checks.accounts = [&]
+    {
+        ++asked;
+        return QByteArrayList{"nowhere"};
+    };
+    int ticks = 0;
+    checks.settings = [&]
+    {
+        if (++ticks == 1)
+            checks.CheckNow(); // as a timer's tick during the keyring's wait
+        return CSettings{CSettings::SecretsLater{}};
+    };
+    checks.CheckNow();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(checks.Checking());
+}
