@@ -264,11 +264,13 @@ bool CListCtrl::viewportEvent(QEvent* event)
             ? 0
             : style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
     // A cell's text comes from a message or a server: the toolkit must not
-    // guess it to be rich text, which would load what its markup names.
+    // guess it to be rich text, which would load what its markup names. So
+    // it goes as markup of our own, the text escaped, on one line as the
+    // cell has it.
     if (needed > cell.width())
         QToolTip::showText(help->globalPos(),
-                           Qt::convertFromPlainText(option.text, Qt::WhiteSpacePre), viewport(),
-                           cell);
+                           "<p style=\"white-space:pre\">" + option.text.toHtmlEscaped() + "</p>",
+                           viewport(), cell);
     else
         QToolTip::hideText();
     return true;
