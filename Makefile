@@ -65,7 +65,7 @@ screenshots: build
 
 # Each fuzz target for FUZZ_SECONDS, its corpus kept in build-fuzz/corpus.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = ParseList ParseHeaders MessagePreview Password ReadResponse HelpFile
+FUZZ_TARGETS = ParseList ParseHeaders MessagePreview Password ReadResponse ImapResponse HelpFile
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAILVANE_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

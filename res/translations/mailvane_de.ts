@@ -823,6 +823,25 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     </message>
 </context>
 <context>
+    <name>ImapResponse</name>
+    <message>
+        <source>The server&apos;s answer went past %1, more than any answer to this command</source>
+        <translation>Die Antwort des Servers ging über %1 hinaus, mehr als jede Antwort auf diesen Befehl</translation>
+    </message>
+    <message>
+        <source>The server announced %1 in one answer, more than any answer to this command may take (%2)</source>
+        <translation>Der Server kündigte %1 in einer Antwort an, mehr als eine Antwort auf diesen Befehl umfassen darf (%2)</translation>
+    </message>
+    <message>
+        <source>a literal past any size</source>
+        <translation>ein Literal jenseits jeder Größe</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is no IMAP answer: %1</source>
+        <translation>Die Antwort des Servers ist keine IMAP-Antwort: %1</translation>
+    </message>
+</context>
+<context>
     <name>MailCheck</name>
     <message>
         <source>the server&apos;s certificate is not trusted; connect in the window to decide about it</source>

@@ -12,7 +12,7 @@ status=0
 for catalogue in "$@"; do
     copy="$work/$(basename "$catalogue")"
     cp "$catalogue" "$copy"
-    (cd "$source" && "$lupdate" -silent -I . -locations none app help inbox mailbox oauth platform setup \
+    (cd "$source" && "$lupdate" -silent -I . -locations none app help imap inbox mailbox oauth platform setup \
         pop3 res settings viewer -ts "$copy")
     # Unfinished: new or not translated; vanished or obsolete: gone from the sources.
     if grep -q 'type="\(unfinished\|vanished\|obsolete\)"' "$copy"; then

@@ -1,0 +1,123 @@
+// IMAP's answers read as they come: whole, in pieces of any size, with
+// literals, nested lists and status texts; and what is past a limit or no
+// IMAP at all.
+#include "imap/ImapResponse.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<CImapResponse> ReadAll(CImapResponseReader& reader)
+{
+    std::vector<CImapResponse> responses;
+    CImapResponse response;
+    while (reader.Next(response) == CImapResponseReader::Result::Response)
+        responses.push_back(response);
+    return responses;
+}
+
+// What a server may say in one go: greeting, untagged data in the middle of
+// a FETCH, a literal of a header, a tagged end.
+const QByteArray kExchange =
+    "* OK [CAPABILITY IMAP4rev2 IDLE MOVE] Dovecot ready.\r\n"
+    "* 3 EXISTS\r\n"
+    "* 1 FETCH (UID 17 RFC822.SIZE 4211 BODY[HEADER.FIELDS (FROM SUBJECT)] {34}\r\n"
+    "From: a@example.org\r\nSubject: (x\r\n FLAGS (\\Seen))\r\n"
+    "* 2 EXPUNGE\r\n"
+    "* LIST (\\HasNoChildren \\Junk) \"/\" \"Junk \\\"mail\\\"\"\r\n"
+    "* 2 FETCH (UID 18 ENVELOPE (NIL \"s\" ((NIL NIL \"b\" \"example.org\")) NIL))\r\n"
+    "a1 OK [UIDNEXT 19] Fetch completed (0.001 + 0.000 secs).\r\n"
+    "+ Ready for more\r\n";
+} // namespace
+
+// Read whole or a byte at a time, the answers are the same: each value in
+// its place, a literal's bytes as sent, a status's text whole.
+TEST(ImapResponse, AnswersReadTheSameInAnyPieces)
+{
+    for (const qsizetype piece : {qsizetype(kExchange.size()), qsizetype(1), qsizetype(7)})
+    {
+        SCOPED_TRACE(piece);
+        CImapResponseReader reader(1 << 20);
+        std::vector<CImapResponse> responses;
+        for (qsizetype i = 0; i < kExchange.size(); i += piece)
+        {
+            reader.Append(
+                QByteArrayView(kExchange).sliced(i, std::min(piece, kExchange.size() - i)));
+            for (CImapResponse& r : ReadAll(reader))
+                responses.push_back(std::move(r));
+        }
+        ASSERT_EQ(responses.size(), 8u) << reader.Problem().toStdString();
+        EXPECT_EQ(reader.Buffered(), 0);
+
+        const CImapResponse& greeting = responses[0];
+        EXPECT_EQ(greeting.kind, CImapResponse::Kind::Untagged);
+        ASSERT_EQ(greeting.values.size(), 3u);
+        EXPECT_TRUE(greeting.values[0].IsAtom("ok"));
+        EXPECT_EQ(greeting.values[1].text, "[CAPABILITY IMAP4rev2 IDLE MOVE]");
+        EXPECT_EQ(greeting.values[2].text, "Dovecot ready.");
+
+        uint64_t exists = 0;
+        ASSERT_TRUE(responses[1].values[0].Number(exists));
+        EXPECT_EQ(exists, 3u);
+
+        const CImapValue& fetch = responses[2].values[2];
+        ASSERT_EQ(fetch.kind, CImapValue::Kind::List);
+        ASSERT_EQ(fetch.items.size(), 8u);
+        EXPECT_EQ(fetch.items[4].text, "BODY[HEADER.FIELDS (FROM SUBJECT)]");
+        EXPECT_EQ(fetch.items[5].kind, CImapValue::Kind::String);
+        EXPECT_EQ(fetch.items[5].text, "From: a@example.org\r\nSubject: (x\r\n");
+        EXPECT_EQ(fetch.items[7].items[0].text, "\\Seen");
+        EXPECT_GT(responses[2].size, 100);
+
+        EXPECT_TRUE(responses[3].values[1].IsAtom("EXPUNGE"));
+        const CImapResponse& list = responses[4];
+        EXPECT_EQ(list.values[1].items[1].text, "\\Junk");
+        EXPECT_EQ(list.values[3].text, "Junk \"mail\"");
+        const CImapValue& envelope = responses[5].values[2].items[3];
+        EXPECT_EQ(envelope.items[0].kind, CImapValue::Kind::Nil);
+        EXPECT_EQ(envelope.items[2].items[0].items[3].text, "example.org");
+
+        const CImapResponse& done = responses[6];
+        EXPECT_EQ(done.kind, CImapResponse::Kind::Tagged);
+        EXPECT_EQ(done.tag, "a1");
+        EXPECT_EQ(done.values[1].text, "[UIDNEXT 19]");
+        EXPECT_EQ(done.values[2].text, "Fetch completed (0.001 + 0.000 secs).");
+        EXPECT_EQ(done.firstLine, "a1 OK [UIDNEXT 19] Fetch completed (0.001 + 0.000 secs).");
+        EXPECT_EQ(responses[7].kind, CImapResponse::Kind::Continuation);
+        EXPECT_EQ(responses[7].values[0].text, "Ready for more");
+    }
+}
+
+// An answer past its limit, or a literal announced past it (8 GB), fails
+// at once with its size in words, before anything of it is read on; an
+// answer that is no IMAP fails too, and nothing after it is read.
+TEST(ImapResponse, WhatIsPastItsLimitOrNoImapFails)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* problem;
+    } cases[] = {
+        {"a literal of 8 GB", "* 1 FETCH (BODY[] {8589934592}\r\n", "announced 8"},
+        {"a literal past any size", "* 1 FETCH (BODY[] {99999999999999999999999}\r\n",
+         "past any size"},
+        {"a line without end", QByteArray(5000, 'x'), "went past"},
+        {"a list without end", "* 1 FETCH (UID 1\r\n", "no IMAP answer"},
+        {"a tag without status", "a1 FETCH done\r\n", "no IMAP answer"},
+        {"nothing at all", "\r\n", "no IMAP answer"},
+        {"lists too deep", "* X " + QByteArray(1000, '(') + QByteArray(1000, ')') + "\r\n",
+         "no IMAP answer"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CImapResponseReader reader(4096);
+        reader.Append(c.bytes);
+        reader.Append("a2 OK fine\r\n");
+        CImapResponse response;
+        EXPECT_EQ(reader.Next(response), CImapResponseReader::Result::Failed);
+        EXPECT_TRUE(reader.Problem().contains(c.problem)) << reader.Problem().toStdString();
+        EXPECT_EQ(reader.Next(response), CImapResponseReader::Result::Failed);
+    }
+}
