@@ -2,7 +2,12 @@
 // literals, nested lists and status texts; and what is past a limit or no
 // IMAP at all.
 #include "imap/ImapResponse.h"
+#include "tests/support/DovecotFixture.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -120,4 +125,59 @@ TEST(ImapResponse, WhatIsPastItsLimitOrNoImapFails)
         EXPECT_TRUE(reader.Problem().contains(c.problem)) << reader.Problem().toStdString();
         EXPECT_EQ(reader.Next(response), CImapResponseReader::Result::Failed);
     }
+}
+
+// A real IMAP server's answers read as the reader reads them: Dovecot's
+// greeting, its capabilities, and its special-use folders (Trash, Junk).
+TEST(ImapResponse, DovecotsAnswersReadWhole)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    server.SetImap(true);
+    QString why;
+    ASSERT_TRUE(server.Start({"Subject: hello\n\nhi\n"}, why)) << why.toStdString();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.ImapPort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    CImapResponseReader reader(1 << 20);
+    std::vector<CImapResponse> responses;
+    const auto readUntilTagged = [&](const QByteArray& tag)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000)
+        {
+            CImapResponse response;
+            const CImapResponseReader::Result result = reader.Next(response);
+            if (result == CImapResponseReader::Result::Failed)
+                return false;
+            if (result == CImapResponseReader::Result::Response)
+            {
+                responses.push_back(response);
+                if (response.kind == CImapResponse::Kind::Tagged && response.tag == tag)
+                    return true;
+                if (tag.isEmpty())
+                    return true;
+                continue;
+            }
+            if (socket.waitForReadyRead(100))
+                reader.Append(socket.readAll());
+        }
+        return false;
+    };
+    ASSERT_TRUE(readUntilTagged({})) << reader.Problem().toStdString();
+    EXPECT_TRUE(responses[0].values[0].IsAtom("OK")) << responses[0].firstLine.toStdString();
+    socket.write(QByteArray("a1 LOGIN ") + CDovecotServer::kUser + ' ' + CDovecotServer::kPassword +
+                 "\r\na2 LIST \"\" \"*\" RETURN (SPECIAL-USE)\r\na3 LOGOUT\r\n");
+    ASSERT_TRUE(readUntilTagged("a3")) << reader.Problem().toStdString();
+    QByteArrayList specialUse;
+    for (const CImapResponse& r : responses)
+        if (r.kind == CImapResponse::Kind::Untagged && r.values.size() == 4 &&
+            r.values[0].IsAtom("LIST"))
+            for (const CImapValue& flag : r.values[1].items)
+                if (flag.IsAtom("\\Trash") || flag.IsAtom("\\Junk"))
+                    specialUse << flag.text + '=' + r.values[3].text;
+    std::sort(specialUse.begin(), specialUse.end());
+    EXPECT_EQ(specialUse, (QByteArrayList{"\\Junk=Junk", "\\Trash=Trash"}))
+        << responses.back().firstLine.toStdString();
 }

@@ -99,6 +99,15 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
         arguments << TestCertificate(certificate) << TestCertificateKey(certificate)
                   << QString::number(m_nTlsPort);
     }
+    if (m_bImap)
+    {
+        m_nImapPort = FreeLoopbackPort();
+        QProcessEnvironment environment = m_process.processEnvironment();
+        if (environment.isEmpty())
+            environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DOVECOT_IMAP_PORT", QString::number(m_nImapPort));
+        m_process.setProcessEnvironment(environment);
+    }
     m_process.start("bash", arguments);
     if (!m_process.waitForStarted())
     {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-// A private Dovecot POP3 server for one test: its own config, maildir, logs
+// A private Dovecot POP3 (and, when asked, IMAP) server for one test: its own config, maildir, logs
 // and port in a temporary directory, started as a child process and stopped
 // when the fixture goes.
 class CDovecotServer
@@ -38,6 +38,10 @@ public:
                const QString& certificate = {}, const QString& password = kPassword);
     uint16_t Port() const { return m_nPort; }
     uint16_t TlsPort() const { return m_nTlsPort; }
+    // Before Start: the server serves the same mailbox over IMAP too, on
+    // ImapPort(), with the special-use folders Trash and Junk.
+    void SetImap(bool on) { m_bImap = on; }
+    uint16_t ImapPort() const { return m_nImapPort; }
     // Delivers one more message (LF line ends) into the running mailbox.
     bool AddMessage(const QByteArray& message);
     // What the server has logged so far.
@@ -52,6 +56,8 @@ private:
     QProcess m_process;
     uint16_t m_nPort = 0;
     uint16_t m_nTlsPort = 0;
+    bool m_bImap = false;
+    uint16_t m_nImapPort = 0;
 };
 
 // Skips the test loudly when Dovecot is missing, except under CI=true, where
