@@ -248,6 +248,37 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
     }
 }
 
+CLineTransport::ReadResult CLineTransport::ReceiveMore(int64_t deadline)
+{
+    // Drop what has been given out before receiving more.
+    if (m_nPos > 0)
+    {
+        m_buffer.remove(0, m_nPos);
+        m_nScan -= m_nPos;
+        m_nPos = 0;
+    }
+    const qsizetype had = m_buffer.size();
+    while (m_buffer.size() == had)
+    {
+        if (m_bEndOfStream || !m_pStream)
+            return ReadResult::Closed;
+        if (m_bReceiveFailed)
+            return ReadResult::Failed;
+        switch (Drive([this] { return ReceiveSome(); }, deadline))
+        {
+        case Wait::TimedOut:
+            return ReadResult::TimedOut;
+        case Wait::Failed:
+            if (m_error.kind == CNetError::Kind::Cancelled)
+                return ReadResult::Cancelled;
+            return m_bSendFailed ? ReadResult::SendFailed : ReadResult::Failed;
+        case Wait::Ready:
+            break;
+        }
+    }
+    return ReadResult::Line;
+}
+
 bool CLineTransport::ReceivedUnasked()
 {
     while (m_pStream && !m_bEndOfStream && !m_bReceiveFailed)

@@ -58,6 +58,10 @@ public:
     // given out yet, and giving out the first count of them, which end a
     // line.
     QByteArrayView Buffered() const { return QByteArrayView(m_buffer).sliced(m_nPos); }
+    // For a reader of raw bytes (IMAP's literals are bytes, not lines):
+    // waits until more bytes than Buffered() holds now have come; Line when
+    // they have, else why not.
+    ReadResult ReceiveMore(int64_t deadline);
     void Consume(qsizetype count)
     {
         m_nPos += count;

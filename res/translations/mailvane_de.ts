@@ -108,6 +108,37 @@
     </message>
 </context>
 <context>
+    <name>CImapSession</name>
+    <message>
+        <source>Failed to connect: %1</source>
+        <translation>Verbindung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>; the connection is closed</source>
+        <translation>; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time; the connection is closed</source>
+        <translation>Der Server hat nicht rechtzeitig geantwortet; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Cancelled by the user; the connection is closed</source>
+        <translation>Vom Benutzer abgebrochen; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server closed the connection</source>
+        <translation>Der Server hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>Failed to receive data: %1</source>
+        <translation>Empfangen fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Failed to send data: %1</source>
+        <translation>Senden fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
     <name>CInbox</name>
     <message>
         <source>No password of %1 is saved</source>

@@ -1,0 +1,51 @@
+// An IMAP session in the clear against a private Dovecot: the greeting, a
+// command's untagged and tagged answers, LOGIN with the password masked in
+// the transcript, a refused one, LOGOUT.
+#include "imap/ImapSession.h"
+#include "tests/support/DovecotFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(ImapSession, LogsInWithThePasswordMaskedAndSaysWhatTheServerRefused)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    server.SetImap(true);
+    QString why;
+    ASSERT_TRUE(server.Start({"Subject: hello\n\nhi\n"}, why)) << why.toStdString();
+
+    CImapSession refused("127.0.0.1", server.ImapPort(), 5000);
+    ASSERT_TRUE(refused.IsOpen()) << refused.Transcript().toStdString();
+    CImapCommand wrong;
+    ASSERT_TRUE(Imap::Login(CDovecotServer::kUser, "not-it", wrong));
+    EXPECT_FALSE(refused.Exchange(wrong));
+    EXPECT_TRUE(refused.Tagged().values.front().IsAtom("NO"));
+    EXPECT_FALSE(refused.Transcript().contains("not-it"));
+
+    CImapSession session("127.0.0.1", server.ImapPort(), 5000);
+    ASSERT_TRUE(session.IsOpen());
+    EXPECT_TRUE(session.Greeting().values.front().IsAtom("OK"));
+    ASSERT_TRUE(session.Exchange(Imap::Capability()));
+    ASSERT_EQ(session.Untagged().size(), 1u);
+    bool rev1 = false;
+    for (const CImapValue& value : session.Untagged()[0].values)
+        rev1 = rev1 || value.IsAtom("IMAP4rev1");
+    EXPECT_TRUE(rev1) << session.Untagged()[0].firstLine.toStdString();
+
+    CImapCommand login;
+    ASSERT_TRUE(Imap::Login(CDovecotServer::kUser, CDovecotServer::kPassword, login));
+    EXPECT_TRUE(session.Exchange(login)) << session.Transcript().toStdString();
+    EXPECT_TRUE(session.Transcript().contains("a2 LOGIN \"alice\" ******\r\n"))
+        << session.Transcript().toStdString();
+    EXPECT_FALSE(session.Transcript().contains(CDovecotServer::kPassword));
+    EXPECT_TRUE(session.Exchange(Imap::Logout()));
+    ASSERT_FALSE(session.Untagged().empty());
+    EXPECT_TRUE(session.Untagged()[0].values.front().IsAtom("BYE"));
+
+    // What no quoted string can hold is not sent at all.
+    CImapCommand broken;
+    EXPECT_FALSE(Imap::Login("alice\r\na9 DELETE INBOX", "pw", broken));
+    QByteArray quoted;
+    ASSERT_TRUE(Imap::Quoted("a \"b\" \\c", quoted));
+    EXPECT_EQ(quoted, "\"a \\\"b\\\" \\\\c\"");
+}
