@@ -144,3 +144,35 @@ bool CImapSession::Exchange(const CImapCommand& command)
     }
     return false;
 }
+
+bool CImapSession::StartTls(const QByteArray& host)
+{
+    if (!Exchange({"STARTTLS", "STARTTLS"}))
+        return false;
+    // Nothing may come between the go-ahead and the handshake: whatever did
+    // would pass for the protected server's words after it.
+    if (m_reader.Buffered() > 0 || !m_pTransport->Buffered().isEmpty() ||
+        m_pTransport->ReceivedUnasked())
+    {
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession",
+                                    "The server sent more after its go-ahead for TLS and before "
+                                    "the handshake; that is refused, and the connection is "
+                                    "closed")));
+        return false;
+    }
+    if (!m_pTransport->StartTls(host, MonotonicMs() + m_nBudgetMs))
+    {
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The TLS handshake failed: %1"))
+                 .arg(QString::fromUtf8(m_pTransport->LastError().text)));
+        return false;
+    }
+    if (const QByteArray problem = m_pTransport->PeerCertificate().problem; !problem.isEmpty())
+    {
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The certificate of %1 is not trusted: %2; "
+                                                    "the connection is closed"))
+                 .arg(QString::fromUtf8(host), QString::fromUtf8(problem)));
+        return false;
+    }
+    m_strTranscript += "Secured with " + m_pTransport->TlsSummary() + kLineEnd;
+    return true;
+}

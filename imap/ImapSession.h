@@ -67,6 +67,13 @@ public:
     // until the next command.
     bool Exchange(const CImapCommand& command);
     const std::vector<CImapResponse>& Untagged() const { return m_untagged; }
+    // STARTTLS (RFC 9051 6.2.1), then the handshake, the certificate
+    // checked for host; false when the server refused it (the session goes
+    // on in the clear) or when anything failed (the session is closed, the
+    // transcript says why). Bytes the server sends after its OK and before
+    // the handshake are refused, never read as answers after it (the
+    // injection of CVE-2021-22947).
+    bool StartTls(const QByteArray& host);
     // The last tagged answer (or the greeting).
     const CImapResponse& Tagged() const { return m_tagged; }
 

@@ -137,6 +137,18 @@
         <source>Failed to send data: %1</source>
         <translation>Senden fehlgeschlagen: %1</translation>
     </message>
+    <message>
+        <source>The server sent more after its go-ahead for TLS and before the handshake; that is refused, and the connection is closed</source>
+        <translation>Der Server hat nach seiner Zusage für TLS und vor dem Handshake weitere Daten gesendet; das wird abgelehnt, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The TLS handshake failed: %1</source>
+        <translation>Der TLS-Handshake ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted: %2; the connection is closed</source>
+        <translation>Dem Zertifikat von %1 wird nicht vertraut: %2; die Verbindung wird geschlossen</translation>
+    </message>
 </context>
 <context>
     <name>CInbox</name>

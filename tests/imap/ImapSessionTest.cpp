@@ -3,6 +3,8 @@
 // the transcript, a refused one, LOGOUT.
 #include "imap/ImapSession.h"
 #include "tests/support/DovecotFixture.h"
+#include "tests/support/FakePop3Server.h"
+#include "tests/support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +50,43 @@ TEST(ImapSession, LogsInWithThePasswordMaskedAndSaysWhatTheServerRefused)
     QByteArray quoted;
     ASSERT_TRUE(Imap::Quoted("a \"b\" \\c", quoted));
     EXPECT_EQ(quoted, "\"a \\\"b\\\" \\\\c\"");
+}
+
+// STARTTLS: after the server's go-ahead the handshake, the certificate
+// checked; bytes the server slips in after its OK and before the handshake
+// are refused, never read as the protected server's answers.
+TEST(ImapSession, StartTlsRefusesWhatComesBeforeTheHandshake)
+{
+    TrustTestAuthority();
+    TestCertificate("good");
+    using Server = CFakePop3Server;
+    Server honest({Server::Send("* OK ready\r\n"), Server::Expect("a1 STARTTLS"),
+                   Server::Send("a1 OK Begin TLS negotiation now\r\n"), Server::StartTls("good"),
+                   Server::Expect("a2 CAPABILITY"),
+                   Server::Send("* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\na2 OK done\r\n")});
+    CImapSession session("localhost", honest.Port(), 5000);
+    ASSERT_TRUE(session.IsOpen()) << session.Transcript().toStdString();
+    ASSERT_TRUE(session.StartTls("localhost")) << session.Transcript().toStdString();
+    EXPECT_TRUE(session.Transcript().contains("Secured with TLSv1."));
+    EXPECT_TRUE(session.Exchange(Imap::Capability())) << session.Transcript().toStdString();
+    EXPECT_TRUE(honest.WaitDone()) << honest.Failure().toStdString();
+
+    Server injecting(
+        {Server::Send("* OK ready\r\n"), Server::Expect("a1 STARTTLS"),
+         Server::Send("a1 OK Begin TLS negotiation now\r\n* OK [ALERT] injected\r\n")});
+    CImapSession attacked("localhost", injecting.Port(), 5000);
+    ASSERT_TRUE(attacked.IsOpen());
+    EXPECT_FALSE(attacked.StartTls("localhost"));
+    EXPECT_FALSE(attacked.IsOpen());
+    EXPECT_TRUE(attacked.Transcript().contains("sent more after its go-ahead"))
+        << attacked.Transcript().toStdString();
+
+    // A certificate nothing vouches for: refused after the handshake.
+    TestCertificate("self-signed");
+    Server untrusted({Server::Send("* OK ready\r\n"), Server::Expect("a1 STARTTLS"),
+                      Server::Send("a1 OK go\r\n"), Server::StartTls("self-signed")});
+    CImapSession doubtful("localhost", untrusted.Port(), 5000);
+    EXPECT_FALSE(doubtful.StartTls("localhost"));
+    EXPECT_TRUE(doubtful.Transcript().contains("is not trusted"))
+        << doubtful.Transcript().toStdString();
 }
