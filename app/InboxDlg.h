@@ -116,8 +116,6 @@ private:
     void OnRules();
     // A rule for the row's sender: always delete, or never.
     void AddSenderRule(int row, CRule::Action action);
-    // After the rules changed: the inbox reads them again and applies them.
-    void RulesChanged();
     void StartMailWatch();
     // The window up, on that account.
     void ShowAccount(const QByteArray& account);

@@ -23,7 +23,9 @@ void CInboxDlg::OnRules()
     if (!dlg.Changed())
         return;
     m_pMailWatch->SetPeriod(CheckEveryMinutes());
-    RulesChanged();
+    // What the rules no longer mark is unmarked, and what they mark now
+    // goes out, as after Details.
+    m_inbox.RulesChanged();
 }
 
 void CInboxDlg::AddSenderRule(int row, CRule::Action action)
@@ -31,13 +33,6 @@ void CInboxDlg::AddSenderRule(int row, CRule::Action action)
     if (QString why; !m_controller.AddSenderRule(m_rows.SenderOf(row), action, why))
         MessageBox(this, tr("The rule could not be kept: %1").arg(why), MbIcon::Warning,
                    MbButtons::Ok);
-}
-
-void CInboxDlg::RulesChanged()
-{
-    // What the rules no longer mark is unmarked, and what they mark now
-    // goes out, as after Details.
-    m_inbox.RulesChanged();
 }
 
 void CInboxDlg::StartMailWatch()

@@ -26,15 +26,9 @@ struct CImapCommand
 
 namespace Imap
 {
-inline constexpr uint32_t kImapPort = 143;
-inline constexpr uint32_t kImapTlsPort = 993;
 inline CImapCommand Capability()
 {
     return {"CAPABILITY", "CAPABILITY"};
-}
-inline CImapCommand Noop()
-{
-    return {"NOOP", "NOOP"};
 }
 inline CImapCommand Logout()
 {

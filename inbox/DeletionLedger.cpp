@@ -35,8 +35,3 @@ std::vector<std::pair<uint32_t, CDeletionMark>> CDeletionLedger::Marks() const
 {
     return {m_marks.begin(), m_marks.end()};
 }
-
-void CDeletionLedger::Committed()
-{
-    m_marks.clear();
-}

@@ -20,10 +20,10 @@ struct CDeletionMark
 };
 
 // The one place that knows which messages of the listed mailbox are marked
-// for deletion, who marked each, and whether the commit has taken them: the
-// pending count, the crossed-out rows, the rule a row names, Reset and the
-// commit questions all read it. A mark is kept by the account's id and the
-// message's number in the session.
+// for deletion and who marked each: the pending count, the crossed-out rows,
+// the rule a row names, Reset and the commit questions all read it. The
+// commit takes every mark, and the session's end clears them. A mark is
+// kept by the account's id and the message's number in the session.
 class CDeletionLedger
 {
 public:
@@ -35,15 +35,12 @@ public:
     void Unmark(uint32_t number);
     // The mark of a message; null when it is not marked.
     const CDeletionMark* Find(uint32_t number) const;
-    bool IsMarked(uint32_t number) const { return Find(number) != nullptr; }
     // Marked and not yet taken by a commit.
     int Pending() const { return int(m_marks.size()); }
     // The messages a rule marked, in no order.
     std::vector<uint32_t> MarkedByRules() const;
     // Every mark, in no order.
     std::vector<std::pair<uint32_t, CDeletionMark>> Marks() const;
-    // The commit took every mark.
-    void Committed();
 
 private:
     QByteArray m_strAccountId;

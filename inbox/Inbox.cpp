@@ -156,7 +156,7 @@ bool CInbox::Delete(std::vector<CMessageInfo*> records)
 
 int CInbox::SendDeletions(const std::vector<CDeletion>& deletions)
 {
-    if (!m_bConnected || deletions.empty() || !Begin())
+    if (deletions.empty() || !Begin())
         return -1;
     int marked = 0;
     const auto mark = [&](int i, bool positive)
@@ -344,9 +344,10 @@ bool CInbox::Disconnect()
 {
     if (m_bConnected && m_ledger.Pending() > 0 && !m_host.AskCommitDeletions(m_ledger.Pending()))
         return false;
+    m_bCommitted = false;
     if (!Begin())
         return true;
-    m_pSession->Commit();
+    m_bCommitted = m_pSession->Commit();
     Flush();
     // The session is over whatever the answer said.
     if (m_pSession)

@@ -47,7 +47,6 @@ public:
     QByteArray LastStatus() const;
     // Messages the server will delete when the session ends.
     int PendingDeletions() const { return m_ledger.Pending(); }
-    const CDeletionLedger& Ledger() const { return m_ledger; }
 
     // The secrets the desktop's keyring holds, read once the window shows;
     // false when one could not be read, or an automatic login would have
@@ -121,6 +120,8 @@ public:
     // QUIT, which commits the deletions, after the user agreed to them;
     // false when the user chose to keep the session.
     bool Disconnect();
+    // Whether the last Disconnect's commit was accepted by the server.
+    bool Committed() const { return m_bCommitted; }
 
 private:
     // A message to mark: its number, its record when listed, who marks it.
@@ -170,6 +171,7 @@ private:
     COAuthSignIn m_signIn;
     bool m_bConnected = false;
     CDeletionLedger m_ledger;
+    bool m_bCommitted = false;
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;
     int m_nBudgetMs;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 void CInbox::ReloadRules()
 {
@@ -87,7 +88,7 @@ int CInbox::RejudgeRuleMarks()
         CMessageInfo& record = m_messages.GetNext(pos);
         listed[record.m_nNumber] = &record;
     }
-    int unmarked = 0;
+    std::unordered_set<uint32_t> going;
     for (const uint32_t number : m_ledger.MarkedByRules())
     {
         const auto found = listed.find(number);
@@ -101,24 +102,21 @@ int CInbox::RejudgeRuleMarks()
         if (rule >= 0)
             m_ledger.Mark(number, {CDeletionMark::By::Rule, m_ruleBook.Rules()[size_t(rule)].id});
         else
-            ++unmarked;
+            going.insert(number);
     }
+    const int unmarked = int(going.size());
     if (unmarked == 0)
         return 0;
-    // POP3 unmarks only all at once: RSET, then DELE again for what stays
-    // marked: the user's marks, the rules' that still stand, and those of
-    // messages listed no more.
+    // POP3 unmarks only all at once: RSET, then DELE again for every mark
+    // but the ones that go (the user's, the rules' that still stand, and
+    // those of messages listed no more).
     std::vector<CDeletion> again;
     for (const auto& [number, mark] : m_ledger.Marks())
     {
+        if (going.count(number))
+            continue;
         const auto found = listed.find(number);
-        CMessageInfo* record = found == listed.end() ? nullptr : found->second;
-        const bool stays = !record || mark.by == CDeletionMark::By::User ||
-                           (!m_ruleBook.KeepUnread() &&
-                            RuleToDelete(m_ruleBook.Rules(), *record,
-                                         m_messages.FindHeaders(*record), account) >= 0);
-        if (stays)
-            again.push_back({number, record, mark});
+        again.push_back({number, found == listed.end() ? nullptr : found->second, mark});
     }
     // In the order of the list, as a person would have marked them.
     std::sort(again.begin(), again.end(),

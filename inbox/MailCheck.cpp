@@ -295,7 +295,7 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     if (!inbox.IsConnected())
         return failed(QCoreApplication::translate("MailCheck", "the connection was lost"));
     // QUIT: with the rules' deletions it commits them (the host's Yes).
-    if (!inbox.Disconnect() || !inbox.LastStatus().startsWith("+OK"))
+    if (!inbox.Disconnect() || !inbox.Committed())
     {
         result.deleted = 0;
         return failed(

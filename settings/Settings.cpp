@@ -85,9 +85,7 @@ void CSettings::LoadFromFile()
     static_cast<CAccount&>(*this) = m_store.At(0).account;
     // Ids for an older file's accounts now, from the names they have now,
     // so that a rename in this run keeps them.
-    for (int i = 0; i < AccountCount(); ++i)
-        Stored(i).account.Id = AccountId(i);
-    Id = Stored(0).account.Id;
+    AssignIds();
 }
 
 CStoredAccount CSettings::CurrentAsStored() const

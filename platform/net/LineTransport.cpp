@@ -227,24 +227,10 @@ CLineTransport::ReadResult CLineTransport::ReadLine(QByteArrayView& line, int64_
             return ReadResult::Failed;
         if (m_buffer.size() - m_nPos > maxLength)
             return ReadResult::TooLong;
-        // Drop what has been given out before receiving more.
-        if (m_nPos > 0)
-        {
-            m_buffer.remove(0, m_nPos);
-            m_nScan -= m_nPos;
-            m_nPos = 0;
-        }
-        switch (Drive([this] { return ReceiveSome(); }, deadline))
-        {
-        case Wait::TimedOut:
-            return ReadResult::TimedOut;
-        case Wait::Failed:
-            if (m_error.kind == CNetError::Kind::Cancelled)
-                return ReadResult::Cancelled;
-            return m_bSendFailed ? ReadResult::SendFailed : ReadResult::Failed;
-        case Wait::Ready:
-            break;
-        }
+        // A close is told above, with the unfinished line it leaves.
+        if (const ReadResult result = ReceiveMore(deadline);
+            result != ReadResult::Line && result != ReadResult::Closed)
+            return result;
     }
 }
 
