@@ -18,6 +18,8 @@ namespace
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kStopTimeoutMs = 5000;
 constexpr int kRetryMs = 50;
+// Starts on ports another test took in the meantime, tried again.
+constexpr int kMostStartAttempts = 5;
 
 // A port that was free a moment ago, for the server to listen on.
 uint16_t FreeLoopbackPort()
@@ -89,6 +91,25 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
         }
     }
 
+    // A free port is free when asked, not when Dovecot binds it: a test
+    // beside this one may have taken it meanwhile. Then new ports, again.
+    for (int attempt = 0; attempt < kMostStartAttempts; ++attempt)
+    {
+        QString output;
+        if (StartOnFreePorts(root, certificate, password, output))
+            return true;
+        why = output;
+        if (!output.contains("Address already in use"))
+            return false;
+    }
+    return false;
+}
+
+bool CDovecotServer::StartOnFreePorts(const QString& root, const QString& certificate,
+                                      const QString& password, QString& why)
+{
+    // What an attempt before logged is not this one's word.
+    QFile::remove(root + "/dovecot.log");
     m_nPort = FreeLoopbackPort();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments = {MV_SOURCE_DIR "/scripts/private-dovecot", root,
@@ -123,6 +144,11 @@ bool CDovecotServer::Start(const std::vector<QByteArray>& messages, QString& why
     }
     why = "dovecot did not come up: " + QString::fromLocal8Bit(m_process.readAll()) +
           QString::fromLocal8Bit(Log());
+    if (m_process.state() != QProcess::NotRunning)
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
     return false;
 }
 

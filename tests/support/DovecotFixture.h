@@ -52,6 +52,9 @@ public:
     static bool Available();
 
 private:
+    bool StartOnFreePorts(const QString& root, const QString& certificate, const QString& password,
+                          QString& why);
+
     std::unique_ptr<QTemporaryDir> m_pDir;
     QProcess m_process;
     uint16_t m_nPort = 0;
