@@ -150,7 +150,7 @@ void CConnectDlg::OnSecurityChanged()
 {
     // The usual port follows the choice; a port of the user's own stays.
     const Security chosen = SecurityFromStored(Item<QComboBox>(IDC_SECURITY)->currentIndex());
-    const QString usual = QString::number(UsualPort(chosen));
+    const QString usual = QString::number(UsualPort(Protocol::Pop3, chosen));
     auto* port = Item<QLineEdit>(IDC_PORT);
     const QString typed = port->text().trimmed();
     if ((typed == kPlainPort || typed == kTlsPort) && typed != usual)

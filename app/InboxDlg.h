@@ -162,7 +162,7 @@ private:
                              bool changed) override;
     bool AskSendUnprotected(const QByteArray& server, int32_t port) override;
     bool AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now) override;
-    bool AskCommitDeletions(int count) override;
+    bool AskCommitDeletions(int count, const QString& caution) override;
     bool OpenUrl(const QUrl& url) override;
     std::unique_ptr<IBatchProgress> ShowProgress(const QString& name, int total) override;
     void CommandStarted() override;

@@ -116,9 +116,13 @@ bool CInboxDlg::AskWeakerLogin(const QByteArray& server, int32_t port, Auth befo
     return MessageBox(this, text, MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
 }
 
-bool CInboxDlg::AskCommitDeletions(int count)
+bool CInboxDlg::AskCommitDeletions(int count, const QString& caution)
 {
-    return MessageBox(this, DeleteQuestion(count), MbIcon::Question, MbButtons::YesNo) != IDNO;
+    if (caution.isEmpty())
+        return MessageBox(this, DeleteQuestion(count), MbIcon::Question, MbButtons::YesNo) != IDNO;
+    // More would go than the user marked: nothing without a Yes.
+    return MessageBox(this, DeleteQuestion(count) + "\n\n" + caution, MbIcon::Warning,
+                      MbButtons::YesNoDefaultNo) == IDYES;
 }
 
 bool CInboxDlg::OpenUrl(const QUrl& url)

@@ -1,19 +1,25 @@
+// A session's connection and exchanges: the socket, TLS, the greeting,
+// then commands under tags of the session's own, one at a time or
+// pipelined, their answers read within the budget and their limits.
 #include "imap/ImapSession.h"
 
+#include "platform/Said.h"
 #include "platform/net/LineTransport.h"
 #include "platform/net/Wait.h"
 
-#include <QCoreApplication>
+#include <deque>
 
 namespace
 {
 constexpr char kLineEnd[] = "\r\n";
-// The greeting is a line or so.
+// The greeting is a line or so; so is a CAPABILITY answer.
 constexpr qsizetype kGreetingLimit = 64 * 1024;
 
-QString Said(const char* text)
+bool IsAtomChar(char c)
 {
-    return QCoreApplication::translate("CImapSession", text);
+    // RFC 9051 ATOM-CHAR, without the list and quoted specials.
+    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '%' && c != '*' &&
+           c != '"' && c != '\\' && c != ']';
 }
 } // namespace
 
@@ -41,30 +47,165 @@ bool Imap::Login(const QByteArray& user, const QByteArray& password, CImapComman
     return true;
 }
 
+bool Imap::MailboxName(const QByteArray& name, QByteArray& argument)
+{
+    if (!name.isEmpty() && std::all_of(name.begin(), name.end(), IsAtomChar))
+    {
+        argument = name;
+        return true;
+    }
+    return !name.isEmpty() && Quoted(name, argument);
+}
+
+QByteArray Imap::StatusWord(const CImapResponse& response)
+{
+    if (response.values.empty() || response.values.front().kind != CImapValue::Kind::Atom)
+        return {};
+    const QByteArray word = response.values.front().text.toUpper();
+    return word == "OK" || word == "NO" || word == "BAD" || word == "BYE" || word == "PREAUTH"
+               ? word
+               : QByteArray();
+}
+
+QByteArray Imap::Code(const CImapResponse& response)
+{
+    if (StatusWord(response).isEmpty() || response.values.size() < 2)
+        return {};
+    const CImapValue& code = response.values[1];
+    if (code.kind != CImapValue::Kind::Atom || !code.text.startsWith('[') ||
+        !code.text.endsWith(']'))
+        return {};
+    return code.text.sliced(1, code.text.size() - 2);
+}
+
+QByteArray CImapSession::Said(const char* text, std::initializer_list<QByteArrayView> args)
+{
+    return SaidIn("CImapSession", text, args);
+}
+
 CImapSession::CImapSession(const QByteArray& server, uint32_t port, int budgetMs)
     : m_pTransport(std::make_unique<CLineTransport>()), m_nBudgetMs(budgetMs)
 {
-    if (m_pTransport->Connect(server, port, MonotonicMs() + m_nBudgetMs) !=
-        CLineTransport::ConnectResult::Connected)
+    if (Connect(server, port) && ReadAnswer(m_greeting, kGreetingLimit))
+        Observe(m_greeting);
+}
+
+CImapSession::CImapSession(const QByteArray& server, uint32_t port, const QByteArray& user,
+                           const QByteArray& password, int budgetMs, const CSecurity& security)
+    : m_pTransport(std::make_unique<CLineTransport>()), m_nBudgetMs(budgetMs)
+{
+    if (!Connect(server, port))
+        return;
+    // With TLS chosen, nothing is read as the server's before the handshake
+    // has succeeded and the certificate has been accepted.
+    if (security.mode == Security::Tls && !Secure(server, port, security.trusted))
+        return;
+    if (!ReadAnswer(m_greeting, kGreetingLimit))
+        return;
+    Observe(m_greeting);
+    const QByteArray greeting = Imap::StatusWord(m_greeting);
+    if (greeting != "OK" && greeting != "PREAUTH")
     {
-        m_strTranscript += Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to connect: %1"))
-                               .arg(QString::fromUtf8(m_pTransport->LastError().text))
-                               .toUtf8() +
-                           kLineEnd;
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession",
+                                    "The server did not greet with OK; the connection is closed")));
         return;
     }
-    m_bOpen = true;
-    if (ReadAnswer(m_greeting, kGreetingLimit))
-        m_tagged = m_greeting;
+    if (security.mode == Security::Stls)
+    {
+        if (m_capabilities.isEmpty() && !AskCapabilities())
+            return;
+        // A server that does not offer STARTTLS, or refuses it, gets no
+        // login unless the user says so.
+        if (!HasCapability("STARTTLS") || !StartTls(server, port, security.trusted))
+        {
+            if (!m_bOpen)
+                return;
+            m_outcome.kind = LoginOutcome::Kind::StlsRefused;
+            Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The server does not offer STARTTLS; "
+                                                        "nothing more is sent and the connection "
+                                                        "is closed")));
+            return;
+        }
+        // What the server said of itself in the clear no longer counts.
+        m_capabilities.clear();
+    }
+    if (greeting == "PREAUTH")
+    {
+        m_outcome.kind = LoginOutcome::Kind::LoggedIn;
+        return;
+    }
+    if (LogIn(user, password, security) && m_bOpen)
+        m_outcome.kind = LoginOutcome::Kind::LoggedIn;
 }
 
 CImapSession::~CImapSession() = default;
 
-void CImapSession::Fail(const QString& why)
+bool CImapSession::Connect(const QByteArray& server, uint32_t port)
 {
-    m_strTranscript += why.toUtf8() + kLineEnd;
+    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
+    if (m_pTransport->Connect(server, port, deadline) != CLineTransport::ConnectResult::Connected)
+    {
+        const CNetError& error = m_pTransport->LastError();
+        if (error.kind == CNetError::Kind::Cancelled)
+            LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user")));
+        else
+            LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to connect to %1:%2: %3"),
+                         {server, QByteArray::number(port), error.text}));
+        return false;
+    }
+    m_bOpen = true;
+    return true;
+}
+
+void CImapSession::LogLine(const QByteArray& text)
+{
+    m_strLastStatus = text;
+    m_strTranscript += text;
+    m_strTranscript += kLineEnd;
+}
+
+void CImapSession::Fail(const QByteArray& why)
+{
+    LogLine(why);
     m_pTransport->Close();
     m_bOpen = false;
+}
+
+bool CImapSession::GiveUp(const QByteArray& why)
+{
+    Fail(why);
+    return false;
+}
+
+bool CImapSession::HasCapability(QByteArrayView capability) const
+{
+    for (const QByteArray& offered : m_capabilities)
+        if (offered.compare(capability, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CImapSession::AskCapabilities()
+{
+    return Exchange(Imap::Capability()) && !m_capabilities.isEmpty();
+}
+
+void CImapSession::Observe(const CImapResponse& response)
+{
+    // "* CAPABILITY ..." or a status with a [CAPABILITY ...] code.
+    const QByteArray code = Imap::Code(response);
+    if (code.startsWith("CAPABILITY ") || code.startsWith("capability "))
+    {
+        m_capabilities = code.sliced(11).simplified().split(' ');
+        return;
+    }
+    if (response.values.size() >= 1 && response.values[0].IsAtom("CAPABILITY"))
+    {
+        m_capabilities.clear();
+        for (size_t i = 1; i < response.values.size(); ++i)
+            if (response.values[i].kind == CImapValue::Kind::Atom)
+                m_capabilities.append(response.values[i].text);
+    }
 }
 
 bool CImapSession::ReadAnswer(CImapResponse& response, qsizetype limit)
@@ -76,15 +217,16 @@ bool CImapSession::ReadAnswer(CImapResponse& response, qsizetype limit)
         switch (m_reader.Next(response))
         {
         case CImapResponseReader::Result::Response:
-        {
             // The answer's first line, for the log: a literal's bytes
             // are no reading for a person.
-            m_strTranscript += response.firstLine;
-            m_strTranscript += kLineEnd;
+            if (!m_bQuiet || response.kind != CImapResponse::Kind::Untagged)
+            {
+                m_strTranscript += response.firstLine;
+                m_strTranscript += kLineEnd;
+            }
             return true;
-        }
         case CImapResponseReader::Result::Failed:
-            Fail(m_reader.Problem() +
+            Fail(m_reader.Problem().toUtf8() +
                  Said(QT_TRANSLATE_NOOP("CImapSession", "; the connection is closed")));
             return false;
         case CImapResponseReader::Result::NeedMore:
@@ -111,41 +253,137 @@ bool CImapSession::ReadAnswer(CImapResponse& response, qsizetype limit)
             Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The server closed the connection")));
             return false;
         default:
-            Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to receive data: %1"))
-                     .arg(QString::fromUtf8(m_pTransport->LastError().text)));
+            Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to receive data: %1"),
+                      {m_pTransport->LastError().text}));
             return false;
         }
     }
 }
 
-bool CImapSession::Exchange(const CImapCommand& command)
+QByteArray CImapSession::NextTag()
 {
-    m_untagged.clear();
-    if (!m_bOpen)
-        return false;
-    const QByteArray tag = 'a' + QByteArray::number(m_nNextTag++);
-    m_strTranscript += tag + ' ' + command.shown + kLineEnd;
-    if (!m_pTransport->WriteText(tag + ' ' + command.text + kLineEnd, MonotonicMs() + m_nBudgetMs))
+    return 'a' + QByteArray::number(m_nNextTag++);
+}
+
+bool CImapSession::SendRaw(const QByteArray& bytes)
+{
+    if (!m_pTransport->WriteText(bytes, MonotonicMs() + m_nBudgetMs))
     {
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to send data: %1"))
-                 .arg(QString::fromUtf8(m_pTransport->LastError().text)));
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to send data: %1"),
+                  {m_pTransport->LastError().text}));
         return false;
     }
+    return true;
+}
+
+bool CImapSession::Send(const QByteArray& tag, const CImapCommand& command)
+{
+    m_strTranscript += tag + ' ' + command.shown + kLineEnd;
+    return SendRaw(tag + ' ' + command.text + kLineEnd);
+}
+
+bool CImapSession::ReadTagged(const QByteArray& tag, qsizetype limit, const UntaggedSink& sink)
+{
     CImapResponse response;
-    while (ReadAnswer(response, command.answerLimit))
+    while (ReadAnswer(response, limit))
     {
-        if (response.kind == CImapResponse::Kind::Tagged && response.tag == tag)
+        switch (response.kind)
         {
-            m_tagged = response;
-            return !response.values.empty() && response.values.front().IsAtom("OK");
+        case CImapResponse::Kind::Tagged:
+            if (response.tag != tag)
+                continue;
+            m_tagged = std::move(response);
+            Observe(m_tagged);
+            m_strLastStatus = m_tagged.firstLine.sliced(tag.size()).trimmed();
+            return Imap::StatusWord(m_tagged) == "OK";
+        case CImapResponse::Kind::Untagged:
+            Observe(response);
+            if (sink)
+                sink(response);
+            else
+                m_untagged.push_back(std::move(response));
+            break;
+        case CImapResponse::Kind::Continuation:
+            // No command of ours waits for one here: a server that asks
+            // for more would wait for ever.
+            Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The server asked for more of a whole "
+                                                        "command; the connection is closed")));
+            return false;
         }
-        if (response.kind == CImapResponse::Kind::Untagged)
-            m_untagged.push_back(std::move(response));
     }
     return false;
 }
 
-bool CImapSession::StartTls(const QByteArray& host)
+bool CImapSession::Exchange(const CImapCommand& command)
+{
+    return Exchange(command, {});
+}
+
+bool CImapSession::Exchange(const CImapCommand& command, const UntaggedSink& sink)
+{
+    m_untagged.clear();
+    if (!m_bOpen)
+        return false;
+    const QByteArray tag = NextTag();
+    return Send(tag, command) && ReadTagged(tag, command.answerLimit, sink);
+}
+
+void CImapSession::Pipeline(int count, const std::function<CImapCommand(int)>& command,
+                            const UntaggedSink& sink,
+                            const std::function<void(int, bool)>& answered,
+                            const std::function<bool()>& more)
+{
+    m_untagged.clear();
+    struct Waiting
+    {
+        QByteArray tag;
+        int index;
+        qsizetype bytes;
+        qsizetype limit;
+    };
+    std::deque<Waiting> waiting;
+    qsizetype unanswered = 0;
+    int next = 0;
+    bool stopped = false;
+    while (m_bOpen && (next < count || !waiting.empty()))
+    {
+        // As many commands as the window holds, in one write.
+        QByteArray out;
+        while (!stopped && next < count && (waiting.empty() || unanswered < kPipelineWindowBytes))
+        {
+            if (!more())
+            {
+                stopped = true;
+                break;
+            }
+            const CImapCommand c = command(next);
+            const QByteArray tag = NextTag();
+            const QByteArray line = tag + ' ' + c.text + kLineEnd;
+            m_strTranscript += tag + ' ' + c.shown + kLineEnd;
+            out += line;
+            unanswered += line.size();
+            waiting.push_back({tag, next++, line.size(), c.answerLimit});
+        }
+        if (!out.isEmpty() && !SendRaw(out))
+            break;
+        if (waiting.empty())
+            break;
+        const Waiting oldest = waiting.front();
+        const bool ok = ReadTagged(oldest.tag, oldest.limit, sink);
+        if (!m_bOpen)
+        {
+            // The answers still awaited will not come.
+            for (const Waiting& w : waiting)
+                answered(w.index, false);
+            return;
+        }
+        waiting.pop_front();
+        unanswered -= oldest.bytes;
+        answered(oldest.index, ok);
+    }
+}
+
+bool CImapSession::StartTls(const QByteArray& host, uint32_t port, const QByteArray& trusted)
 {
     if (!Exchange({"STARTTLS", "STARTTLS"}))
         return false;
@@ -160,19 +398,42 @@ bool CImapSession::StartTls(const QByteArray& host)
                                     "closed")));
         return false;
     }
-    if (!m_pTransport->StartTls(host, MonotonicMs() + m_nBudgetMs))
+    return Secure(host, port, trusted);
+}
+
+bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted)
+{
+    if (!m_pTransport->StartTls(server, MonotonicMs() + m_nBudgetMs))
     {
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The TLS handshake failed: %1"))
-                 .arg(QString::fromUtf8(m_pTransport->LastError().text)));
+        Fail(m_pTransport->LastError().kind == CNetError::Kind::Cancelled
+                 ? Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user"))
+                 : Said(QT_TRANSLATE_NOOP("CImapSession", "The TLS handshake failed: %1"),
+                        {m_pTransport->LastError().text}));
         return false;
     }
-    if (const QByteArray problem = m_pTransport->PeerCertificate().problem; !problem.isEmpty())
+    const CPeerCertificate& peer = m_pTransport->PeerCertificate();
+    const QByteArray where = server + ':' + QByteArray::number(port);
+    const QByteArray summary = m_pTransport->TlsSummary();
+    if (peer.problem.isEmpty())
     {
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The certificate of %1 is not trusted: %2; "
-                                                    "the connection is closed"))
-                 .arg(QString::fromUtf8(host), QString::fromUtf8(problem)));
-        return false;
+        LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Secured with %1; certificate checked for %2"),
+                     {summary, server}));
+        return true;
     }
-    m_strTranscript += "Secured with " + m_pTransport->TlsSummary() + kLineEnd;
-    return true;
+    if (!trusted.isEmpty() && peer.fingerprint == trusted)
+    {
+        LogLine(Said(QT_TRANSLATE_NOOP("CImapSession",
+                                       "Secured with %1; certificate trusted by you for %2 (%3)"),
+                     {summary, where, peer.problem}));
+        return true;
+    }
+    m_outcome = {LoginOutcome::Kind::CertificateRefused, peer, !trusted.isEmpty()};
+    if (m_outcome.trustedCertificateChanged)
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Refused the certificate of %1: it is not "
+                                                    "the one you trusted for this server (%2)"),
+                  {where, peer.problem}));
+    else
+        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Refused the certificate of %1: %2"),
+                  {where, peer.problem}));
+    return false;
 }

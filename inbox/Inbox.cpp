@@ -256,13 +256,15 @@ CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
     while (m_pSession->IsOpen())
     {
         QByteArray message, refusal;
-        if (!m_pSession->Fetch(record.m_nNumber, lines, kPreviewAnswerLimit, message, refusal))
+        bool whole = false;
+        if (!m_pSession->Fetch(record.m_nNumber, lines, kPreviewAnswerLimit, message, whole,
+                               refusal))
         {
             preview.refusal = refusal.trimmed().left(kMostRefusalBytes);
             break;
         }
-        const qsizetype bodyLines = BodyLineCount(message);
-        preview = ReadMessagePreview(message, bodyLines < qsizetype(lines));
+        const qsizetype bodyLines = std::max<qsizetype>(1, BodyLineCount(message));
+        preview = ReadMessagePreview(message, whole);
         if (preview.whole || preview.textComplete || message.size() >= kPreviewBudget)
             break;
         // As many more lines as the budget has room for at the size of the
@@ -337,12 +339,33 @@ void CInbox::KeepAlive()
     if (!Begin())
         return;
     m_pSession->KeepAlive();
+    ListArrivals();
     End();
+}
+
+void CInbox::ListArrivals()
+{
+    const qsizetype before = m_messages.GetCount();
+    // Details read before: the new ones' headers too.
+    const bool detailed = before > 0 && m_messages.HasHeaders(m_messages.GetAt(
+                                            m_messages.GetHeadPosition()));
+    if (m_pSession->ListNew(m_messages) <= 0)
+        return;
+    m_host.RecordsChanged();
+    if (detailed)
+    {
+        std::vector<CMessageInfo*> records;
+        for (POSITION pos = m_messages.FindIndex(before); pos;)
+            records.push_back(&m_messages.GetNext(pos));
+        ReadHeaders(std::move(records));
+    }
+    ApplyRules();
 }
 
 bool CInbox::Disconnect()
 {
-    if (m_bConnected && m_ledger.Pending() > 0 && !m_host.AskCommitDeletions(m_ledger.Pending()))
+    if (m_bConnected && m_ledger.Pending() > 0 &&
+        !m_host.AskCommitDeletions(m_ledger.Pending(), m_pSession->CommitCaution()))
         return false;
     m_bCommitted = false;
     if (!Begin())

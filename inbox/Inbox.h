@@ -117,6 +117,9 @@ public:
 
     // The keep-alive tick: NOOP now, or after the command under way.
     void KeepAlive();
+    // The messages the server told of since the listing, appended to the
+    // list (with their headers when Details ran), the rules applied.
+    void ListArrivals();
     // QUIT, which commits the deletions, after the user agreed to them;
     // false when the user chose to keep the session.
     bool Disconnect();

@@ -44,7 +44,9 @@ public:
     // the strongest this server offered until now.
     virtual bool AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now) = 0;
     // Whether the deletions the server holds may be committed.
-    virtual bool AskCommitDeletions(int count) = 0;
+    // caution: what the commit would do beyond removing them, for the
+    // question to say; empty when nothing.
+    virtual bool AskCommitDeletions(int count, const QString& caution) = 0;
     // Opens a sign-in page in the user's browser; false when none opened.
     virtual bool OpenUrl(const QUrl& url) = 0;
     // The progress of a command on many messages, until it is destroyed.

@@ -50,7 +50,16 @@ public:
                          "to decide");
         return false;
     }
-    bool AskCommitDeletions(int) override { return m_bCommit; }
+    bool AskCommitDeletions(int, const QString& caution) override
+    {
+        if (caution.isEmpty())
+            return m_bCommit;
+        if (m_bCommit)
+            m_strProblem = QCoreApplication::translate(
+                "MailCheck", "the server would also remove messages other programs marked "
+                             "deleted; commit in the window to decide");
+        return false;
+    }
     bool OpenUrl(const QUrl&) override
     {
         m_strProblem = QCoreApplication::translate(

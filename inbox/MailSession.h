@@ -4,12 +4,13 @@
 // mailbox, its commands on the messages, and what it said on the wire for
 // the log. Every command returns its result as a value; the transcript is
 // only for the log, and nothing reads a command's result out of it. POP3
-// is one such session (Pop3Mailbox); no window knows which one it talks
-// to.
+// (Pop3Mailbox) and IMAP (ImapMailbox) are such sessions; no window knows
+// which one it talks to.
 #include "mailbox/HeaderBlock.h"
-#include "pop3/Pop3Session.h" // the login's outcome and its vocabulary
+#include "platform/net/MailLogin.h" // the login's outcome and its vocabulary
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +20,7 @@ class CMessageList;
 class CSettings;
 
 // Every answer must be complete this long after its read began.
-inline constexpr int kMailBudgetMs = CPop3Session::kDefaultBudgetMs;
+inline constexpr int kMailBudgetMs = 120000;
 
 class IMailSession
 {
@@ -59,21 +60,31 @@ public:
     virtual void ReadHeaders(const std::vector<uint32_t>& numbers,
                              const std::function<void(int, bool, const CHeaderBlock&)>& read,
                              const std::function<bool()>& goOn) = 0;
-    // The message's header and its first lines of body, at most about
-    // answerLimit bytes, into message; the server's refusal, when it
-    // refused, into refusal. Not for the log.
+    // The message's header and its first lines of body (a server that
+    // counts bytes: about as many bytes as that many lines take), at most
+    // about answerLimit bytes, into message, and whether that is the whole
+    // message; the server's refusal, when it refused, into refusal. Not
+    // for the log.
     virtual bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
-                       QByteArray& refusal) = 0;
+                       bool& whole, QByteArray& refusal) = 0;
     // The user's look at the first lines of a message, for the log; the
     // exchange as it went, for the viewer's page of the server's words.
     virtual bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) = 0;
     // Keeps the connection alive.
     virtual bool KeepAlive() = 0;
+    // The messages that arrived since the listing, as the server told
+    // them on the way (appended to messages); how many. A server that
+    // tells nothing of the kind gets none.
+    virtual int ListNew(CMessageList&) { return 0; }
+    // What the question before the commit must add, when the commit would
+    // do more than remove the marked messages; empty when it would not.
+    virtual QString CommitCaution() { return {}; }
     // Ends the session, committing the marks.
     virtual bool Commit() = 0;
 };
 
-// A session logged in to the current account of settings (POP3), with
+// A session logged in to the current account of settings (POP3 or IMAP,
+// as the account says), with
 // what the login needs: the OAuth 2.0 access token, the strongest method
 // the server offered before.
 std::unique_ptr<IMailSession> OpenMailSession(const CSettings& settings,

@@ -3,7 +3,6 @@
 
 #include "mailbox/MessageList.h"
 #include "mailbox/MessagePreview.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -27,18 +26,6 @@ QList<QByteArrayView> LinesOf(QByteArrayView exchange)
     return lines;
 }
 } // namespace
-
-std::unique_ptr<IMailSession> OpenMailSession(const CSettings& settings,
-                                              const QByteArray& accessToken, Auth strongest,
-                                              int budgetMs)
-{
-    const CSecurity security{SecurityFromStored(settings.Security),
-                             CSettings::TrustedCertificate(settings.Server, settings.Port),
-                             AuthFromStored(settings.Auth), accessToken, strongest};
-    return std::make_unique<CPop3Mailbox>(
-        std::make_unique<CPop3Session>(settings.Server, static_cast<uint32_t>(settings.Port),
-                                       settings.SUser, settings.Pass, budgetMs, security));
-}
 
 CPop3Mailbox::CPop3Mailbox(std::unique_ptr<CPop3Session> session) : m_pSession(std::move(session))
 {
@@ -168,13 +155,17 @@ void CPop3Mailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
 }
 
 bool CPop3Mailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
-                         QByteArray& message, QByteArray& refusal)
+                         QByteArray& message, bool& whole, QByteArray& refusal)
 {
     CPop3Command top = Pop3::Top(int(number), lines);
     top.answerLimit = std::min(top.answerLimit, answerLimit);
     const bool positive = m_pSession->Exchange(top);
     if (positive)
+    {
         message = MessageOfTopAnswer(LastExchange());
+        // Fewer lines than asked for: the message ended.
+        whole = BodyLineCount(message) < qsizetype(lines);
+    }
     else if (m_pSession->IsOpen())
         refusal = m_pSession->LastStatus();
     // A fetch is not for the log; a failure that closed the session is.

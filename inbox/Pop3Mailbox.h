@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inbox/MailSession.h"
+#include "pop3/Pop3Session.h"
 
 // The mail session on POP3: each command of IMailSession as the POP3
 // commands that do it, on a CPop3Session.
@@ -25,7 +26,7 @@ public:
                      const std::function<void(int, bool, const CHeaderBlock&)>& read,
                      const std::function<bool()>& goOn) override;
     bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
-               QByteArray& refusal) override;
+               bool& whole, QByteArray& refusal) override;
     bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
     bool KeepAlive() override;
     bool Commit() override;

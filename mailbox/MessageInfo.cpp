@@ -121,6 +121,39 @@ bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers)
     return ParseHeaderBlock(all.sliced(pos), headers);
 }
 
+namespace
+{
+// The header fields read, in the order of the values they fill.
+enum Field
+{
+    kFrom,
+    kTo,
+    kSubject,
+    kDate,
+    kFirstJunk,
+    kContentType = kFirstJunk + kJunkHeaderCount,
+    kDisposition,
+    kFieldCount
+};
+constexpr auto kNames = []
+{
+    std::array<QByteArrayView, kFieldCount> names = {"from", "to", "subject", "date"};
+    for (int i = 0; i < kJunkHeaderCount; ++i)
+        names[size_t(kFirstJunk + i)] = kJunkHeaderNames[i].name;
+    names[kContentType] = "content-type";
+    names[kDisposition] = "content-disposition";
+    return names;
+}();
+} // namespace
+
+QByteArrayList DetailsFieldNames()
+{
+    QByteArrayList names;
+    for (const QByteArrayView name : kNames)
+        names.append(name.toByteArray());
+    return names;
+}
+
 bool ParseHeaderBlock(QByteArrayView header, CMessageHeaders& headers)
 {
     // The header block, up to the first empty line. A header's name stands at
@@ -129,26 +162,6 @@ bool ParseHeaderBlock(QByteArrayView header, CMessageHeaders& headers)
     // the lines that begin with a blank (each such line break and its
     // blanks read as one space). The first of two same headers wins; one
     // that is missing leaves its field as it was.
-    enum Field
-    {
-        kFrom,
-        kTo,
-        kSubject,
-        kDate,
-        kFirstJunk,
-        kContentType = kFirstJunk + kJunkHeaderCount,
-        kDisposition,
-        kFieldCount
-    };
-    static constexpr auto kNames = []
-    {
-        std::array<QByteArrayView, kFieldCount> names = {"from", "to", "subject", "date"};
-        for (int i = 0; i < kJunkHeaderCount; ++i)
-            names[size_t(kFirstJunk + i)] = kJunkHeaderNames[i].name;
-        names[kContentType] = "content-type";
-        names[kDisposition] = "content-disposition";
-        return names;
-    }();
     // Each value as the parts of the text it is made of: its first line's,
     // then one for each folded line. A value's parts follow each other.
     struct Part

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <cstdint>
 
@@ -97,6 +98,9 @@ public:
 bool ParseHeaders(const QByteArray& text, CMessageHeaders& headers);
 // The same of a header block alone (its lines from the first header on).
 bool ParseHeaderBlock(QByteArrayView header, CMessageHeaders& headers);
+// The names of the header fields those read, for a server that sends only
+// the fields asked for.
+QByteArrayList DetailsFieldNames();
 
 // How often any record's header values have been open for change, or let
 // go of, in this process: what is made from header values stays good while

@@ -184,3 +184,20 @@ ISaslClient::Step CBearerClient::Next(const QByteArray& challenge, QByteArray& r
     response = m_strMechanism == kOAuthBearer ? QByteArray("AQ==") : QByteArray();
     return Step::More;
 }
+
+CPlainClient::CPlainClient(const QByteArray& user, const QByteArray& password)
+    : m_strMessage((QByteArray(1, '\0') + user + QByteArray(1, '\0') + password).toBase64())
+{
+}
+
+ISaslClient::Step CPlainClient::Next(const QByteArray&, QByteArray& response)
+{
+    if (!std::exchange(m_bSent, true))
+    {
+        response = m_strMessage;
+        return Step::Done;
+    }
+    // PLAIN is one message; a server that asks for more is not speaking it.
+    m_strError = "the server asked for more than PLAIN's one message";
+    return Step::Failed;
+}

@@ -88,3 +88,22 @@ private:
     QByteArray m_strServerWord;
     bool m_bSent = false;
 };
+
+// PLAIN (RFC 4616): the user and the password as they stand, in one
+// message; only for a connection TLS protects or the user let go without.
+class CPlainClient : public ISaslClient
+{
+public:
+    static constexpr char kPlain[] = "PLAIN";
+
+    CPlainClient(const QByteArray& user, const QByteArray& password);
+    Step Next(const QByteArray& challenge, QByteArray& response) override;
+    QByteArray Error() const override { return m_strError; }
+    bool ServerProves() const override { return false; }
+    bool SecretResponses() const override { return false; }
+
+private:
+    QByteArray m_strMessage;
+    QByteArray m_strError;
+    bool m_bSent = false;
+};

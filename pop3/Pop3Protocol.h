@@ -6,70 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-// The words of POP3 as this program speaks them: how a connection is
-// protected, the usual ports, and the commands, in lower case and without
+#include "platform/net/MailLogin.h"
+
+// The words of POP3 as this program speaks them: the commands, in lower case and without
 // their line end.
-
-// How a session protects itself. The numbers are the stored values.
-enum class Security : int32_t
-{
-    None = 0,
-    Stls = 1, // in the clear to the greeting, then STLS and TLS
-    Tls = 2   // TLS from the start, as on port 995
-};
-inline constexpr int32_t kLastSecurity = static_cast<int32_t>(Security::Tls);
-
-// A stored number as a mode; anything unknown is None.
-constexpr Security SecurityFromStored(int32_t value)
-{
-    return value < 0 || value > kLastSecurity ? Security::None : static_cast<Security>(value);
-}
-
-// How a session logs in. The numbers are the stored values.
-enum class Auth : int32_t
-{
-    Automatic = 0,   // the strongest the server offers (CAPA, the greeting)
-    UserPass = 1,    // USER and PASS: the password as it stands
-    ScramSha256 = 2, // SASL SCRAM-SHA-256: a proof of the password
-    Apop = 3,        // APOP: MD5 over the greeting's timestamp and the password
-    OAuth2 = 4       // a token from the provider instead of the password
-};
-inline constexpr int32_t kLastAuth = static_cast<int32_t>(Auth::OAuth2);
-
-// How much a method keeps of the password from whoever listens: USER and
-// PASS nothing, APOP a digest of it, SCRAM a proof that cannot be replayed.
-// 0 for the methods without a password.
-constexpr int PasswordProtection(Auth method)
-{
-    switch (method)
-    {
-    case Auth::UserPass:
-        return 1;
-    case Auth::Apop:
-        return 2;
-    case Auth::ScramSha256:
-        return 3;
-    case Auth::Automatic:
-    case Auth::OAuth2:
-        break;
-    }
-    return 0;
-}
-
-// A stored number as a method; anything unknown is Automatic.
-constexpr Auth AuthFromStored(int32_t value)
-{
-    return value < 0 || value > kLastAuth ? Auth::Automatic : static_cast<Auth>(value);
-}
-
-inline constexpr uint32_t kPop3Port = 110;
-inline constexpr uint32_t kPop3TlsPort = 995;
-
-// The port a server usually listens on for the mode.
-constexpr uint32_t UsualPort(Security security)
-{
-    return security == Security::Tls ? kPop3TlsPort : kPop3Port;
-}
 
 namespace Pop3
 {

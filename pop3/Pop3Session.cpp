@@ -2,6 +2,8 @@
 // and their size limit into the transcript, pipelined when the server can.
 #include "pop3/Pop3Session.h"
 
+#include "platform/Said.h"
+
 #include "platform/net/LineTransport.h"
 
 #include <QCoreApplication>
@@ -387,20 +389,7 @@ QByteArray CPop3Session::FailureText(const char* text, const CNetError& error)
 
 QByteArray CPop3Session::Said(const char* text, std::initializer_list<QByteArrayView> args)
 {
-    const QByteArray form = QCoreApplication::translate("CPop3Session", text).toUtf8();
-    QByteArray note;
-    for (qsizetype i = 0; i < form.size(); ++i)
-    {
-        const qsizetype arg = i + 1 < form.size() ? form[i + 1] - '1' : -1;
-        if (form[i] == '%' && arg >= 0 && size_t(arg) < args.size())
-        {
-            note += args.begin()[arg];
-            ++i;
-        }
-        else
-            note += form[i];
-    }
-    return note;
+    return SaidIn("CPop3Session", text, args);
 }
 
 void CPop3Session::LogFailure(const char* text, const CNetError& error)

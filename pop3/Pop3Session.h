@@ -13,49 +13,6 @@
 #include <optional>
 #include <utility>
 
-struct CSecurity
-{
-    Security mode = Security::None;
-    // The SHA-256 fingerprint of a certificate the user chose to trust for
-    // this server and port, though the trust store does not vouch for it.
-    QByteArray trusted;
-    // How the password is proved. A session asked for nothing else logs in
-    // with USER and PASS.
-    Auth auth = Auth::UserPass;
-    // For OAuth2: the access token the provider gave, sent in place of the
-    // password.
-    QByteArray accessToken = {};
-    // For Automatic: the strongest method this server has offered before
-    // (Automatic: none known). A server that now offers only weaker ones,
-    // or something on the way that hides the stronger, gets no password.
-    Auth strongestOffered = Auth::Automatic;
-};
-
-// How a login ended: what the program may do about it (ask whether to trust
-// the certificate, whether to go on unprotected, get a new token) follows
-// from the kind.
-struct LoginOutcome
-{
-    enum class Kind
-    {
-        LoggedIn,
-        Failed,             // the transcript says why
-        CertificateRefused, // nothing vouched for it
-        StlsRefused,        // nothing of the login was sent
-        TokenRefused,       // the OAuth 2.0 access token (a fresh one may do)
-        WeakerMethod        // nothing of the login was sent (see offered)
-    };
-    Kind kind = Kind::Failed;
-    // For CertificateRefused: the certificate (its fingerprint is empty
-    // when there was none to show), and whether it took the place of one
-    // the user trusted.
-    CPeerCertificate certificate = {};
-    bool trustedCertificateChanged = false;
-    // For Automatic: the method the server's offer allowed, the strongest
-    // it offered this time.
-    Auth offered = Auth::Automatic;
-};
-
 // One client connection to a POP3 server. Constructing it connects and logs
 // in, through TLS first if asked to; every command sent and every response read is written to the
 // transcript, which is the only way a response reaches the rest of the

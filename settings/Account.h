@@ -24,6 +24,11 @@ struct CAccount
     // An Auth method's number (pop3/Pop3Protocol.h); a file without it, or
     // with a number no method has, is 0 (Automatic).
     int32_t Auth = 0;
+    // A Protocol's number (platform/net/MailLogin.h): a file without it, as
+    // every file before IMAP, or with a number no protocol has, is POP3.
+    int32_t Protocol = 0;
+    // For IMAP: the folder looked into; empty is INBOX.
+    QByteArray Mailbox;
     QByteArray SUser;
     QByteArray Pass;
     // The OAuth 2.0 refresh token of SUser at Server, kept as Pass is.

@@ -71,6 +71,7 @@ void CSettings::LoadFromFile()
         }
         account.Security = static_cast<int32_t>(SecurityFromStored(account.Security));
         account.Auth = static_cast<int32_t>(AuthFromStored(account.Auth));
+        account.Protocol = static_cast<int32_t>(ProtocolFromStored(account.Protocol));
         for (const AccountText& value : kAccountTexts)
         {
             if (!key.QueryString((prefix + value.name).constData(), account.*value.field,

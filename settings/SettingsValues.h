@@ -48,6 +48,7 @@ constexpr AccountInteger kAccountIntegers[] = {
     {"Auto", &CAccount::Auto, 0},
     {"Security", &CAccount::Security, 0},
     {"Auth", &CAccount::Auth, 0},
+    {"Protocol", &CAccount::Protocol, 0},
 };
 struct AccountText
 {
@@ -59,6 +60,7 @@ constexpr AccountText kAccountTexts[] = {
     {"Id", &CAccount::Id},
     {"Server", &CAccount::Server},
     {"SUser", &CAccount::SUser},
+    {"Mailbox", &CAccount::Mailbox},
 };
 
 // The array of the accounts after the first.

@@ -66,7 +66,7 @@ TEST(ImapSession, StartTlsRefusesWhatComesBeforeTheHandshake)
                    Server::Send("* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\na2 OK done\r\n")});
     CImapSession session("localhost", honest.Port(), 5000);
     ASSERT_TRUE(session.IsOpen()) << session.Transcript().toStdString();
-    ASSERT_TRUE(session.StartTls("localhost")) << session.Transcript().toStdString();
+    ASSERT_TRUE(session.StartTls("localhost", honest.Port())) << session.Transcript().toStdString();
     EXPECT_TRUE(session.Transcript().contains("Secured with TLSv1."));
     EXPECT_TRUE(session.Exchange(Imap::Capability())) << session.Transcript().toStdString();
     EXPECT_TRUE(honest.WaitDone()) << honest.Failure().toStdString();
@@ -76,7 +76,7 @@ TEST(ImapSession, StartTlsRefusesWhatComesBeforeTheHandshake)
          Server::Send("a1 OK Begin TLS negotiation now\r\n* OK [ALERT] injected\r\n")});
     CImapSession attacked("localhost", injecting.Port(), 5000);
     ASSERT_TRUE(attacked.IsOpen());
-    EXPECT_FALSE(attacked.StartTls("localhost"));
+    EXPECT_FALSE(attacked.StartTls("localhost", injecting.Port()));
     EXPECT_FALSE(attacked.IsOpen());
     EXPECT_TRUE(attacked.Transcript().contains("sent more after its go-ahead"))
         << attacked.Transcript().toStdString();
@@ -86,7 +86,11 @@ TEST(ImapSession, StartTlsRefusesWhatComesBeforeTheHandshake)
     Server untrusted({Server::Send("* OK ready\r\n"), Server::Expect("a1 STARTTLS"),
                       Server::Send("a1 OK go\r\n"), Server::StartTls("self-signed")});
     CImapSession doubtful("localhost", untrusted.Port(), 5000);
-    EXPECT_FALSE(doubtful.StartTls("localhost"));
-    EXPECT_TRUE(doubtful.Transcript().contains("is not trusted"))
+    EXPECT_FALSE(doubtful.StartTls("localhost", untrusted.Port()));
+    EXPECT_FALSE(doubtful.IsOpen());
+    EXPECT_TRUE(doubtful.Transcript().contains("Refused the certificate of localhost:"))
         << doubtful.Transcript().toStdString();
+    // What the trust question shows.
+    EXPECT_EQ(doubtful.Outcome().kind, LoginOutcome::Kind::CertificateRefused);
+    EXPECT_FALSE(doubtful.Outcome().certificate.fingerprint.isEmpty());
 }

@@ -40,9 +40,10 @@ public:
         m_asked << QString("weaker %1 %2").arg(int(before)).arg(int(now));
         return m_bAnswer;
     }
-    bool AskCommitDeletions(int count) override
+    bool AskCommitDeletions(int count, const QString& caution) override
     {
-        m_asked << QString("commit %1").arg(count);
+        m_asked << (caution.isEmpty() ? QString("commit %1").arg(count)
+                                      : QString("commit %1: %2").arg(count).arg(caution));
         return m_bAnswer;
     }
     // The browser a sign-in opens; none unless a test gives one.

@@ -173,13 +173,13 @@ QByteArray CDovecotServer::Log() const
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
-std::vector<QByteArray> CDovecotServer::MailboxFiles() const
+std::vector<QByteArray> CDovecotServer::MailboxFiles(const QString& folder) const
 {
     std::vector<QByteArray> contents;
-    const QString box = m_pDir->path() + "/mail/" + kUser;
-    for (const char* folder : {"/new", "/cur"})
+    const QString box = FolderPath(folder);
+    for (const char* part : {"/new", "/cur"})
     {
-        const QDir dir(box + folder);
+        const QDir dir(box + part);
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
         {
             QFile file(dir.filePath(name));
@@ -188,6 +188,24 @@ std::vector<QByteArray> CDovecotServer::MailboxFiles() const
         }
     }
     return contents;
+}
+
+QString CDovecotServer::FolderPath(const QString& folder) const
+{
+    // Maildir++: INBOX at the top, every other folder in ".Name".
+    const QString top = m_pDir->path() + "/mail/" + kUser;
+    return folder.isEmpty() || folder == "INBOX" ? top : top + "/." + folder;
+}
+
+QStringList CDovecotServer::SeenFiles(const QString& folder) const
+{
+    // A file's flags follow its ":2," (S: \Seen).
+    QStringList seen;
+    const QDir dir(FolderPath(folder) + "/cur");
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        if (const qsizetype info = name.lastIndexOf(":2,"); info >= 0 && name.indexOf('S', info) > 0)
+            seen << name;
+    return seen;
 }
 
 CDovecotServer::~CDovecotServer()

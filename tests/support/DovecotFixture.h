@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -46,12 +47,16 @@ public:
     bool AddMessage(const QByteArray& message);
     // What the server has logged so far.
     QByteArray Log() const;
-    // The contents of every message file in the mailbox now.
-    std::vector<QByteArray> MailboxFiles() const;
+    // The contents of every message file in the folder now (INBOX when
+    // none is named).
+    std::vector<QByteArray> MailboxFiles(const QString& folder = {}) const;
+    // The files of the folder's messages that carry \Seen.
+    QStringList SeenFiles(const QString& folder = {}) const;
     // Whether the dovecot binary is installed.
     static bool Available();
 
 private:
+    QString FolderPath(const QString& folder) const;
     bool StartOnFreePorts(const QString& root, const QString& certificate, const QString& password,
                           QString& why);
 

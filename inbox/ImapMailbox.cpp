@@ -1,0 +1,637 @@
+// The mail session on IMAP: the commands of a mailbox as IMAP spells them,
+// every one by UID, none that sets \Seen.
+#include "inbox/ImapMailbox.h"
+
+#include "imap/ImapSession.h"
+#include "mailbox/MessageInfo.h"
+#include "mailbox/MessageList.h"
+#include "platform/Said.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+// A FETCH answer's items by name ("UID", "RFC822.SIZE", "BODY[HEADER]"...).
+const CImapValue* FetchItem(const CImapResponse& response, QByteArrayView name)
+{
+    if (response.values.size() < 3 || !response.values[1].IsAtom("FETCH") ||
+        response.values[2].kind != CImapValue::Kind::List)
+        return nullptr;
+    const std::vector<CImapValue>& items = response.values[2].items;
+    for (size_t i = 0; i + 1 < items.size(); i += 2)
+    {
+        const CImapValue& key = items[i];
+        if (key.kind != CImapValue::Kind::Atom)
+            return nullptr;
+        // A section's name as sent back: BODY[HEADER.FIELDS (FROM ...)]
+        // starts with what was asked.
+        if (key.text.startsWith(name.toByteArray()) || key.IsAtom(name))
+            return &items[i + 1];
+    }
+    return nullptr;
+}
+
+uint32_t Number32(const CImapValue* value)
+{
+    uint64_t number = 0;
+    if (!value || !value->Number(number) || number > std::numeric_limits<uint32_t>::max())
+        return 0;
+    return uint32_t(number);
+}
+
+// "* 12 EXISTS"
+bool IsCount(const CImapResponse& response, QByteArrayView word, uint32_t& count)
+{
+    if (response.values.size() != 2 || !response.values[1].IsAtom(word))
+        return false;
+    count = Number32(&response.values[0]);
+    return true;
+}
+
+// A code's number: "UIDVALIDITY 3857529045".
+uint32_t CodeNumber(const CImapResponse& response, QByteArrayView name)
+{
+    const QByteArray code = Imap::Code(response);
+    if (!code.startsWith(name.toByteArray() + ' '))
+        return 0;
+    bool ok = false;
+    const qulonglong n = code.sliced(name.size() + 1).trimmed().toULongLong(&ok);
+    return ok && n <= std::numeric_limits<uint32_t>::max() ? uint32_t(n) : 0;
+}
+
+QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {})
+{
+    return SaidIn("CImapMailbox", text, args);
+}
+
+// The fields Details asks for, as HEADER.FIELDS names them.
+QByteArray DetailsFields()
+{
+    static const QByteArray fields = [] {
+        QByteArrayList names = DetailsFieldNames();
+        names.append("Message-ID");
+        return names.join(' ').toUpper();
+    }();
+    return fields;
+}
+
+// The preview's bytes for a number of lines: the header's room, then a
+// line's room for each.
+constexpr qsizetype kHeaderRoom = 16 * 1024;
+constexpr qsizetype kLineRoom = 128;
+} // namespace
+
+CImapMailbox::CImapMailbox(std::unique_ptr<CImapSession> session, const QByteArray& mailbox)
+    : m_pSession(std::move(session)), m_strMailboxName(mailbox.isEmpty() ? "INBOX" : mailbox)
+{
+    if (!Imap::MailboxName(m_strMailboxName, m_strMailbox))
+        m_strMailbox = "INBOX";
+}
+
+CImapMailbox::~CImapMailbox() = default;
+
+bool CImapMailbox::IsOpen() const
+{
+    return m_pSession->IsOpen();
+}
+
+const LoginOutcome& CImapMailbox::Outcome() const
+{
+    return m_pSession->Outcome();
+}
+
+QByteArray CImapMailbox::LastStatus() const
+{
+    return m_pSession->LastStatus();
+}
+
+QByteArray CImapMailbox::TakeTranscript()
+{
+    return m_pSession->TakeTranscript();
+}
+
+QByteArray CImapMailbox::UidSet(std::vector<uint32_t> uids)
+{
+    std::sort(uids.begin(), uids.end());
+    QByteArray set;
+    for (size_t i = 0; i < uids.size();)
+    {
+        size_t j = i;
+        while (j + 1 < uids.size() && uids[j + 1] <= uids[j] + 1)
+            ++j;
+        if (!set.isEmpty())
+            set += ',';
+        set += QByteArray::number(uids[i]);
+        if (uids[j] != uids[i])
+            set += ':' + QByteArray::number(uids[j]);
+        i = j + 1;
+    }
+    return set;
+}
+
+uint32_t CImapMailbox::UidOf(uint32_t number) const
+{
+    return number >= 1 && number <= m_uids.size() ? m_uids[number - 1] : 0;
+}
+
+void CImapMailbox::FindFolders()
+{
+    if (m_bFoldersFound || !m_pSession->IsOpen())
+        return;
+    m_bFoldersFound = true;
+    // With SPECIAL-USE the server names its folders' uses when asked (RFC
+    // 6154); some name them in any listing.
+    const CImapCommand list =
+        m_pSession->HasCapability("SPECIAL-USE")
+            ? CImapCommand{"LIST \"\" \"*\" RETURN (SPECIAL-USE)",
+                           "LIST \"\" \"*\" RETURN (SPECIAL-USE)", 1024 * 1024}
+            : CImapCommand{"LIST \"\" \"*\"", "LIST \"\" \"*\"", 1024 * 1024};
+    m_pSession->Exchange(list,
+                         [this](CImapResponse& response)
+                         {
+                             // * LIST (\HasNoChildren \Trash) "/" Trash
+                             const std::vector<CImapValue>& v = response.values;
+                             if (v.size() < 4 || !v[0].IsAtom("LIST") ||
+                                 v[1].kind != CImapValue::Kind::List)
+                                 return;
+                             const QByteArray& name = v[3].text;
+                             bool selectable = true;
+                             for (const CImapValue& flag : v[1].items)
+                             {
+                                 if (flag.IsAtom("\\Trash") && m_strTrash.isEmpty())
+                                     m_strTrash = name;
+                                 else if (flag.IsAtom("\\Junk") && m_strJunk.isEmpty())
+                                     m_strJunk = name;
+                                 else if (flag.IsAtom("\\Noselect") ||
+                                          flag.IsAtom("\\NonExistent"))
+                                     selectable = false;
+                             }
+                             if (selectable)
+                                 m_folders.append(name);
+                         });
+}
+
+bool CImapMailbox::Open(bool forCommit)
+{
+    const QByteArray verb = forCommit ? "SELECT " : "EXAMINE ";
+    uint32_t validity = 0, exists = 0;
+    const bool opened =
+        m_pSession->Exchange({verb + m_strMailbox, verb + m_strMailbox},
+                             [&](CImapResponse& response)
+                             {
+                                 if (const uint32_t v = CodeNumber(response, "UIDVALIDITY"))
+                                     validity = v;
+                                 IsCount(response, "EXISTS", exists);
+                             });
+    if (!opened)
+        return false;
+    // The tagged answer may carry it too.
+    if (!validity)
+        validity = CodeNumber(m_pSession->Tagged(), "UIDVALIDITY");
+    if (!forCommit)
+    {
+        if (validity != m_nUidValidity)
+        {
+            // Another mailbox behind the same name: the numbers start anew.
+            m_uids.clear();
+            m_nHighestUid = 0;
+        }
+        m_nUidValidity = validity;
+    }
+    else if (validity != m_nMarkValidity)
+    {
+        m_pSession->LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "The mailbox is not the one listed (its "
+                                                   "UIDVALIDITY went from %1 to %2): nothing is "
+                                                   "deleted"),
+                 {QByteArray::number(m_nMarkValidity), QByteArray::number(validity)}));
+        return false;
+    }
+    m_nExists = exists;
+    return true;
+}
+
+void CImapMailbox::Notice(const CImapResponse& response)
+{
+    uint32_t count = 0;
+    if (IsCount(response, "EXISTS", count))
+    {
+        if (count > m_nExists)
+            m_bArrived = true;
+        m_nExists = count;
+    }
+    else if (IsCount(response, "EXPUNGE", count) && m_nExists > 0)
+        --m_nExists;
+}
+
+bool CImapMailbox::IsMarked(uint32_t uid) const
+{
+    return m_nMarkValidity == m_nUidValidity &&
+           std::binary_search(m_marked.begin(), m_marked.end(), uid);
+}
+
+bool CImapMailbox::List(CMessageList& messages)
+{
+    FindFolders();
+    if (!Open(false))
+        return false;
+    // A message listed before keeps its number.
+    m_numbers.clear();
+    for (size_t i = 0; i < m_uids.size(); ++i)
+        m_numbers.emplace(m_uids[i], uint32_t(i + 1));
+    messages.Reserve(m_nExists);
+    const int listed = m_nExists == 0 ? 0 : ListFrom(1, messages);
+    m_numbers.clear();
+    m_bArrived = false;
+    if (listed >= 0)
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages listed"),
+                                 {QByteArray::number(listed)}));
+    return listed >= 0;
+}
+
+int CImapMailbox::ListFrom(uint32_t firstUid, CMessageList& messages)
+{
+    int listed = 0;
+    const QByteArray command = "UID FETCH " + QByteArray::number(firstUid) + ":* (UID RFC822.SIZE)";
+    m_pSession->SetQuiet(true);
+    const bool positive = m_pSession->Exchange(
+        {command, command},
+        [&](CImapResponse& response)
+        {
+            Notice(response);
+            const uint32_t uid = Number32(FetchItem(response, "UID"));
+            // "n:*" names the highest UID even when that is below n.
+            if (uid == 0 || uid < firstUid)
+                return;
+            uint64_t size = 0;
+            if (const CImapValue* value = FetchItem(response, "RFC822.SIZE"))
+                value->Number(size);
+            uint32_t number;
+            if (const auto known = m_numbers.find(uid); known != m_numbers.end())
+                number = known->second;
+            else
+            {
+                m_uids.push_back(uid);
+                number = uint32_t(m_uids.size());
+            }
+            m_nHighestUid = std::max(m_nHighestUid, uid);
+            // What is marked is listed no more, as a POP3 server lists no
+            // message marked.
+            if (IsMarked(uid))
+                return;
+            messages.AddTail(CMessageInfo(
+                int32_t(number),
+                int32_t(std::min<uint64_t>(size, std::numeric_limits<int32_t>::max()))));
+            ++listed;
+        });
+    m_pSession->SetQuiet(false);
+    return positive ? listed : -1;
+}
+
+bool CImapMailbox::Status()
+{
+    const QByteArray items = m_pSession->HasCapability("IMAP4rev2") ||
+                                     m_pSession->HasCapability("STATUS=SIZE")
+                                 ? "(MESSAGES UIDNEXT UIDVALIDITY SIZE)"
+                                 : "(MESSAGES UIDNEXT UIDVALIDITY)";
+    const QByteArray command = "STATUS " + m_strMailbox + ' ' + items;
+    return m_pSession->Exchange({command, command});
+}
+
+bool CImapMailbox::MessageId(uint32_t number)
+{
+    const uint32_t uid = UidOf(number);
+    if (uid == 0)
+    {
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "There is no message %1"),
+                                 {QByteArray::number(number)}));
+        return false;
+    }
+    const QByteArray command =
+        "UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[HEADER.FIELDS (MESSAGE-ID)])";
+    QByteArray messageId;
+    const bool positive = m_pSession->Exchange(
+        {command, command},
+        [&](CImapResponse& response)
+        {
+            Notice(response);
+            if (Number32(FetchItem(response, "UID")) != uid)
+                return;
+            if (const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS"))
+                messageId = CHeaderBlock(block->text).Field("Message-ID").trimmed();
+        });
+    if (positive)
+        m_pSession->LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "Message %1: UID %2, UIDVALIDITY %3, "
+                                                   "Message-ID %4"),
+                 {QByteArray::number(number), QByteArray::number(uid),
+                  QByteArray::number(m_nUidValidity), messageId.isEmpty() ? "-" : messageId}));
+    return positive;
+}
+
+bool CImapMailbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)
+{
+    // A UID is unique for as long as the UIDVALIDITY stays (RFC 9051
+    // 2.3.1.1): the two together name a message for good.
+    malformed = 0;
+    const QByteArray validity = QByteArray::number(m_nUidValidity) + '.';
+    for (size_t n = 0; n < ids.size() && n < m_uids.size(); ++n)
+        ids[n] = validity + QByteArray::number(m_uids[n]);
+    return m_pSession->IsOpen();
+}
+
+void CImapMailbox::Mark(const std::vector<uint32_t>& numbers,
+                        const std::function<void(int, bool)>& marked,
+                        const std::function<bool()>& goOn)
+{
+    // Marks of a mailbox that has since changed its UIDVALIDITY cannot be
+    // joined by new ones: the commit would take neither.
+    if (!m_marked.empty() && m_nMarkValidity != m_nUidValidity)
+    {
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP(
+            "CImapMailbox", "The mailbox changed since the messages marked before were listed; "
+                            "Reset takes those marks back")));
+        for (size_t i = 0; i < numbers.size(); ++i)
+            marked(int(i), false);
+        return;
+    }
+    m_nMarkValidity = m_nUidValidity;
+    int count = 0;
+    for (size_t i = 0; i < numbers.size() && goOn(); ++i)
+    {
+        const uint32_t uid = UidOf(numbers[i]);
+        if (uid == 0)
+        {
+            m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "There is no message %1"),
+                                     {QByteArray::number(numbers[i])}));
+            marked(int(i), false);
+            continue;
+        }
+        const auto at = std::lower_bound(m_marked.begin(), m_marked.end(), uid);
+        if (at == m_marked.end() || *at != uid)
+            m_marked.insert(at, uid);
+        ++count;
+        marked(int(i), true);
+    }
+    if (numbers.size() == 1 && count == 1)
+        m_pSession->LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "Message %1 (UID %2) is marked for deletion; "
+                                                   "the server keeps it until the commit"),
+                 {QByteArray::number(numbers[0]), QByteArray::number(UidOf(numbers[0]))}));
+    else if (count > 0)
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox",
+                                                   "%1 messages are marked for deletion; the "
+                                                   "server keeps them until the commit"),
+                                 {QByteArray::number(count)}));
+}
+
+bool CImapMailbox::UnmarkAll()
+{
+    m_marked.clear();
+    m_pSession->LogLine(Said(QT_TRANSLATE_NOOP(
+        "CImapMailbox", "Every mark for deletion is taken back; nothing was sent to the server")));
+    return m_pSession->IsOpen();
+}
+
+void CImapMailbox::DropExchanges()
+{
+    if (m_pSession->IsOpen())
+        m_pSession->TakeTranscript();
+}
+
+void CImapMailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
+                               const std::function<void(int, bool, const CHeaderBlock&)>& read,
+                               const std::function<bool()>& goOn)
+{
+    const int count = int(numbers.size());
+    const int batches = (count + kHeaderBatch - 1) / kHeaderBatch;
+    const QByteArray items = " (UID BODY.PEEK[HEADER.FIELDS (" + DetailsFields() + ")])";
+    // The batch whose answers come now (the server answers in order), its
+    // UIDs with their places in numbers, and which of those came.
+    int reading = -1;
+    std::vector<std::pair<uint32_t, int>> current;
+    std::vector<bool> came;
+    const auto begin = [&](int batch)
+    {
+        reading = batch;
+        current.clear();
+        const int first = batch * kHeaderBatch;
+        const int end = std::min(count, first + kHeaderBatch);
+        for (int i = first; i < end; ++i)
+            current.emplace_back(UidOf(numbers[size_t(i)]), i);
+        std::sort(current.begin(), current.end());
+        came.assign(current.size(), false);
+    };
+    DropExchanges();
+    m_pSession->SetQuiet(true);
+    begin(0);
+    m_pSession->Pipeline(
+        batches,
+        [&](int batch)
+        {
+            std::vector<uint32_t> uids;
+            const int first = batch * kHeaderBatch;
+            for (int i = first; i < std::min(count, first + kHeaderBatch); ++i)
+                if (const uint32_t uid = UidOf(numbers[size_t(i)]))
+                    uids.push_back(uid);
+            // A batch of messages this session never listed asks for none.
+            const QByteArray set = uids.empty() ? QByteArray("0") : UidSet(std::move(uids));
+            return CImapCommand{"UID FETCH " + set + items, "UID FETCH " + set + " (...)",
+                                kHeaderAnswerLimit};
+        },
+        [&](CImapResponse& response)
+        {
+            Notice(response);
+            const uint32_t uid = Number32(FetchItem(response, "UID"));
+            const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS");
+            const auto at = std::lower_bound(current.begin(), current.end(),
+                                             std::make_pair(uid, 0));
+            if (uid == 0 || !block || at == current.end() || at->first != uid)
+                return;
+            const size_t place = size_t(at - current.begin());
+            if (came[place])
+                return;
+            came[place] = true;
+            read(at->second, true, CHeaderBlock(block->text));
+        },
+        [&](int batch, bool)
+        {
+            // What did not come is not on the server any more (or the
+            // connection broke).
+            if (batch != reading)
+                begin(batch);
+            for (size_t place = 0; place < current.size(); ++place)
+                if (!came[place])
+                    read(current[place].second, false, CHeaderBlock());
+            begin(batch + 1);
+        },
+        goOn);
+    m_pSession->SetQuiet(false);
+    DropExchanges();
+}
+
+bool CImapMailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
+                         QByteArray& message, bool& whole, QByteArray& refusal)
+{
+    const uint32_t uid = UidOf(number);
+    if (uid == 0)
+    {
+        refusal = Said(QT_TRANSLATE_NOOP("CImapMailbox", "There is no message %1"),
+                       {QByteArray::number(number)});
+        return false;
+    }
+    // IMAP counts bytes, not lines: room for the header and as many lines
+    // as asked, within the limit.
+    const qsizetype bytes =
+        std::min<qsizetype>(answerLimit / 2, kHeaderRoom + qsizetype(lines) * kLineRoom);
+    const QByteArray command = "UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[]<0." +
+                               QByteArray::number(bytes) + ">)";
+    bool came = false;
+    DropExchanges();
+    m_pSession->SetQuiet(true);
+    const bool positive = m_pSession->Exchange(
+        {command, command, answerLimit},
+        [&](CImapResponse& response)
+        {
+            Notice(response);
+            if (Number32(FetchItem(response, "UID")) != uid)
+                return;
+            if (const CImapValue* body = FetchItem(response, "BODY[]"))
+            {
+                message = body->text;
+                came = true;
+            }
+        });
+    m_pSession->SetQuiet(false);
+    if (positive && came)
+    {
+        whole = message.size() < bytes;
+        // A line cut at the end is no line of the message.
+        if (!whole)
+            message.truncate(message.lastIndexOf('\n') + 1);
+    }
+    else if (positive)
+        refusal = Said(QT_TRANSLATE_NOOP("CImapMailbox", "The message is no longer on the server"));
+    else if (m_pSession->IsOpen())
+        refusal = m_pSession->LastStatus();
+    DropExchanges();
+    return positive && came;
+}
+
+bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
+{
+    const uint32_t uid = UidOf(number);
+    if (uid == 0)
+    {
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "There is no message %1"),
+                                 {QByteArray::number(number)}));
+        exchange = m_pSession->LastStatus() + "\r\n";
+        return false;
+    }
+    // The header and the first lines of the text, as the server sent them.
+    const qsizetype bytes = 1024 + qsizetype(lines) * kLineRoom;
+    const QByteArray command = "UID FETCH " + QByteArray::number(uid) +
+                               " (UID BODY.PEEK[HEADER] BODY.PEEK[TEXT]<0." +
+                               QByteArray::number(bytes) + ">)";
+    QByteArray header, text;
+    const bool positive = m_pSession->Exchange(
+        {command, command, kHeaderAnswerLimit},
+        [&](CImapResponse& response)
+        {
+            Notice(response);
+            if (Number32(FetchItem(response, "UID")) != uid)
+                return;
+            if (const CImapValue* value = FetchItem(response, "BODY[HEADER]"))
+                header = value->text;
+            if (const CImapValue* value = FetchItem(response, "BODY[TEXT]"))
+                text = value->text;
+        });
+    // As many lines as asked.
+    qsizetype end = 0;
+    for (uint32_t line = 0; line < lines && end >= 0 && end < text.size(); ++line)
+    {
+        end = text.indexOf('\n', end);
+        end = end < 0 ? text.size() : end + 1;
+    }
+    text.truncate(lines == 0 ? 0 : end);
+    exchange = command + "\r\n" + header + text;
+    if (!exchange.endsWith('\n'))
+        exchange += "\r\n";
+    exchange += m_pSession->Tagged().firstLine + "\r\n";
+    if (positive)
+        m_pSession->LogLine(header + text);
+    return positive;
+}
+
+bool CImapMailbox::KeepAlive()
+{
+    return m_pSession->Exchange(Imap::Noop(), [this](CImapResponse& response) { Notice(response); });
+}
+
+int CImapMailbox::ListNew(CMessageList& messages)
+{
+    if (!m_bArrived || !m_pSession->IsOpen())
+        return 0;
+    m_bArrived = false;
+    const int listed = ListFrom(m_nHighestUid + 1, messages);
+    if (listed > 0)
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 new messages listed"),
+                                 {QByteArray::number(listed)}));
+    return std::max(listed, 0);
+}
+
+bool CImapMailbox::CanMoveToTrash() const
+{
+    return m_pSession->HasCapability("MOVE") && !m_strTrash.isEmpty() &&
+           m_strTrash != m_strMailboxName;
+}
+
+QString CImapMailbox::CommitCaution()
+{
+    if (m_marked.empty() || CanMoveToTrash() || m_pSession->HasCapability("UIDPLUS"))
+        return {};
+    return QCoreApplication::translate(
+        "CImapMailbox", "This server can only remove every message marked deleted at once "
+                        "(EXPUNGE): messages other programs marked deleted in this folder would "
+                        "be removed too.");
+}
+
+bool CImapMailbox::Commit()
+{
+    bool committed = true;
+    if (!m_marked.empty())
+    {
+        committed = Open(true);
+        const QByteArray set = UidSet(m_marked);
+        QByteArray trash;
+        if (committed && CanMoveToTrash() && Imap::MailboxName(m_strTrash, trash))
+        {
+            // Moved, they can still be taken back on the server.
+            const QByteArray move = "UID MOVE " + set + ' ' + trash;
+            committed = m_pSession->Exchange({move, move});
+            if (committed)
+                m_pSession->LogLine(
+                    Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages moved to %2"),
+                         {QByteArray::number(qsizetype(m_marked.size())), m_strTrash}));
+        }
+        else if (committed)
+        {
+            const QByteArray store = "UID STORE " + set + " +FLAGS.SILENT (\\Deleted)";
+            committed = m_pSession->Exchange({store, store});
+            // UID EXPUNGE removes exactly these (RFC 4315); EXPUNGE alone
+            // every message marked deleted, which the question told.
+            const QByteArray expunge =
+                m_pSession->HasCapability("UIDPLUS") ? "UID EXPUNGE " + set : "EXPUNGE";
+            committed = committed && m_pSession->Exchange({expunge, expunge});
+            if (committed)
+                m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages deleted"),
+                                         {QByteArray::number(qsizetype(m_marked.size()))}));
+        }
+        if (committed)
+            m_marked.clear();
+    }
+    const bool loggedOut = m_pSession->Exchange(Imap::Logout());
+    return committed && loggedOut;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "inbox/MailSession.h"
+
+#include <QByteArrayList>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CImapSession;
+struct CImapResponse;
+
+// The mail session on IMAP: each command of IMailSession as the IMAP
+// commands that do it, on a CImapSession. The mailbox is looked into with
+// EXAMINE, so nothing the server holds changes (no \Seen, no \Recent)
+// until the commit, which alone SELECTs it: the marked messages move to
+// the server's Trash where it can, else they are expunged by their UIDs.
+// A message's number is its place in the session's listing, kept for the
+// whole session; its UID stands behind it.
+class CImapMailbox : public IMailSession
+{
+public:
+    // session: logged in. mailbox: the folder to look into (empty: INBOX).
+    CImapMailbox(std::unique_ptr<CImapSession> session, const QByteArray& mailbox);
+    ~CImapMailbox() override;
+
+    bool IsOpen() const override;
+    const LoginOutcome& Outcome() const override;
+    QByteArray LastStatus() const override;
+    QByteArray TakeTranscript() override;
+
+    bool List(CMessageList& messages) override;
+    bool Status() override;
+    bool MessageId(uint32_t number) override;
+    bool UniqueIds(std::vector<QByteArray>& ids, int& malformed) override;
+    void Mark(const std::vector<uint32_t>& numbers, const std::function<void(int, bool)>& marked,
+              const std::function<bool()>& goOn) override;
+    bool UnmarkAll() override;
+    void ReadHeaders(const std::vector<uint32_t>& numbers,
+                     const std::function<void(int, bool, const CHeaderBlock&)>& read,
+                     const std::function<bool()>& goOn) override;
+    bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
+               bool& whole, QByteArray& refusal) override;
+    bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
+    bool KeepAlive() override;
+    int ListNew(CMessageList& messages) override;
+    QString CommitCaution() override;
+    bool Commit() override;
+
+    // The folders the server names for deleted mail and for junk (RFC
+    // 6154), once the listing found them; empty when it names none.
+    const QByteArray& TrashFolder() const { return m_strTrash; }
+    const QByteArray& JunkFolder() const { return m_strJunk; }
+    // Every folder's name, as the server listed them.
+    const QByteArrayList& Folders() const { return m_folders; }
+
+    // The most UIDs one command of Details names.
+    static constexpr int kHeaderBatch = 250;
+    // What one message's header (or its header fields) may take.
+    static constexpr qsizetype kHeaderAnswerLimit = 32 * 1024 * 1024;
+
+private:
+    // EXAMINE (or SELECT, to commit) of the mailbox; false when refused.
+    bool Open(bool forCommit);
+    // The folders and their special uses, once a session.
+    void FindFolders();
+    // Appends the listing's records for the UIDs from first on; the count.
+    int ListFrom(uint32_t firstUid, CMessageList& messages);
+    // Notes what an untagged answer tells of the mailbox (EXISTS, EXPUNGE).
+    void Notice(const CImapResponse& response);
+    bool IsMarked(uint32_t uid) const;
+    bool CanMoveToTrash() const;
+    // Drops the exchanges that are not for the log (while the session is
+    // open: the failure of a closed one is).
+    void DropExchanges();
+    // The UID behind a number; 0 for none.
+    uint32_t UidOf(uint32_t number) const;
+    // A set of UIDs as IMAP writes it, ranges joined ("3:7,9").
+    static QByteArray UidSet(std::vector<uint32_t> uids);
+
+    std::unique_ptr<CImapSession> m_pSession;
+    QByteArray m_strMailbox; // as the commands carry it
+    QByteArray m_strMailboxName;
+    QByteArray m_strTrash;
+    QByteArray m_strJunk;
+    QByteArrayList m_folders;
+    bool m_bFoldersFound = false;
+    // The listing's UIDs by number - 1, for the whole session.
+    std::vector<uint32_t> m_uids;
+    // Which numbers those UIDs have (only for a listing after the first).
+    std::unordered_map<uint32_t, uint32_t> m_numbers;
+    uint32_t m_nUidValidity = 0;
+    // The UIDVALIDITY the marks were made under, and their UIDs.
+    uint32_t m_nMarkValidity = 0;
+    std::vector<uint32_t> m_marked;
+    // How many messages the server said the mailbox holds, and the
+    // highest UID listed.
+    uint32_t m_nExists = 0;
+    uint32_t m_nHighestUid = 0;
+    // Whether the server told of new messages since the last listing.
+    bool m_bArrived = false;
+};
