@@ -104,7 +104,7 @@ const LoginOutcome& CImapMailbox::Outcome() const
 
 QByteArray CImapMailbox::LastStatus() const
 {
-    return m_pSession->LastStatus();
+    return m_strCommitFailure.isEmpty() ? m_pSession->LastStatus() : m_strCommitFailure;
 }
 
 QByteArray CImapMailbox::TakeTranscript()
@@ -631,6 +631,8 @@ bool CImapMailbox::Commit()
         }
         if (committed)
             m_marked.clear();
+        else
+            m_strCommitFailure = m_pSession->LastStatus();
     }
     const bool loggedOut = m_pSession->Exchange(Imap::Logout());
     return committed && loggedOut;

@@ -97,6 +97,8 @@ private:
     // highest UID listed.
     uint32_t m_nExists = 0;
     uint32_t m_nHighestUid = 0;
+    // Why the commit failed, which the LOGOUT after it does not change.
+    QByteArray m_strCommitFailure;
     // Whether the server told of new messages since the last listing.
     bool m_bArrived = false;
 };

@@ -370,11 +370,17 @@ bool CInbox::Disconnect()
     m_bCommitted = false;
     if (!Begin())
         return true;
+    const int pending = m_ledger.Pending();
     m_bCommitted = m_pSession->Commit();
     Flush();
     // The session is over whatever the answer said.
     if (m_pSession)
         Drop();
     End();
+    if (pending > 0 && !m_bCommitted)
+        m_host.ShowProblem(
+            QCoreApplication::translate("CInbox",
+                                        "The messages marked for deletion were not deleted: %1")
+                .arg(QString::fromUtf8(LastStatus().trimmed())));
     return true;
 }

@@ -108,11 +108,62 @@
     </message>
 </context>
 <context>
-    <name>CImapSession</name>
+    <name>CImapMailbox</name>
     <message>
-        <source>Failed to connect: %1</source>
-        <translation>Verbindung fehlgeschlagen: %1</translation>
+        <source>The mailbox is not the one listed (its UIDVALIDITY went from %1 to %2): nothing is deleted</source>
+        <translation>Das Postfach ist nicht mehr das aufgelistete (seine UIDVALIDITY ist von %1 auf %2 gewechselt): Es wird nichts gelöscht</translation>
     </message>
+    <message>
+        <source>%1 messages listed</source>
+        <translation>%1 Nachrichten aufgelistet</translation>
+    </message>
+    <message>
+        <source>There is no message %1</source>
+        <translation>Es gibt keine Nachricht %1</translation>
+    </message>
+    <message>
+        <source>Message %1: UID %2, UIDVALIDITY %3, Message-ID %4</source>
+        <translation>Nachricht %1: UID %2, UIDVALIDITY %3, Message-ID %4</translation>
+    </message>
+    <message>
+        <source>The mailbox changed since the messages marked before were listed; Reset takes those marks back</source>
+        <translation>Das Postfach hat sich geändert, seit die vorher markierten Nachrichten aufgelistet wurden; „Zurücksetzen“ nimmt diese Markierungen zurück</translation>
+    </message>
+    <message>
+        <source>Message %1 (UID %2) is marked for deletion; the server keeps it until the commit</source>
+        <translation>Nachricht %1 (UID %2) ist zum Löschen markiert; der Server behält sie bis zum Abschluss</translation>
+    </message>
+    <message>
+        <source>%1 messages are marked for deletion; the server keeps them until the commit</source>
+        <translation>%1 Nachrichten sind zum Löschen markiert; der Server behält sie bis zum Abschluss</translation>
+    </message>
+    <message>
+        <source>Every mark for deletion is taken back; nothing was sent to the server</source>
+        <translation>Alle Löschmarkierungen sind zurückgenommen; an den Server wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>The message is no longer on the server</source>
+        <translation>Die Nachricht ist nicht mehr auf dem Server</translation>
+    </message>
+    <message>
+        <source>%1 new messages listed</source>
+        <translation>%1 neue Nachrichten aufgelistet</translation>
+    </message>
+    <message>
+        <source>This server can only remove every message marked deleted at once (EXPUNGE): messages other programs marked deleted in this folder would be removed too.</source>
+        <translation>Dieser Server kann nur alle als gelöscht markierten Nachrichten auf einmal entfernen (EXPUNGE): Nachrichten, die andere Programme in diesem Ordner als gelöscht markiert haben, würden ebenfalls entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 messages moved to %2</source>
+        <translation>%1 Nachrichten nach %2 verschoben</translation>
+    </message>
+    <message>
+        <source>%1 messages deleted</source>
+        <translation>%1 Nachrichten gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>CImapSession</name>
     <message>
         <source>; the connection is closed</source>
         <translation>; die Verbindung wird geschlossen</translation>
@@ -146,8 +197,92 @@
         <translation>Der TLS-Handshake ist fehlgeschlagen: %1</translation>
     </message>
     <message>
-        <source>The certificate of %1 is not trusted: %2; the connection is closed</source>
-        <translation>Dem Zertifikat von %1 wird nicht vertraut: %2; die Verbindung wird geschlossen</translation>
+        <source>The server does not offer SCRAM-SHA-256; the password is not sent and the connection is closed</source>
+        <translation>Der Server bietet SCRAM-SHA-256 nicht an; das Passwort wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server offered %1 before and now offers only %2; the password is not sent and the connection is closed</source>
+        <translation>Der Server hat bisher %1 angeboten und bietet jetzt nur %2 an; das Passwort wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Logging in with %1</source>
+        <translation>Anmeldung mit %1</translation>
+    </message>
+    <message>
+        <source>Cannot log in with %1: %2; the connection is closed</source>
+        <translation>Anmeldung mit %1 nicht möglich: %2; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>APOP is a login of POP3, not of IMAP; the password is not sent and the connection is closed</source>
+        <translation>APOP ist eine Anmeldung von POP3, nicht von IMAP; das Passwort wird nicht gesendet und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>There is no OAuth 2.0 access token to log in with; nothing is sent and the connection is closed</source>
+        <translation>Es gibt kein Zugriffstoken für OAuth 2.0, um sich anzumelden; nichts wird gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Refused to log in: the user name or password contains a line break or NUL character</source>
+        <translation>Anmeldung verweigert: Der Benutzername oder das Passwort enthält einen Zeilenumbruch oder ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>The server takes no password on this connection (LOGINDISABLED); the password is not sent and the connection is closed</source>
+        <translation>Der Server nimmt auf dieser Verbindung kein Passwort an (LOGINDISABLED); das Passwort wird nicht gesendet und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server accepted the login without proving that it knows the password; the connection is closed</source>
+        <translation>Der Server hat die Anmeldung angenommen, ohne zu beweisen, dass er das Passwort kennt; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server refused the token: %1</source>
+        <translation>Der Server hat das Token abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>The login with %1 was cancelled: %2; the connection is closed</source>
+        <translation>Die Anmeldung mit %1 wurde abgebrochen: %2; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server&apos;s %1 exchange did not end; the connection is closed</source>
+        <translation>Der %1-Austausch des Servers endete nicht; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server offers no OAuth 2.0 login (OAUTHBEARER or XOAUTH2); the token is not sent and the connection is closed</source>
+        <translation>Der Server bietet keine Anmeldung mit OAuth 2.0 an (OAUTHBEARER oder XOAUTH2); das Token wird nicht gesendet, und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server did not greet with OK; the connection is closed</source>
+        <translation>Der Server hat nicht mit OK begrüßt; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>The server does not offer STARTTLS; nothing more is sent and the connection is closed</source>
+        <translation>Der Server bietet STARTTLS nicht an; es wird nichts mehr gesendet und die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Cancelled by the user</source>
+        <translation>Vom Benutzer abgebrochen</translation>
+    </message>
+    <message>
+        <source>Failed to connect to %1:%2: %3</source>
+        <translation>Verbindung zu %1:%2 fehlgeschlagen: %3</translation>
+    </message>
+    <message>
+        <source>The server asked for more of a whole command; the connection is closed</source>
+        <translation>Der Server hat zu einem vollständigen Befehl mehr verlangt; die Verbindung wird geschlossen</translation>
+    </message>
+    <message>
+        <source>Secured with %1; certificate checked for %2</source>
+        <translation>Gesichert mit %1; Zertifikat für %2 geprüft</translation>
+    </message>
+    <message>
+        <source>Secured with %1; certificate trusted by you for %2 (%3)</source>
+        <translation>Gesichert mit %1; Zertifikat von Ihnen für %2 als vertrauenswürdig bestimmt (%3)</translation>
+    </message>
+    <message>
+        <source>Refused the certificate of %1: it is not the one you trusted for this server (%2)</source>
+        <translation>Zertifikat von %1 abgelehnt: Es ist nicht das, dem Sie für diesen Server vertrauen (%2)</translation>
+    </message>
+    <message>
+        <source>Refused the certificate of %1: %2</source>
+        <translation>Zertifikat von %1 abgelehnt: %2</translation>
     </message>
 </context>
 <context>
@@ -189,6 +324,10 @@
             <numerusform>Die Regeln haben die Markierung von %n Nachricht aufgehoben</numerusform>
             <numerusform>Die Regeln haben die Markierung von %n Nachrichten aufgehoben</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The messages marked for deletion were not deleted: %1</source>
+        <translation>Die zum Löschen markierten Nachrichten wurden nicht gelöscht: %1</translation>
     </message>
 </context>
 <context>
@@ -969,6 +1108,10 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     <message>
         <source>Lines of the server&apos;s list of unique ids that are no unique id: %1. Their messages count as new.</source>
         <translation>Zeilen der Kennungsliste des Servers, die keine eindeutige Kennung sind: %1. Ihre Nachrichten zählen als neu.</translation>
+    </message>
+    <message>
+        <source>the server would also remove messages other programs marked deleted; commit in the window to decide</source>
+        <translation>der Server würde auch Nachrichten entfernen, die andere Programme als gelöscht markiert haben; schließen Sie im Fenster ab, um zu entscheiden</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,171 @@
+// An IMAP account's session against a scripted server, for what Dovecot
+// never does: answers in odd pieces and with news in their middle, refusals,
+// a server that goes away or stops answering, and the commit's cases (a
+// changed UIDVALIDITY, a server without MOVE, without UIDPLUS).
+#include "tests/inbox/InboxFixture.h"
+#include "tests/support/FakePop3Server.h"
+
+namespace
+{
+using Server = CFakePop3Server;
+
+// The greeting, LOGIN, the folders, EXAMINE and the listing of two
+// messages (UIDs 10 and 12) under UIDVALIDITY 7, with these capabilities.
+std::vector<Server::Step> Listed(const QByteArray& capabilities)
+{
+    return {Server::Send("* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n"),
+            Server::Expect("a1 LOGIN \"bob\" \"pw\""),
+            Server::Send("a1 OK [CAPABILITY IMAP4rev1 " + capabilities + "] in\r\n"),
+            Server::Expect("a2 LIST \"\" \"*\""),
+            Server::Send("* LIST (\\Trash) \"/\" Trash\r\n* LIST () \"/\" INBOX\r\na2 OK\r\n"),
+            Server::Expect("a3 EXAMINE INBOX"),
+            Server::Send("* 2 EXISTS\r\n* OK [UIDVALIDITY 7] v\r\na3 OK [READ-ONLY] x\r\n"),
+            Server::Expect("a4 UID FETCH 1:* (UID RFC822.SIZE)"),
+            Server::Send("* 1 FETCH (UID 10 RFC822.SIZE 100)\r\n"
+                         "* 2 FETCH (UID 12 RFC822.SIZE 200)\r\na4 OK\r\n")};
+}
+
+class ImapWire : public InboxTest
+{
+protected:
+    void Connect(Server& server)
+    {
+        Account(server.Port());
+        m_pSettings->Protocol = static_cast<int32_t>(Protocol::Imap);
+        ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+        m_pInbox->List();
+        ASSERT_EQ(m_messages.GetCount(), 2) << m_host.m_strLog.toStdString();
+    }
+};
+} // namespace
+
+TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailboxChanged)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray capabilities;
+        bool answer;
+        std::vector<Server::Step> commit;
+        const char* asked;
+        bool committed;
+    };
+    const QByteArray selected = "* OK [UIDVALIDITY 7] v\r\na5 OK [READ-WRITE] x\r\n";
+    const std::vector<Case> cases = {
+        {"MOVE to Trash", "MOVE UIDPLUS", true,
+         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
+          Server::Expect("a6 UID MOVE 12 Trash"), Server::Send("* 2 EXPUNGE\r\na6 OK\r\n"),
+          Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
+         "commit 1", true},
+        {"UIDPLUS without MOVE", "UIDPLUS", true,
+         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
+          Server::Expect("a6 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a6 OK\r\n"),
+          Server::Expect("a7 UID EXPUNGE 12"), Server::Send("* 2 EXPUNGE\r\na7 OK\r\n"),
+          Server::Expect("a8 LOGOUT"), Server::Send("* BYE\r\na8 OK\r\n")},
+         "commit 1", true},
+        {"neither, and the user says yes", "", true,
+         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
+          Server::Expect("a6 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a6 OK\r\n"),
+          Server::Expect("a7 EXPUNGE"), Server::Send("* 2 EXPUNGE\r\na7 OK\r\n"),
+          Server::Expect("a8 LOGOUT"), Server::Send("* BYE\r\na8 OK\r\n")},
+         "commit 1: This server can only remove", true},
+        {"neither, and the user says no", "", false, {Server::Quiet(300)},
+         "commit 1: This server can only remove", false},
+        {"UIDVALIDITY changed", "MOVE UIDPLUS", true,
+         {Server::Expect("a5 SELECT INBOX"),
+          Server::Send("* OK [UIDVALIDITY 8] v\r\na5 OK [READ-WRITE] x\r\n"),
+          Server::Expect("a6 LOGOUT"), Server::Send("* BYE\r\na6 OK\r\n")},
+         "commit 1", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_host.m_asked.clear();
+        m_host.m_strLog.clear();
+        Server server(Listed(c.capabilities) + c.commit);
+        Connect(server);
+        ASSERT_TRUE(m_pInbox->Delete({Records()[1]}));
+        m_host.m_bAnswer = c.answer;
+        const bool ended = m_pInbox->Disconnect();
+        ASSERT_FALSE(m_host.m_asked.isEmpty());
+        EXPECT_TRUE(m_host.m_asked[0].startsWith(c.asked)) << m_host.m_asked[0].toStdString();
+        // A commit that did not happen is told, in the mailbox's words.
+        EXPECT_EQ(m_host.m_asked.size(), ended && !c.committed ? 2 : 1);
+        if (ended && !c.committed)
+        {
+            EXPECT_EQ(m_host.m_asked.back(),
+                      "problem: The messages marked for deletion were not deleted: The mailbox is "
+                      "not the one listed (its UIDVALIDITY went from 7 to 8): nothing is deleted");
+        }
+        EXPECT_EQ(ended, c.answer);
+        EXPECT_EQ(ended && m_pInbox->Committed(), c.committed) << m_host.m_strLog.toStdString();
+        EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+        if (std::string(c.name) == "UIDVALIDITY changed")
+        {
+            EXPECT_TRUE(m_host.m_strLog.contains("went from 7 to 8): nothing is deleted"))
+                << m_host.m_strLog.toStdString();
+        }
+        if (!ended)
+        {
+            EXPECT_TRUE(m_pInbox->IsConnected());
+        }
+    }
+}
+
+TEST_F(ImapWire, DetailsReadsAnswersInAnyPiecesAndEndsInWordsWhenTheServerFails)
+{
+    const QByteArray header1 = "From: a@example.org\r\nSubject: first\r\n\r\n";
+    const QByteArray header2 = "From: b@example.org\r\nSubject: second\r\n\r\n";
+    const QByteArray answer =
+        "* 1 FETCH (UID 10 BODY[HEADER.FIELDS (FROM SUBJECT)] {" +
+        QByteArray::number(header1.size()) + "}\r\n" + header1 +
+        ")\r\n* 3 EXISTS\r\n* 1 EXPUNGE\r\n* 1 FETCH (UID 12 BODY[HEADER.FIELDS (FROM SUBJECT)] {" +
+        QByteArray::number(header2.size()) + "}\r\n" + header2 + ")\r\na5 OK\r\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<Server::Step> answer;
+        int subjects;    // how many records got theirs
+        bool open;       // whether the session goes on
+        const char* log; // what the log says, when the session ended
+    };
+    const std::vector<Case> cases = {
+        {"a byte at a time, with news in the middle", Server::Drip(answer, 0), 2, true, ""},
+        {"a tagged NO", {Server::Send("a5 NO [SERVERBUG] not now\r\n")}, 0, true, ""},
+        {"a BYE and the end", {Server::Send("* BYE going down\r\n"), Server::Close()}, 0, false,
+         "The server closed the connection"},
+        {"a literal of 8 GB", {Server::Send("* 1 FETCH (UID 10 BODY[HEADER] {8589934592}\r\n")},
+         0, false, "more than any answer to this command may take"},
+        {"no answer at all", {Server::Delay(2000)}, 0, false, "did not answer in time"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_host.m_asked.clear();
+        m_host.m_strLog.clear();
+        m_pInbox->SetBudget(500);
+        Server server(Listed("MOVE") + std::vector<Server::Step>{Server::ExpectAny()} + c.answer);
+        Connect(server);
+        m_host.m_strLog.clear();
+        m_pInbox->Details();
+        int subjects = 0;
+        for (CMessageInfo* record : Records())
+            subjects += m_messages.Headers(*record).m_strSubject.isEmpty() ? 0 : 1;
+        EXPECT_EQ(subjects, c.subjects);
+        EXPECT_EQ(m_pInbox->IsConnected(), c.open) << m_host.m_strLog.toStdString();
+        EXPECT_TRUE(m_host.m_strLog.contains(c.log)) << m_host.m_strLog.toStdString();
+        if (c.subjects == 2)
+        {
+            EXPECT_EQ(m_messages.Headers(*Records()[1]).m_strSubject, "second");
+        }
+        // The command named both UIDs, and nothing that sets \Seen.
+        ASSERT_FALSE(server.Received().isEmpty());
+        const QByteArray fetch = server.Received().back();
+        EXPECT_TRUE(fetch.startsWith("a5 UID FETCH 10,12 (UID BODY.PEEK[HEADER.FIELDS (FROM TO "))
+            << fetch.toStdString();
+    }
+}
