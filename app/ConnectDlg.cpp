@@ -13,9 +13,15 @@
 
 namespace
 {
-// The ports that go with the choices.
-const QString kPlainPort = QString::number(kPop3Port);
-const QString kTlsPort = QString::number(kPop3TlsPort);
+// Whether the port is one that goes with a choice, and not the user's own.
+bool IsUsualPort(const QString& port)
+{
+    for (const Protocol protocol : {Protocol::Pop3, Protocol::Imap})
+        for (const Security security : {Security::None, Security::Tls})
+            if (port == QString::number(UsualPort(protocol, security)))
+                return true;
+    return false;
+}
 } // namespace
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNECT), parent)
@@ -24,6 +30,7 @@ CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNE
         {Notify::Clicked, IDOK, Call(&CConnectDlg::OnOkClicked)},
         {Notify::Clicked, IDC_SAVE, Call(&CConnectDlg::OnSaveClicked)},
         {Notify::SelChange, IDC_SECURITY, Call(&CConnectDlg::OnSecurityChanged)},
+        {Notify::SelChange, IDC_PROTOCOL, Call(&CConnectDlg::OnProtocolChanged)},
         {Notify::SelChange, IDC_AUTH, Call(&CConnectDlg::ApplyAuthRule)},
         {Notify::Clicked, IDC_HELP_CONNECT, Call(&CConnectDlg::OnHelpButton)},
         {Notify::Clicked, IDC_FIND, Call(&CConnectDlg::OnFind)},
@@ -35,6 +42,8 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, IDC_PASSWORD, m_strPassword);
     DDX_Text(dx, IDC_PORT, m_nPort);
+    DDX_CBIndex(dx, IDC_PROTOCOL, m_nProtocol);
+    DDX_Text(dx, IDC_MAILBOX, m_strMailbox);
     DDX_CBIndex(dx, IDC_SECURITY, m_nSecurity);
     DDX_CBIndex(dx, IDC_AUTH, m_nAuth);
     DDX_Text(dx, IDC_SERVER, m_strServer);
@@ -65,6 +74,22 @@ void CConnectDlg::OnShowWindow()
 {
     ApplySaveRule();
     ApplyAuthRule();
+    ApplyProtocolRule();
+}
+
+void CConnectDlg::ApplyProtocolRule()
+{
+    const bool imap = Item<QComboBox>(IDC_PROTOCOL)->currentIndex() ==
+                      static_cast<int>(Protocol::Imap);
+    auto* folder = Item<QLineEdit>(IDC_MAILBOX);
+    folder->setEnabled(imap);
+    folder->setPlaceholderText(imap ? QStringLiteral("INBOX") : QString());
+}
+
+void CConnectDlg::OnProtocolChanged()
+{
+    OnSecurityChanged();
+    ApplyProtocolRule();
 }
 
 void CConnectDlg::ApplyAuthRule()
@@ -123,14 +148,17 @@ void CConnectDlg::OnFind()
     }
     m_strServer = found.server;
     m_nPort = uint32_t(found.port);
+    m_nProtocol = int(found.protocol);
     m_nSecurity = int(found.security);
     m_nAuth = int(found.auth);
     m_strUser = found.user;
     UpdateData(false);
     ApplyAuthRule();
+    ApplyProtocolRule();
     const QStringList securities = {tr("no encryption"), "STARTTLS", "SSL/TLS"};
     const QStringList logins = {tr("Automatic"), "USER/PASS", "SCRAM-SHA-256", "APOP", "OAuth 2.0"};
-    QString text = tr("%1, port %2, %3, %4 login:")
+    QString text = (found.protocol == Protocol::Imap ? "IMAP " : "POP3 ") +
+                   tr("%1, port %2, %3, %4 login:")
                        .arg(QString::fromUtf8(found.server))
                        .arg(found.port)
                        .arg(securities.value(m_nSecurity), logins.value(m_nAuth));
@@ -150,10 +178,11 @@ void CConnectDlg::OnSecurityChanged()
 {
     // The usual port follows the choice; a port of the user's own stays.
     const Security chosen = SecurityFromStored(Item<QComboBox>(IDC_SECURITY)->currentIndex());
-    const QString usual = QString::number(UsualPort(Protocol::Pop3, chosen));
+    const Protocol protocol = ProtocolFromStored(Item<QComboBox>(IDC_PROTOCOL)->currentIndex());
+    const QString usual = QString::number(UsualPort(protocol, chosen));
     auto* port = Item<QLineEdit>(IDC_PORT);
     const QString typed = port->text().trimmed();
-    if ((typed == kPlainPort || typed == kTlsPort) && typed != usual)
+    if (IsUsualPort(typed) && typed != usual)
         port->setText(usual);
 }
 

@@ -24,6 +24,10 @@ public:
 
     QByteArray m_strPassword;
     uint32_t m_nPort = 0;
+    // The stored Protocol value: the index of the chosen one in the list.
+    int m_nProtocol = 0;
+    // For IMAP: the folder; empty is INBOX.
+    QByteArray m_strMailbox;
     // The stored Security value: the index of the chosen mode in the list.
     int m_nSecurity = 0;
     // The stored Auth value: the index of the chosen method in the list.
@@ -53,6 +57,10 @@ private:
     void OnSaveClicked();
     void OnShowWindow();
     void OnSecurityChanged();
+    // The usual port follows the protocol as it follows the security; the
+    // folder is IMAP's alone.
+    void OnProtocolChanged();
+    void ApplyProtocolRule();
     void OnHelpButton();
     // The address's settings into the fields, and what was found where.
     void OnFind();

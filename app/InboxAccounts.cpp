@@ -38,15 +38,18 @@ bool CInboxDlg::AskAndConnect()
     dlg.m_strPassword = m_settings.Pass;
     dlg.m_nPort = static_cast<uint32_t>(m_settings.Port);
     dlg.m_nSecurity = m_settings.Security;
+    dlg.m_nProtocol = m_settings.Protocol;
+    dlg.m_strMailbox = m_settings.Mailbox;
     dlg.m_nAuth = m_settings.Auth;
     dlg.m_strServer = m_settings.Server;
     dlg.m_bSave = m_settings.Save;
     dlg.m_bAuto = m_settings.Auto;
     if (dlg.DoModal() != IDOK)
         return false;
-    const CConnectChoice choice{
-        dlg.m_strServer,   dlg.m_nPort, dlg.m_nSecurity, dlg.m_nAuth,          dlg.m_strUser,
-        dlg.m_strPassword, dlg.m_bSave, dlg.m_bAuto,     dlg.m_strAccountName, dlg.m_strEmail};
+    const CConnectChoice choice{dlg.m_strServer,   dlg.m_nPort,      dlg.m_nSecurity,
+                                dlg.m_nAuth,       dlg.m_strUser,    dlg.m_strPassword,
+                                dlg.m_bSave,       dlg.m_bAuto,      dlg.m_strAccountName,
+                                dlg.m_strEmail,    dlg.m_nProtocol,  dlg.m_strMailbox};
     if (QString why; !m_controller.ApplyConnect(choice, why))
         AppendToLog(why.toUtf8() + "\r\n");
     FillAccounts();

@@ -20,6 +20,8 @@ bool CMailboxController::ApplyConnect(const CConnectChoice& choice, QString& why
     m_settings.Port = static_cast<int32_t>(choice.port);
     m_settings.Security = std::max(choice.security, 0);
     m_settings.Auth = std::max(choice.auth, 0);
+    m_settings.Protocol = static_cast<int32_t>(ProtocolFromStored(choice.protocol));
+    m_settings.Mailbox = choice.mailbox.trimmed();
     m_settings.Server = choice.server;
     m_settings.Save = choice.save;
     m_settings.Auto = choice.autoLogin;

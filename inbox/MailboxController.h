@@ -27,6 +27,8 @@ struct CConnectChoice
     int32_t autoLogin = 0;
     QByteArray accountName; // empty: named by email
     QByteArray email;
+    int protocol = 0;
+    QByteArray mailbox; // IMAP's folder; empty: INBOX
 };
 
 class CMailboxController

@@ -56,6 +56,8 @@ inline constexpr HelpIdRow kConnectHelpIds[] = {
     HelpRow(IDD_CONNECT, IDC_ACCOUNT_NAME),
     HelpRow(IDD_CONNECT, IDC_EMAIL),
     HelpRow(IDD_CONNECT, IDC_FIND),
+    HelpRow(IDD_CONNECT, IDC_PROTOCOL),
+    HelpRow(IDD_CONNECT, IDC_MAILBOX),
     {0, 0},
 };
 

@@ -79,6 +79,8 @@ enum : int
     IDC_RULE_DOWN = 1060,
     IDC_CHECK_MINUTES = 1061,
     IDC_HELP_RULES = 1062,
+    IDC_PROTOCOL = 1063,
+    IDC_MAILBOX = 1064,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

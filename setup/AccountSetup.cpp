@@ -32,6 +32,14 @@ int Strength(::Security security)
     return 0;
 }
 
+// How an entry ranks: protected first, then IMAP, then the stronger
+// protection.
+int Rank(const CFoundSettings& entry)
+{
+    return (entry.security != ::Security::None ? 100 : 0) +
+           (entry.protocol == ::Protocol::Imap ? 10 : 0) + Strength(entry.security);
+}
+
 QByteArray FillUser(QByteArray pattern, const QByteArray& address)
 {
     const QByteArray local = address.left(address.lastIndexOf('@'));
@@ -67,8 +75,9 @@ CFoundSettings FindBuiltInSettings(const QByteArray& address)
     if (const CMailProvider* provider = ProviderOfDomain(domain))
     {
         found.found = true;
-        found.server = provider->server;
-        found.port = kPop3TlsPort;
+        found.server = provider->imapServer;
+        found.protocol = ::Protocol::Imap;
+        found.port = kImapTlsPort;
         found.security = ::Security::Tls;
         found.auth = provider->auth;
         found.user = address.trimmed();
@@ -96,7 +105,7 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
     CFoundSettings best;
     QXmlStreamReader xml(document);
     CFoundSettings entry;
-    bool inPop3 = false;
+    bool inPop3 = false; // in a POP3 or IMAP entry
     bool refused = false; // the entry holds a value that is never offered
     QString element;
     while (!xml.atEnd())
@@ -105,12 +114,15 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
         {
         case QXmlStreamReader::StartElement:
             element = xml.name().toString();
-            if (element == "incomingServer" && xml.attributes().value("type") == u"pop3")
+            if (element == "incomingServer" && (xml.attributes().value("type") == u"pop3" ||
+                                                xml.attributes().value("type") == u"imap"))
             {
                 inPop3 = true;
                 refused = false;
                 entry = {};
-                entry.port = kPop3Port;
+                entry.protocol = xml.attributes().value("type") == u"imap" ? ::Protocol::Imap
+                                                                          : ::Protocol::Pop3;
+                entry.port = int32_t(UsualPort(entry.protocol, ::Security::None));
             }
             break;
         case QXmlStreamReader::Characters:
@@ -155,7 +167,7 @@ CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& add
                     best.problems << NotAHostName(entry.server);
                     usable = false;
                 }
-                if (usable && (!best.found || Strength(entry.security) > Strength(best.security)))
+                if (usable && (!best.found || Rank(entry) > Rank(best)))
                 {
                     best = entry;
                     best.found = true;
@@ -184,8 +196,12 @@ CFoundSettings FindSrvSettings(const QByteArray& address, int budgetMs, const QB
     const struct
     {
         const char* service;
+        ::Protocol protocol;
         ::Security security;
-    } services[] = {{"_pop3s._tcp.", ::Security::Tls}, {"_pop3._tcp.", ::Security::Stls}};
+    } services[] = {{"_imaps._tcp.", ::Protocol::Imap, ::Security::Tls},
+                    {"_imap._tcp.", ::Protocol::Imap, ::Security::Stls},
+                    {"_pop3s._tcp.", ::Protocol::Pop3, ::Security::Tls},
+                    {"_pop3._tcp.", ::Protocol::Pop3, ::Security::Stls}};
     for (const auto& s : services)
     {
         const QByteArray name = s.service + AddressDomain(address);
@@ -201,6 +217,7 @@ CFoundSettings FindSrvSettings(const QByteArray& address, int budgetMs, const QB
         found.found = true;
         found.server = host;
         found.port = target.port;
+        found.protocol = s.protocol;
         found.security = s.security;
         found.user = address.trimmed();
         found.source = "SRV";
@@ -259,7 +276,7 @@ CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sou
         if (!parsed.found)
         {
             found.problems << QCoreApplication::translate("FindSettings",
-                                                          "%1: names no POP3 server")
+                                                          "%1: names no POP3 or IMAP server")
                                   .arg(QString::fromUtf8(url));
             for (const QString& why : parsed.problems)
                 found.problems.last() += "; " + why;
@@ -308,7 +325,8 @@ QByteArray FoundSettingsText(const CFoundSettings& found)
                                         "APOP", "OAuth 2.0"};
     // One line a key, whatever a value holds.
     QByteArray text =
-        "server=" + EscapedForOneLine(found.server) + "\nport=" + QByteArray::number(found.port) +
+        QByteArray("protocol=") + (found.protocol == ::Protocol::Imap ? "IMAP" : "POP3") +
+        "\nserver=" + EscapedForOneLine(found.server) + "\nport=" + QByteArray::number(found.port) +
         "\nsecurity=" + kSecurity[int(found.security)] +
         "\nauthentication=" + kAuth[int(found.auth)] + "\nuser=" + EscapedForOneLine(found.user) +
         "\nsource=" + EscapedForOneLine(found.source) + "\n";

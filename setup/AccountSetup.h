@@ -14,6 +14,7 @@ struct CFoundSettings
     bool found = false;
     QByteArray server;
     int32_t port = 0;
+    ::Protocol protocol = ::Protocol::Pop3;
     ::Security security = ::Security::None;
     ::Auth auth = ::Auth::Automatic;
     QByteArray user;
@@ -29,7 +30,7 @@ struct CFoundSettings
 // it is no address.
 QByteArray AddressDomain(const QByteArray& address);
 
-// The large providers that offer POP3, by their mail domains; OAuth 2.0
+// The large providers, by their mail domains: their IMAP server; OAuth 2.0
 // where the provider takes nothing else from a program.
 CFoundSettings FindBuiltInSettings(const QByteArray& address);
 
@@ -39,9 +40,10 @@ QByteArrayList DefaultAutoconfigSources();
 // A source with the address filled in (the address percent-encoded).
 QByteArray AutoconfigUrl(const QByteArray& source, const QByteArray& address);
 
-// The POP3 server a domain's autoconfig document (config-v1.1.xml) names:
-// of several, one with encryption before one without, SSL/TLS before
-// STARTTLS. Not found when it names none or is no such document.
+// The POP3 or IMAP server a domain's autoconfig document (config-v1.1.xml)
+// names: of several, one with encryption before one without, then IMAP
+// before POP3, then SSL/TLS before STARTTLS. Not found when it names none
+// or is no such document.
 CFoundSettings ParseAutoconfig(const QByteArray& document, const QByteArray& address);
 
 // The largest autoconfig document read: a real one is a few kilobytes.
@@ -51,7 +53,7 @@ inline constexpr int kAutoconfigBudgetMs = 10000;
 
 // The table first, then each autoconfig source, over HTTPS alone with the
 // certificate checked, then the domain's SRV records (RFC 6186:
-// _pop3s._tcp, then _pop3._tcp) asked of dnsServer ("HOST:PORT"; empty:
+// _imaps._tcp, _imap._tcp, _pop3s._tcp, then _pop3._tcp) asked of dnsServer ("HOST:PORT"; empty:
 // the system's), each within budgetMs (Escape ends the wait).
 CFoundSettings FindSettings(const QByteArray& address, const QByteArrayList& sources,
                             int budgetMs = kAutoconfigBudgetMs, const QByteArray& dnsServer = {});

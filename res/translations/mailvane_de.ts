@@ -965,10 +965,6 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <translation>%1: mehr als %2 KB, kein Einstellungsdokument</translation>
     </message>
     <message>
-        <source>%1: names no POP3 server</source>
-        <translation>%1: nennt keinen POP3-Server</translation>
-    </message>
-    <message>
         <source>the name lookup could not start</source>
         <translation>die Namensauflösung konnte nicht starten</translation>
     </message>
@@ -995,6 +991,10 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     <message>
         <source>the server name &quot;%1&quot; is no host name</source>
         <translation>der Servername „%1“ ist kein Hostname</translation>
+    </message>
+    <message>
+        <source>%1: names no POP3 or IMAP server</source>
+        <translation>%1: nennt keinen POP3- oder IMAP-Server</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +1489,20 @@ Behalten</translation>
     <message>
         <source>Chan&amp;ge</source>
         <translation>Än&amp;dern</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokoll:</translation>
+    </message>
+    <message>
+        <source>POP3
+IMAP</source>
+        <translation>POP3
+IMAP</translation>
+    </message>
+    <message>
+        <source>F&amp;older:</source>
+        <translation>&amp;Ordner:</translation>
     </message>
 </context>
 <context>

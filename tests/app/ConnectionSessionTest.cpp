@@ -175,16 +175,18 @@ TEST_F(Connection, FindFillsConnectFromTheAddressAndNamesTheAccountByIt)
             Fill(dlg, IDC_EMAIL, "alice@gmail.com");
             QTest::mouseClick(dlg.Item<QPushButton>(IDC_FIND), Qt::LeftButton);
             said = dlg.Item<QLabel>(IDC_FOUND)->text();
-            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_SERVER)->text(), "pop.gmail.com");
-            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_PORT)->text(), "995");
+            EXPECT_EQ(dlg.Item<QComboBox>(IDC_PROTOCOL)->currentText(), "IMAP");
+            EXPECT_TRUE(dlg.Item<QLineEdit>(IDC_MAILBOX)->isEnabled());
+            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_SERVER)->text(), "imap.gmail.com");
+            EXPECT_EQ(dlg.Item<QLineEdit>(IDC_PORT)->text(), "993");
             EXPECT_EQ(dlg.Item<QComboBox>(IDC_SECURITY)->currentText(), "SSL/TLS");
             EXPECT_EQ(dlg.Item<QComboBox>(IDC_AUTH)->currentText(), "OAuth 2.0");
             EXPECT_EQ(dlg.Item<QLineEdit>(IDC_USER)->text(), "alice@gmail.com");
             EXPECT_FALSE(dlg.Item<QLineEdit>(IDC_PASSWORD)->isEnabled());
             dlg.done(IDCANCEL);
         });
-    EXPECT_EQ(said, "pop.gmail.com, port 995, SSL/TLS, OAuth 2.0 login: from Mailvane's list of "
-                    "providers.");
+    EXPECT_EQ(said, "IMAP imap.gmail.com, port 993, SSL/TLS, OAuth 2.0 login: from Mailvane's "
+                    "list of providers.");
 }
 
 // An account added, or changed in Connect, is kept at once: the window

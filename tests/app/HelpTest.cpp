@@ -123,6 +123,8 @@ TEST(HelpIds, TablesPairEachControlWithItsDialogsTopic)
                                                                 {1046, 0x80810416},
                                                                 {1047, 0x80810417},
                                                                 {1048, 0x80810418},
+                                                                {1063, 0x80810427},
+                                                                {1064, 0x80810428},
                                                                 {0, 0}};
     // The Message page, which came later, has the viewer's first row.
     const std::vector<std::pair<uint32_t, uint32_t>> viewer = {

@@ -18,12 +18,12 @@ enum SecurityChoice
     kSslTls = 2
 };
 
-// Chooses an entry of the Security list as the user would.
-void Choose(CConnectDlg& dlg, int index)
+// Chooses an entry of the Security (or another) list as the user would.
+void Choose(CConnectDlg& dlg, int index, int list = IDC_SECURITY)
 {
-    auto* list = dlg.Item<QComboBox>(IDC_SECURITY);
-    list->setCurrentIndex(index);
-    emit list->activated(index);
+    auto* box = dlg.Item<QComboBox>(list);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
 
 QString PortText(CConnectDlg& dlg)
@@ -81,6 +81,16 @@ TEST_F(WindowTest, SecurityChoiceIsKeptAndMovesTheUsualPort)
             EXPECT_EQ(PortText(dlg), "995");
             Choose(dlg, kStls);
             EXPECT_EQ(PortText(dlg), "110");
+            // The protocol moves it too, and the folder is IMAP's.
+            EXPECT_FALSE(dlg.Item<QLineEdit>(IDC_MAILBOX)->isEnabled());
+            Choose(dlg, static_cast<int>(Protocol::Imap), IDC_PROTOCOL);
+            EXPECT_EQ(PortText(dlg), "143");
+            EXPECT_TRUE(dlg.Item<QLineEdit>(IDC_MAILBOX)->isEnabled());
+            Choose(dlg, kSslTls);
+            EXPECT_EQ(PortText(dlg), "993");
+            Choose(dlg, static_cast<int>(Protocol::Pop3), IDC_PROTOCOL);
+            EXPECT_EQ(PortText(dlg), "995");
+            Choose(dlg, kStls);
             Fill(dlg, IDC_PORT, "2995");
             Choose(dlg, kSslTls);
             EXPECT_EQ(PortText(dlg), "2995") << "a port of the user's own stays";

@@ -22,7 +22,8 @@ TEST(OAuthProvider, BuiltInProvidersTakeTheClientFromTheFileAndOthersTakeAll)
          "ClientSecret"},
         {"Microsoft, a public client", "outlook.office365.com", "ClientId=abc-def\n", true,
          "https://login.microsoftonline.com/common/oauth2/v2.0/token",
-         "https://outlook.office.com/POP.AccessAsUser.All offline_access", "abc-def", ""},
+         "https://outlook.office.com/POP.AccessAsUser.All "
+         "https://outlook.office.com/IMAP.AccessAsUser.All offline_access", "abc-def", ""},
         {"no file at all", "outlook.office365.com", QByteArray(), false, "", "", "", "ClientId"},
         {"any other server", "mail.example.org",
          "AuthorizationUrl=https://id.example.org/auth\nTokenUrl=https://id.example.org/token\n"

@@ -23,25 +23,27 @@ TEST(AccountSetup, TheLargeProvidersAreKnownByTheirDomains)
         const char* server;
         Auth auth;
     } cases[] = {
-        {"alice@gmail.com", "pop.gmail.com", Auth::OAuth2},
-        {"Alice@GoogleMail.com", "pop.gmail.com", Auth::OAuth2},
+        {"alice@gmail.com", "imap.gmail.com", Auth::OAuth2},
+        {"Alice@GoogleMail.com", "imap.gmail.com", Auth::OAuth2},
         {"bob@outlook.com", "outlook.office365.com", Auth::OAuth2},
         {"bob@hotmail.com", "outlook.office365.com", Auth::OAuth2},
-        {"carol@yahoo.com", "pop.mail.yahoo.com", Auth::Automatic},
-        {"dan@aol.com", "pop.aol.com", Auth::Automatic},
-        {"eve@gmx.de", "pop.gmx.net", Auth::Automatic},
-        {"eve@web.de", "pop3.web.de", Auth::Automatic},
-        {"ivan@mail.ru", "pop.mail.ru", Auth::Automatic},
-        {"ivan@yandex.ru", "pop.yandex.ru", Auth::Automatic},
-        {"zed@zoho.com", "pop.zoho.com", Auth::Automatic},
-        {"fay@fastmail.com", "pop.fastmail.com", Auth::Automatic},
+        {"carol@yahoo.com", "imap.mail.yahoo.com", Auth::Automatic},
+        {"dan@aol.com", "imap.aol.com", Auth::Automatic},
+        {"eve@gmx.de", "imap.gmx.net", Auth::Automatic},
+        {"eve@web.de", "imap.web.de", Auth::Automatic},
+        {"ivan@mail.ru", "imap.mail.ru", Auth::Automatic},
+        {"ivan@yandex.ru", "imap.yandex.ru", Auth::Automatic},
+        {"zed@zoho.com", "imap.zoho.com", Auth::Automatic},
+        {"fay@fastmail.com", "imap.fastmail.com", Auth::Automatic},
     };
     for (const auto& c : cases)
     {
         const CFoundSettings found = FindBuiltInSettings(c.address);
         ASSERT_TRUE(found.found) << c.address;
         EXPECT_EQ(found.server, c.server) << c.address;
-        EXPECT_EQ(found.port, 995);
+        // Where a provider has both, IMAP is offered.
+        EXPECT_EQ(found.protocol, Protocol::Imap);
+        EXPECT_EQ(found.port, 993);
         EXPECT_EQ(found.security, Security::Tls);
         EXPECT_EQ(found.auth, c.auth) << c.address;
         EXPECT_EQ(found.user, c.address);
@@ -50,8 +52,44 @@ TEST(AccountSetup, TheLargeProvidersAreKnownByTheirDomains)
     for (const char* other : {"alice@example.org", "no-at-sign", "x@", "x@gmail.com/evil"})
         EXPECT_FALSE(FindBuiltInSettings(other).found) << other;
     EXPECT_EQ(FoundSettingsText(FindBuiltInSettings("alice@gmail.com")),
-              "server=pop.gmail.com\nport=995\nsecurity=SSL/TLS\nauthentication=OAuth 2.0\n"
-              "user=alice@gmail.com\nsource=built-in\n");
+              "protocol=IMAP\nserver=imap.gmail.com\nport=993\nsecurity=SSL/TLS\n"
+              "authentication=OAuth 2.0\nuser=alice@gmail.com\nsource=built-in\n");
+}
+
+// Of a document's entries: a protected one first, then IMAP, then SSL/TLS.
+TEST(AccountSetup, AnAutoconfigDocumentsProtectedImapEntryIsChosen)
+{
+    const auto entry = [](const char* type, const char* host, const char* socket)
+    {
+        return QByteArray("<incomingServer type=\"") + type + "\"><hostname>" + host +
+               "</hostname><socketType>" + socket + "</socketType></incomingServer>";
+    };
+    const struct
+    {
+        QByteArray entries;
+        const char* server;
+        Protocol protocol;
+        int port; // the usual one, as the entries name none
+    } cases[] = {
+        {entry("pop3", "pop.example.org", "SSL") + entry("imap", "imap.example.org", "STARTTLS"),
+         "imap.example.org", Protocol::Imap, 143},
+        {entry("imap", "imap.example.org", "plain") + entry("pop3", "pop.example.org", "SSL"),
+         "pop.example.org", Protocol::Pop3, 110},
+        {entry("imap", "imap.example.org", "STARTTLS") + entry("imap", "tls.example.org", "SSL"),
+         "tls.example.org", Protocol::Imap, 143},
+        {entry("smtp", "smtp.example.org", "SSL") + entry("pop3", "pop.example.org", "plain"),
+         "pop.example.org", Protocol::Pop3, 110},
+    };
+    for (const auto& c : cases)
+    {
+        const CFoundSettings found = ParseAutoconfig(
+            "<clientConfig><emailProvider>" + c.entries + "</emailProvider></clientConfig>",
+            "ann@example.org");
+        ASSERT_TRUE(found.found) << c.entries.constData();
+        EXPECT_EQ(found.server, c.server);
+        EXPECT_EQ(found.protocol, c.protocol);
+        EXPECT_EQ(found.port, c.port);
+    }
 }
 
 TEST(AccountSetup, ASourceIsFilledWithTheAddressPercentEncoded)
@@ -177,10 +215,11 @@ TEST_F(Autoconfig, TheDomainsDocumentIsReadAndHostileAnswersAreSaid)
     const QByteArray address = "alice@example.test";
     const CFoundSettings good = FindSettings(address, {Source("nothing"), Source("good")}, 5000);
     ASSERT_TRUE(good.found) << good.problems.join('\n').toStdString();
-    EXPECT_EQ(good.server, "pop.example.test");
-    EXPECT_EQ(good.port, 995);
+    EXPECT_EQ(good.server, "imap.example.test");
+    EXPECT_EQ(good.protocol, Protocol::Imap);
+    EXPECT_EQ(good.port, 993);
     EXPECT_EQ(good.security, Security::Tls);
-    EXPECT_EQ(good.user, "alice");
+    EXPECT_EQ(good.user, "alice@example.test");
     EXPECT_EQ(good.source, "autoconfig");
     EXPECT_EQ(good.sourceUrl, "https://localhost:" + QByteArray::number(m_nPort) +
                                   "/good/example.test?e=alice%40example.test");
@@ -198,7 +237,7 @@ TEST_F(Autoconfig, TheDomainsDocumentIsReadAndHostileAnswersAreSaid)
         const char* problem;
     } hostile[] = {
         {"huge", "more than 256 KB"},          {"endless", "more than 256 KB"},
-        {"malformed", "names no POP3 server"}, {"to-http", "localhost"},
+        {"malformed", "names no POP3 or IMAP server"}, {"to-http", "localhost"},
         {"slow", "no answer in 1 s"},
     };
     for (const auto& h : hostile)
@@ -246,12 +285,14 @@ TEST_F(Autoconfig, FindSettingsOnTheCommandLinePrintsWhatWasFoundAndWhere)
     };
     QByteArray out;
     EXPECT_EQ(run("alice@gmail.com", out), 0);
-    for (const char* line : {"server=pop.gmail.com\n", "port=995\n", "security=SSL/TLS\n",
+    for (const char* line : {"protocol=IMAP\n", "server=imap.gmail.com\n", "port=993\n",
+                             "security=SSL/TLS\n",
                              "authentication=OAuth 2.0\n", "source=built-in\n"})
         EXPECT_TRUE(out.contains(line)) << line << out.constData();
     EXPECT_EQ(run("alice@example.test", out), 0);
     for (const char* line :
-         {"server=pop.example.test\n", "port=995\n", "user=alice\n", "source=autoconfig\n"})
+         {"protocol=IMAP\n", "server=imap.example.test\n", "port=993\n",
+          "user=alice@example.test\n", "source=autoconfig\n"})
         EXPECT_TRUE(out.contains(line)) << line << out.constData();
 }
 
@@ -288,6 +329,10 @@ protected:
                         "--srv-host=_pop3._tcp.plain.test,pop.plain.test,110",
                         "--host-record=pop.plain.test,127.0.0.1",
                         "--srv-host=_pop3s._tcp.broken.test,nowhere.broken.test,995",
+                        "--srv-host=_pop3s._tcp.both.test,pop.both.test,995",
+                        "--srv-host=_imap._tcp.both.test,imap.both.test,143",
+                        "--host-record=pop.both.test,127.0.0.1",
+                        "--host-record=imap.both.test,127.0.0.1",
                         "--srv-host=_pop3s._tcp.odd.test,pop-.odd.test,995"});
         ASSERT_TRUE(m_server.waitForStarted());
         // Up when it answers for a name it serves.
@@ -321,9 +366,12 @@ TEST_F(Srv, TheDomainsRecordsAreAskedOfARealDnsServer)
         const char* server;
         int port;
         Security security;
+        Protocol protocol = Protocol::Pop3;
     } cases[] = {
         {"alice@tls.test", "pop.tls.test", 995, Security::Tls},
         {"alice@plain.test", "pop.plain.test", 110, Security::Stls},
+        // IMAP's records first.
+        {"alice@both.test", "imap.both.test", 143, Security::Stls, Protocol::Imap},
     };
     for (const auto& c : cases)
     {
@@ -334,6 +382,7 @@ TEST_F(Srv, TheDomainsRecordsAreAskedOfARealDnsServer)
         EXPECT_EQ(found.server, c.server);
         EXPECT_EQ(found.port, c.port);
         EXPECT_EQ(found.security, c.security);
+        EXPECT_EQ(found.protocol, c.protocol);
         EXPECT_EQ(found.source, "SRV");
         EXPECT_EQ(found.user, c.address);
     }
