@@ -3,7 +3,12 @@
 // the first line of standard input, never from the command line, where
 // other users could see it.
 //
-//   mailvane-settings --server HOST --port N --user NAME [--security 0|1|2] [--auto]
+//   mailvane-settings --server HOST --port N --user NAME [--security 0|1|2]
+//                     [--protocol 0|1] [--mailbox FOLDER] [--auto]
+//                     [--add NAME (the options after it) ...]
+//
+// Each --add makes another account, named NAME, with the same password;
+// the options after it are that account's. The first stays the current one.
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -15,10 +20,11 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: mailvane-settings --server HOST --port N --user NAME [--security 0|1|2] [--auto]\n"
-        "       (the password on the first line of standard input)\n");
+    std::fprintf(stderr,
+                 "usage: mailvane-settings --server HOST --port N --user NAME [--security 0|1|2]\n"
+                 "                         [--protocol 0|1] [--mailbox FOLDER] [--auto]\n"
+                 "                         [--add NAME (its options) ...]\n"
+                 "       (the password on the first line of standard input)\n");
     return 2;
 }
 } // namespace
@@ -27,6 +33,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     CSettings settings;
+    std::string password;
+    std::getline(std::cin, password);
+    const auto login = [&]
+    {
+        settings.Pass = QByteArray::fromStdString(password);
+        settings.Save = 1;
+    };
+    login();
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i)
     {
@@ -48,15 +62,21 @@ int main(int argc, char** argv)
             settings.SUser = value;
         else if (option == "--security")
             settings.Security = value.toInt(&ok);
+        else if (option == "--protocol")
+            settings.Protocol = value.toInt(&ok);
+        else if (option == "--mailbox")
+            settings.Mailbox = value;
+        else if (option == "--add")
+        {
+            settings.AddAccount(value);
+            login();
+        }
         else
             ok = false;
         if (!ok)
             return Usage();
     }
-    std::string password;
-    std::getline(std::cin, password);
-    settings.Pass = QByteArray::fromStdString(password);
-    settings.Save = 1;
+    settings.SelectAccount(0);
     if (!settings.SaveSettings())
     {
         std::fprintf(stderr, "mailvane-settings: %s\n", qPrintable(settings.SaveFailure()));
