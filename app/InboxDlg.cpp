@@ -193,7 +193,10 @@ void CInboxDlg::ConnectToServer()
             EnableDlgItem(id, true);
         ListMessages();
         if (m_inbox.IsConnected())
+        {
             SetTimer(kKeepAliveTimer, m_nKeepAlivePeriodMs);
+            SetTimer(kIdleTimer, kIdlePeriodMs);
+        }
     }
     UpdateData(false);
     ScrollLogToEnd();
@@ -201,6 +204,11 @@ void CInboxDlg::ConnectToServer()
 
 void CInboxDlg::OnTimer(int id)
 {
+    if (id == kIdleTimer)
+    {
+        m_inbox.Idle();
+        return;
+    }
     if (id != kKeepAliveTimer)
         return;
     m_inbox.KeepAlive();

@@ -28,6 +28,10 @@ class CInboxDlg : public CDialog, private IInboxHost
 public:
     static constexpr int kKeepAliveTimer = 0;
     static constexpr int kKeepAlivePeriodMs = 540000;
+    // Between commands, how often the session is asked whether the server
+    // told of news (and waits for more where it can).
+    static constexpr int kIdleTimer = 1;
+    static constexpr int kIdlePeriodMs = 2000;
 
     explicit CInboxDlg(QWidget* parent = nullptr);
     ~CInboxDlg() override;
@@ -163,6 +167,7 @@ private:
     bool AskSendUnprotected(const QByteArray& server, int32_t port) override;
     bool AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now) override;
     bool AskCommitDeletions(int count, const QString& caution) override;
+    void MessagesArrived(int count) override;
     bool OpenUrl(const QUrl& url) override;
     std::unique_ptr<IBatchProgress> ShowProgress(const QString& name, int total) override;
     void CommandStarted() override;

@@ -163,6 +163,13 @@ void CInboxDlg::RecordsChanged()
     RefreshMessageList();
 }
 
+void CInboxDlg::MessagesArrived(int count)
+{
+    ScrollLogToEnd();
+    if (!isActiveWindow() && m_pMailWatch)
+        m_pMailWatch->Arrived(m_settings.AccountName(m_settings.CurrentAccount()), count);
+}
+
 void CInboxDlg::MarksChanged()
 {
     RefreshMarks();
@@ -175,6 +182,7 @@ void CInboxDlg::SessionEnded()
     EnableDlgItem(IDC_CONNECT, true);
     DisableConnectionControls();
     KillTimer(kKeepAliveTimer);
+    KillTimer(kIdleTimer);
     SetWindowText(kAppName);
     HideHeaderColumns(*m_list);
 }

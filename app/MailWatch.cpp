@@ -65,6 +65,13 @@ void CMailWatch::OnChecked(const QByteArray& account, const CCheckResult& result
     ShowCounts();
 }
 
+void CMailWatch::Arrived(const QByteArray& account, int count)
+{
+    m_notifier.Notify(tr("New mail"),
+                      tr("%1: %n new", nullptr, count).arg(QString::fromUtf8(account)),
+                      QString::fromUtf8(account));
+}
+
 QString CMailWatch::Summary() const
 {
     QStringList parts;

@@ -32,6 +32,9 @@ public:
     void CheckNow() { m_checks.CheckNow(); }
     // Whether a check is at work now.
     bool Checking() const { return m_checks.Checking(); }
+    // Messages arrived in the account the window is connected to, which
+    // the user is not looking at: a notice, as a check's.
+    void Arrived(const QByteArray& account, int count);
     // The user looked at the account: what was new there is no more.
     void Seen(const QByteArray& account);
 

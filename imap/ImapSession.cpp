@@ -298,6 +298,8 @@ bool CImapSession::ReadTagged(const QByteArray& tag, qsizetype limit, const Unta
             return Imap::StatusWord(m_tagged) == "OK";
         case CImapResponse::Kind::Untagged:
             Observe(response);
+            if (m_observer)
+                m_observer(response);
             if (sink)
                 sink(response);
             else
@@ -322,7 +324,7 @@ bool CImapSession::Exchange(const CImapCommand& command)
 bool CImapSession::Exchange(const CImapCommand& command, const UntaggedSink& sink)
 {
     m_untagged.clear();
-    if (!m_bOpen)
+    if (!m_bOpen || (IsIdling() && !EndIdle()))
         return false;
     const QByteArray tag = NextTag();
     return Send(tag, command) && ReadTagged(tag, command.answerLimit, sink);
@@ -334,6 +336,8 @@ void CImapSession::Pipeline(int count, const std::function<CImapCommand(int)>& c
                             const std::function<bool()>& more)
 {
     m_untagged.clear();
+    if (IsIdling() && !EndIdle())
+        return;
     struct Waiting
     {
         QByteArray tag;
@@ -436,4 +440,59 @@ bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteAr
         Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Refused the certificate of %1: %2"),
                   {where, peer.problem}));
     return false;
+}
+
+bool CImapSession::StartIdle()
+{
+    if (!m_bOpen || !HasCapability("IDLE"))
+        return false;
+    if (IsIdling())
+        return true;
+    const QByteArray tag = NextTag();
+    const qsizetype logged = m_strTranscript.size();
+    if (!SendRaw(tag + " IDLE\r\n"))
+        return false;
+    // Untagged news may come before the go-ahead.
+    const bool quiet = std::exchange(m_bQuiet, true);
+    CImapResponse response;
+    bool idling = false;
+    while (ReadAnswer(response, kGreetingLimit))
+    {
+        if (response.kind == CImapResponse::Kind::Continuation)
+        {
+            idling = true;
+            break;
+        }
+        if (response.kind == CImapResponse::Kind::Tagged && response.tag == tag)
+            break; // refused
+        Observe(response);
+        if (m_observer)
+            m_observer(response);
+    }
+    m_bQuiet = quiet;
+    if (idling)
+    {
+        m_strTranscript.truncate(logged);
+        m_strIdleTag = tag;
+    }
+    return idling;
+}
+
+bool CImapSession::NewsWaiting()
+{
+    return IsIdling() && (m_reader.Buffered() > 0 || m_pTransport->ReceivedUnasked());
+}
+
+bool CImapSession::EndIdle()
+{
+    if (!IsIdling())
+        return m_bOpen;
+    const QByteArray tag = std::exchange(m_strIdleTag, QByteArray());
+    const qsizetype logged = m_strTranscript.size();
+    const bool quiet = std::exchange(m_bQuiet, true);
+    const bool ended = SendRaw("DONE\r\n") && ReadTagged(tag, kGreetingLimit, [](CImapResponse&) {});
+    m_bQuiet = quiet;
+    if (ended)
+        m_strTranscript.truncate(logged);
+    return ended;
 }

@@ -115,6 +115,26 @@ public:
     // session failed when that came after it.
     const QByteArray& LastStatus() const { return m_strLastStatus; }
 
+    // Every untagged answer, as it is read, before any sink has it: for
+    // what the server tells of the mailbox at any time (EXISTS, EXPUNGE).
+    void SetObserver(std::function<void(const CImapResponse&)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+
+    // IDLE (RFC 2177): the server tells of news as they come while the
+    // program waits for its user. StartIdle sends IDLE and reads the go-
+    // ahead; false when the server refused (or cannot) or the session
+    // failed. NewsWaiting tells, without waiting, whether the server has
+    // sent anything since. EndIdle sends DONE and reads up to the tagged
+    // answer. Any other command ends the idling first. IDLE and DONE stay
+    // out of the transcript unless they fail: they are no command of the
+    // user's.
+    bool StartIdle();
+    bool IsIdling() const { return !m_strIdleTag.isEmpty(); }
+    bool NewsWaiting();
+    bool EndIdle();
+
     // Whether the server's last CAPABILITY list names it (without regard
     // to case: "MOVE", "AUTH=PLAIN").
     bool HasCapability(QByteArrayView capability) const;
@@ -172,4 +192,7 @@ private:
     QByteArrayList m_capabilities;
     QByteArray m_strLastStatus;
     QByteArray m_strTranscript;
+    std::function<void(const CImapResponse&)> m_observer;
+    // The tag of the IDLE under way; empty when none is.
+    QByteArray m_strIdleTag;
 };

@@ -88,6 +88,8 @@ CImapMailbox::CImapMailbox(std::unique_ptr<CImapSession> session, const QByteArr
 {
     if (!Imap::MailboxName(m_strMailboxName, m_strMailbox))
         m_strMailbox = "INBOX";
+    // What the server tells of the mailbox, whatever the command.
+    m_pSession->SetObserver([this](const CImapResponse& response) { Notice(response); });
 }
 
 CImapMailbox::~CImapMailbox() = default;
@@ -260,7 +262,6 @@ int CImapMailbox::ListFrom(uint32_t firstUid, CMessageList& messages)
         {command, command},
         [&](CImapResponse& response)
         {
-            Notice(response);
             const uint32_t uid = Number32(FetchItem(response, "UID"));
             // "n:*" names the highest UID even when that is below n.
             if (uid == 0 || uid < firstUid)
@@ -316,7 +317,6 @@ bool CImapMailbox::MessageId(uint32_t number)
         {command, command},
         [&](CImapResponse& response)
         {
-            Notice(response);
             if (Number32(FetchItem(response, "UID")) != uid)
                 return;
             if (const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS"))
@@ -443,7 +443,6 @@ void CImapMailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
         },
         [&](CImapResponse& response)
         {
-            Notice(response);
             const uint32_t uid = Number32(FetchItem(response, "UID"));
             const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS");
             const auto at = std::lower_bound(current.begin(), current.end(),
@@ -495,7 +494,6 @@ bool CImapMailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
         {command, command, answerLimit},
         [&](CImapResponse& response)
         {
-            Notice(response);
             if (Number32(FetchItem(response, "UID")) != uid)
                 return;
             if (const CImapValue* body = FetchItem(response, "BODY[]"))
@@ -540,7 +538,6 @@ bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
         {command, command, kHeaderAnswerLimit},
         [&](CImapResponse& response)
         {
-            Notice(response);
             if (Number32(FetchItem(response, "UID")) != uid)
                 return;
             if (const CImapValue* value = FetchItem(response, "BODY[HEADER]"))
@@ -567,12 +564,35 @@ bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
 
 bool CImapMailbox::KeepAlive()
 {
-    return m_pSession->Exchange(Imap::Noop(), [this](CImapResponse& response) { Notice(response); });
+    return m_pSession->Exchange(Imap::Noop());
+}
+
+bool CImapMailbox::WaitForNews()
+{
+    if (m_bIdleRefused || !m_pSession->IsOpen())
+        return false;
+    if (m_pSession->StartIdle())
+        return true;
+    m_bIdleRefused = true;
+    return false;
+}
+
+bool CImapMailbox::NewsWaiting()
+{
+    return m_bArrived || m_pSession->NewsWaiting();
+}
+
+bool CImapMailbox::Arrived()
+{
+    // The news that came while idling, read as IDLE ends.
+    if (m_pSession->IsIdling())
+        m_pSession->EndIdle();
+    return m_bArrived && m_pSession->IsOpen();
 }
 
 int CImapMailbox::ListNew(CMessageList& messages)
 {
-    if (!m_bArrived || !m_pSession->IsOpen())
+    if (!Arrived())
         return 0;
     m_bArrived = false;
     const int listed = ListFrom(m_nHighestUid + 1, messages);

@@ -43,6 +43,9 @@ public:
                bool& whole, QByteArray& refusal) override;
     bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
     bool KeepAlive() override;
+    bool WaitForNews() override;
+    bool NewsWaiting() override;
+    bool Arrived() override;
     int ListNew(CMessageList& messages) override;
     QString CommitCaution() override;
     bool Commit() override;
@@ -101,4 +104,6 @@ private:
     QByteArray m_strCommitFailure;
     // Whether the server told of new messages since the last listing.
     bool m_bArrived = false;
+    // The server refused IDLE once: not asked again this session.
+    bool m_bIdleRefused = false;
 };

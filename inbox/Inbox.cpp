@@ -343,15 +343,41 @@ void CInbox::KeepAlive()
     End();
 }
 
+void CInbox::Idle()
+{
+    if (!m_bConnected || m_nCommandDepth > 0 || !m_pSession)
+        return;
+    if (m_pSession->NewsWaiting())
+    {
+        if (!Begin())
+            return;
+        ListArrivals();
+        End();
+    }
+    if (!m_bConnected || !m_pSession || m_nCommandDepth > 0)
+        return;
+    m_pSession->WaitForNews();
+    // Only a failure has words for the log.
+    Flush();
+}
+
 void CInbox::ListArrivals()
 {
     const qsizetype before = m_messages.GetCount();
     // Details read before: the new ones' headers too.
     const bool detailed = before > 0 && m_messages.HasHeaders(m_messages.GetAt(
                                             m_messages.GetHeadPosition()));
-    if (m_pSession->ListNew(m_messages) <= 0)
+    if (!m_pSession->Arrived())
         return;
+    // The records may move as the list grows: the window lets go of its
+    // rows first.
+    m_host.RecordsEmptying();
+    const int arrived = m_pSession->ListNew(m_messages);
     m_host.RecordsChanged();
+    // The listing's words before the headers', which are not for the log.
+    m_host.AppendLog(m_pSession->TakeTranscript());
+    if (arrived <= 0)
+        return;
     if (detailed)
     {
         std::vector<CMessageInfo*> records;
@@ -360,6 +386,7 @@ void CInbox::ListArrivals()
         ReadHeaders(std::move(records));
     }
     ApplyRules();
+    m_host.MessagesArrived(arrived);
 }
 
 bool CInbox::Disconnect()

@@ -120,6 +120,10 @@ public:
     // The messages the server told of since the listing, appended to the
     // list (with their headers when Details ran), the rules applied.
     void ListArrivals();
+    // Between the user's commands (the window calls it every few
+    // seconds): what the server told of meanwhile joins the list, and the
+    // session waits for more (IMAP's IDLE), where the server can.
+    void Idle();
     // QUIT, which commits the deletions, after the user agreed to them;
     // false when the user chose to keep the session.
     bool Disconnect();

@@ -63,4 +63,6 @@ public:
     virtual void MarksChanged() = 0;
     // The session is over (Disconnect, or the connection failed).
     virtual void SessionEnded() = 0;
+    // Messages the server told of while connected joined the list.
+    virtual void MessagesArrived(int) {}
 };

@@ -72,9 +72,17 @@ public:
     virtual bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) = 0;
     // Keeps the connection alive.
     virtual bool KeepAlive() = 0;
-    // The messages that arrived since the listing, as the server told
-    // them on the way (appended to messages); how many. A server that
-    // tells nothing of the kind gets none.
+    // While the window waits for its user: the session waits for the
+    // server's news meanwhile (IMAP's IDLE), where the server can; true
+    // when it does. Any command ends the waiting.
+    virtual bool WaitForNews() { return false; }
+    // Whether the server has told of news since, without waiting.
+    virtual bool NewsWaiting() { return false; }
+    // Whether the server told of messages that arrived since the listing
+    // (what it sent meanwhile is read, which ends any waiting).
+    virtual bool Arrived() { return false; }
+    // Those messages, appended to messages; how many. A server that tells
+    // nothing of the kind gets none.
     virtual int ListNew(CMessageList&) { return 0; }
     // What the question before the commit must add, when the commit would
     // do more than remove the marked messages; empty when it would not.

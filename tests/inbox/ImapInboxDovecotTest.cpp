@@ -7,6 +7,9 @@
 
 #include "mailbox/MessagePreview.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace
 {
 class ImapInbox : public InboxTest
@@ -128,4 +131,37 @@ TEST_F(ImapInbox, ResetTakesTheMarksBackAndAMessageDeliveredWhileConnectedIsList
     EXPECT_EQ(m_server.MailboxFiles().size(), 3u);
     EXPECT_TRUE(m_server.MailboxFiles("Trash").empty());
     EXPECT_TRUE(m_server.SeenFiles().isEmpty());
+}
+
+// Between the user's commands the session waits with IDLE: a message
+// delivered meanwhile joins the list with its headers, and the host hears
+// of it; the log holds none of the IDLE and DONE lines.
+TEST_F(ImapInbox, AMessageDeliveredWhileIdleJoinsTheListWithItsHeaders)
+{
+    Start({Mail("one")});
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    m_pInbox->Details();
+    m_pInbox->Idle();
+    const QByteArray logged = m_host.m_strLog;
+    ASSERT_TRUE(m_server.AddMessage(Mail("while idle").replace("\n", "\r\n")));
+    QElapsedTimer clock;
+    clock.start();
+    while (m_messages.GetCount() < 2 && clock.elapsed() < 10000)
+    {
+        QThread::msleep(20);
+        m_pInbox->Idle();
+    }
+    ASSERT_EQ(m_messages.GetCount(), 2) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(m_host.m_nArrived, 1);
+    EXPECT_EQ(m_messages.Headers(*Records()[1]).m_strSubject, "while idle");
+    EXPECT_FALSE(m_host.m_strLog.contains(" IDLE\r\n")) << m_host.m_strLog.toStdString();
+    EXPECT_FALSE(m_host.m_strLog.contains("DONE\r\n"));
+    EXPECT_FALSE(m_host.m_strLog.contains("Idle completed"));
+    EXPECT_TRUE(m_host.m_strLog.sliced(logged.size()).contains("1 new messages listed"));
+    // A command after idling goes as any other.
+    m_pInbox->Idle();
+    m_pInbox->List();
+    EXPECT_EQ(m_messages.GetCount(), 2);
+    EXPECT_TRUE(m_pInbox->IsConnected());
 }

@@ -76,6 +76,8 @@ public:
     int m_nMarksChanged = 0;
     void MarksChanged() override { ++m_nMarksChanged; }
     void SessionEnded() override { ++m_nSessionsEnded; }
+    int m_nArrived = 0;
+    void MessagesArrived(int count) override { m_nArrived += count; }
 };
 
 class InboxTest : public ::testing::Test
