@@ -5,7 +5,9 @@
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/DovecotFixture.h"
 
+#include "inbox/MailCheck.h"
 #include "mailbox/MessagePreview.h"
+#include "settings/RulesStore.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -37,7 +39,7 @@ protected:
         for (const QByteArray& file : m_server.MailboxFiles(folder))
             for (const QByteArray& line : file.split('\n'))
                 if (line.startsWith("Subject: "))
-                    subjects << line.sliced(9);
+                    subjects << line.sliced(9).trimmed();
         std::sort(subjects.begin(), subjects.end());
         return subjects;
     }
@@ -164,4 +166,40 @@ TEST_F(ImapInbox, AMessageDeliveredWhileIdleJoinsTheListWithItsHeaders)
     m_pInbox->List();
     EXPECT_EQ(m_messages.GetCount(), 2);
     EXPECT_TRUE(m_pInbox->IsConnected());
+}
+
+// The check without a window on an IMAP account: what is new is what the
+// last check did not see (by UIDVALIDITY and UID); the rules delete what
+// they match of it, into Trash, and nothing gains \Seen.
+TEST_F(ImapInbox, TheCheckCountsTheNewAndItsRulesMoveWhatTheyMatchToTrash)
+{
+    Start({Mail("one"), Mail("two")});
+    m_pSettings->Save = 1;
+    ASSERT_TRUE(m_pSettings->SaveSettings());
+    const QString state = m_config.path() + "/state";
+    const CCheckResult first = CheckAccount(*m_pSettings, false, state, 5000, false);
+    ASSERT_TRUE(first.checked) << first.problem.toStdString();
+    EXPECT_EQ(first.fresh, 2);
+
+    CRule rule;
+    rule.field = CRule::Field::Subject;
+    rule.contains = "offer";
+    rule.action = CRule::Action::Delete;
+    QString why;
+    ASSERT_TRUE(SaveRules({rule}, why)) << why.toStdString();
+    ASSERT_TRUE(m_server.AddMessage(Mail("an offer").replace("\n", "\r\n")));
+    ASSERT_TRUE(m_server.AddMessage(Mail("three").replace("\n", "\r\n")));
+    const CCheckResult second = CheckAccount(*m_pSettings, true, state, 5000, false);
+    ASSERT_TRUE(second.checked) << second.problem.toStdString();
+    EXPECT_EQ(second.fresh, 2);
+    EXPECT_EQ(second.total, 4);
+    EXPECT_EQ(second.deleted, 1);
+    EXPECT_EQ(Subjects(), (QByteArrayList{"one", "three", "two"}));
+    EXPECT_EQ(Subjects("Trash"), QByteArrayList{"an offer"});
+    EXPECT_TRUE(m_server.SeenFiles().isEmpty());
+
+    const CCheckResult third = CheckAccount(*m_pSettings, true, state, 5000, false);
+    ASSERT_TRUE(third.checked) << third.problem.toStdString();
+    EXPECT_EQ(third.fresh, 0);
+    EXPECT_EQ(third.total, 3);
 }
