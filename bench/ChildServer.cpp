@@ -106,6 +106,93 @@ QByteArray ListBody(int count)
     return body;
 }
 
+pid_t StartChildImapServer(uint16_t& port, const QByteArray& fetchBody, int count)
+{
+    const int listener = ListenOnLoopback(port);
+    const pid_t pid = ::fork();
+    if (pid != 0)
+    {
+        ::close(listener);
+        return pid;
+    }
+    int fd = -1;
+    const auto sendAll = [&fd](const char* bytes, size_t size)
+    {
+        for (size_t sent = 0; sent < size;)
+        {
+            const ssize_t n = ::send(fd, bytes + sent, size - sent, 0);
+            if (n <= 0)
+                return;
+            sent += size_t(n);
+        }
+    };
+    // No allocation in the child: fixed buffers only.
+    char line[512];
+    char answer[256];
+    const auto readCommand = [&fd, &line]
+    {
+        size_t used = 0;
+        char c;
+        for (;;)
+        {
+            if (::recv(fd, &c, 1, 0) != 1)
+                return false;
+            if (c == '\n')
+                break;
+            if (c != '\r' && used + 1 < sizeof line)
+                line[used++] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        }
+        line[used] = 0;
+        return true;
+    };
+    for (;;)
+    {
+        fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            ::_exit(0);
+        const char greeting[] = "* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n";
+        sendAll(greeting, sizeof greeting - 1);
+        while (readCommand())
+        {
+            const char* space = std::strchr(line, ' ');
+            if (!space)
+                continue;
+            const int tagSize = int(space - line);
+            const char* verb = space + 1;
+            int size = 0;
+            if (std::strncmp(verb, "EXAMINE", 7) == 0 || std::strncmp(verb, "SELECT", 6) == 0)
+                size = std::snprintf(answer, sizeof answer,
+                                     "* %d EXISTS\r\n* OK [UIDVALIDITY 1] v\r\n%.*s OK done\r\n",
+                                     count, tagSize, line);
+            else if (std::strncmp(verb, "UID FETCH", 9) == 0)
+            {
+                sendAll(fetchBody.constData(), size_t(fetchBody.size()));
+                size = std::snprintf(answer, sizeof answer, "%.*s OK done\r\n", tagSize, line);
+            }
+            else if (std::strncmp(verb, "LOGOUT", 6) == 0)
+                size = std::snprintf(answer, sizeof answer, "* BYE\r\n%.*s OK done\r\n",
+                                     tagSize, line);
+            else
+                size = std::snprintf(answer, sizeof answer, "%.*s OK done\r\n", tagSize, line);
+            sendAll(answer, size_t(size));
+            if (std::strncmp(verb, "LOGOUT", 6) == 0)
+                break;
+        }
+        ::close(fd);
+    }
+}
+
+QByteArray ImapFetchBody(int count)
+{
+    QByteArray body;
+    body.reserve(qsizetype(count) * 44);
+    for (int i = 1; i <= count; ++i)
+        body += "* " + QByteArray::number(i) + " FETCH (UID " + QByteArray::number(i) +
+                " RFC822.SIZE " + QByteArray::number(1000 + (int64_t(i) * 7919) % 5000000) +
+                ")\r\n";
+    return body;
+}
+
 void StopChildServer(pid_t pid)
 {
     ::kill(pid, SIGTERM);

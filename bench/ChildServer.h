@@ -18,5 +18,13 @@ void StopChildServer(pid_t pid);
 // between 1000 bytes and about 5 MB.
 QByteArray ListBody(int count);
 
+// The same for IMAP: it logs anyone in (LOGIN), EXAMINEs a mailbox of
+// count messages and answers "UID FETCH" with fetchBody; any other command
+// gets OK. As fast as the POP3 one.
+pid_t StartChildImapServer(uint16_t& port, const QByteArray& fetchBody, int count);
+// The untagged FETCH answers of a listing of messages 1 to count (UID i,
+// the sizes of ListBody).
+QByteArray ImapFetchBody(int count);
+
 // The largest resident size this process has had, in kilobytes.
 long PeakRssKb();

@@ -4,7 +4,11 @@
 // adds a round trip. Prints each peer's median time and its ratio to the raw
 // limit.
 //
-//   bench_details_peers [MESSAGES_LOOPBACK [MESSAGES_DELAYED [REPEATS]]]
+//   bench_details_peers [--imap] [MESSAGES_LOOPBACK [MESSAGES_DELAYED [REPEATS]]]
+//
+// --imap does the same over IMAP: the raw limit sends every message's
+// UID FETCH of the header fields at once (raw_imap_headers.py), imaplib
+// fetches one at a time (imaplib_headers.py).
 #include "app/InboxDlg.h"
 #include "app/InputGate.h"
 #include "bench/Peers.h"
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -42,10 +47,13 @@ double RunPeer(const QString& tool, uint16_t port, int limit)
 
 // Seconds Details takes in the main window, logged in through port: the
 // first of the session, then again.
+bool g_imap = false;
+
 std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrowthKb)
 {
     {
         CSettings settings;
+        settings.Protocol = static_cast<int32_t>(g_imap ? Protocol::Imap : Protocol::Pop3);
         settings.Server = "127.0.0.1";
         settings.Port = port;
         settings.SUser = CDovecotServer::kUser;
@@ -87,8 +95,8 @@ void Compare(const char* title, uint16_t port, int n, int repeats)
         const auto [first, second] = RunDetails(port, n, r == 0 ? &growth : nullptr);
         mailvane.push_back(first);
         again.push_back(second);
-        raw.push_back(RunPeer("raw_pipelined.py", port, n));
-        poplib.push_back(RunPeer("poplib_headers.py", port, n));
+        raw.push_back(RunPeer(g_imap ? "raw_imap_headers.py" : "raw_pipelined.py", port, n));
+        poplib.push_back(RunPeer(g_imap ? "imaplib_headers.py" : "poplib_headers.py", port, n));
     }
     const double rawWork = Median(raw);
     std::printf("\n%s, %d messages, median of %d\n", title, n, repeats);
@@ -97,9 +105,12 @@ void Compare(const char* title, uint16_t port, int n, int repeats)
                 Median(mailvane) / rawWork);
     std::printf("  %-34s %9.3f %9.2f\n", "Mailvane Details again", Median(again),
                 Median(again) / rawWork);
-    std::printf("  %-34s %9.3f %9.2f\n", "raw_pipelined.py (its work=)", rawWork, 1.0);
-    std::printf("  %-34s %9.3f %9.2f\n", "poplib_headers.py (its work=)", Median(poplib),
-                Median(poplib) / rawWork);
+    std::printf("  %-34s %9.3f %9.2f\n",
+                g_imap ? "raw_imap_headers.py (its work=)" : "raw_pipelined.py (its work=)",
+                rawWork, 1.0);
+    std::printf("  %-34s %9.3f %9.2f\n",
+                g_imap ? "imaplib_headers.py (its work=)" : "poplib_headers.py (its work=)",
+                Median(poplib), Median(poplib) / rawWork);
     if (growth > 0)
         std::printf("  peak memory growth during the first Details: %ld KB (%.0f bytes per "
                     "message)\n",
@@ -123,6 +134,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--imap") == 0)
+    {
+        g_imap = true;
+        --argc;
+        ++argv;
+    }
     const int loopbackCount = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int delayedCount = argc > 2 ? std::atoi(argv[2]) : 500;
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 3;
@@ -133,16 +150,18 @@ int main(int argc, char** argv)
     QString why;
     const std::vector<QByteArray> messages = ToolMailbox(loopbackCount, why);
     CDovecotServer server;
+    server.SetImap(g_imap);
     if (messages.empty() || !server.Start(messages, why, {}, kToolPassword))
     {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(why));
         return 1;
     }
-    Compare("Loopback", server.Port(), loopbackCount, repeats);
+    Compare("Loopback", g_imap ? server.ImapPort() : server.Port(), loopbackCount, repeats);
 
     // A mailbox of its own, so that every peer reads all of it; 10 ms each
     // way: a 20 ms round trip.
     CDovecotServer distant;
+    distant.SetImap(g_imap);
     if (!distant.Start(ToolMailbox(delayedCount, why), why, {}, kToolPassword))
     {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(why));
@@ -151,7 +170,7 @@ int main(int argc, char** argv)
     const uint16_t proxyPort = FreePort();
     QProcess proxy;
     proxy.start(kPython, {kTools + "/latency-proxy.py", QString::number(proxyPort),
-                          QString::number(distant.Port()), "10"});
+                          QString::number(g_imap ? distant.ImapPort() : distant.Port()), "10"});
     QThread::msleep(500);
     Compare("Through latency-proxy.py, 20 ms round trip", proxyPort, delayedCount, repeats);
     proxy.kill();

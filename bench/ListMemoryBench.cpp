@@ -22,15 +22,17 @@ QByteArray OneLongLine()
 
 // Lists the mailbox that a server answering body serves, through the main
 // window; expected: the number of records the listing must give.
-void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int expected)
+void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int expected,
+                          Protocol protocol = Protocol::Pop3)
 {
     uint16_t port = 0;
     // The answer is made before the server is forked, and gone again before
     // the peak is measured from here.
-    const pid_t server = StartChildServer(port, body);
+    const pid_t server = protocol == Protocol::Imap ? StartChildImapServer(port, body, expected)
+                                                    : StartChildServer(port, body);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    StoreAutomaticLogin(port, "user", "secret");
+    StoreAutomaticLogin(port, "user", "secret", protocol);
     InstallInputGate();
     const long before = PeakRssKb();
     qsizetype answer = 0;
@@ -56,6 +58,13 @@ static void BM_ListOneMillion(benchmark::State& state)
     ListThroughTheWindow(state, ListBody(kMessages), kMessages);
 }
 BENCHMARK(BM_ListOneMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same over IMAP: each record's UID is kept beside it.
+static void BM_ListOneMillionImap(benchmark::State& state)
+{
+    ListThroughTheWindow(state, ImapFetchBody(kMessages), kMessages, Protocol::Imap);
+}
+BENCHMARK(BM_ListOneMillionImap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_ListOneLineOf10MB(benchmark::State& state)
 {

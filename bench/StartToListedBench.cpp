@@ -12,7 +12,11 @@
 // each one's CPU time to its end (the windows': to the title) and peak
 // resident size.
 //
-//   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot] [--window PROGRAM]...
+//   bench_start_to_listed [MESSAGES... ] [--repeats N] [--dovecot] [--imap] [--window PROGRAM]...
+//
+// --imap lists over IMAP from the private Dovecot (as --dovecot), beside
+// the raw pipelined IMAP peer (bench/peers/raw_imap_list.py: LOGIN,
+// EXAMINE, one UID FETCH 1:* (RFC822.SIZE) sent at once) and imaplib.
 //
 // --window adds a program of one's own, timed as the empty dialog is (for
 // trying what a library or a widget costs at start).
@@ -151,8 +155,18 @@ assert len(lines) == int(sys.argv[2]), len(lines)
 p.quit()
 )";
 
+const char kImaplib[] = R"(
+import imaplib, sys
+m = imaplib.IMAP4('127.0.0.1', int(sys.argv[1]))
+m.login('alice', 'secret')
+m.select('INBOX', readonly=True)
+typ, data = m.uid('FETCH', '1:*', '(RFC822.SIZE)')
+assert len(data) == int(sys.argv[2]), len(data)
+m.logout()
+)";
+
 void Compare(CTitleWatch& watch, CSpawner& spawner, int messages, int repeats, bool dovecot,
-             const std::vector<std::string>& windows)
+             bool imap, const std::vector<std::string>& windows)
 {
     uint16_t port = 0;
     pid_t server = 0;
@@ -164,12 +178,13 @@ void Compare(CTitleWatch& watch, CSpawner& spawner, int messages, int repeats, b
             mailbox.push_back("From: a@example.org\nTo: b@example.org\nSubject: message " +
                               QByteArray::number(i) + "\n\nHello.\n");
         QString why;
+        realServer.SetImap(imap);
         if (!realServer.Start(mailbox, why, {}, "secret"))
         {
             std::printf("dovecot: %s\n", qPrintable(why));
             return;
         }
-        port = realServer.Port();
+        port = imap ? realServer.ImapPort() : realServer.Port();
     }
     else
         server = StartChildServer(port, ListBody(messages));
@@ -189,12 +204,20 @@ void Compare(CTitleWatch& watch, CSpawner& spawner, int messages, int repeats, b
           "pop3://127.0.0.1:" + portText + "/"},
          false},
     };
+    if (imap)
+    {
+        const std::string raw = (kTools + "/raw_imap_list.py").toStdString();
+        contenders.resize(2);
+        contenders.push_back({"raw IMAP", {kPython, raw, portText, std::to_string(messages)}, false});
+        contenders.push_back(
+            {"imaplib", {kPython, "-c", kImaplib, portText, std::to_string(messages)}, false});
+    }
     for (const std::string& window : windows)
         contenders.push_back({window.c_str(), {window}, true});
     QTemporaryDir config;
     // mpop asks STAT and UIDL, which only Dovecot answers here; it wants a
     // delivery and a file for the unique ids even when it only counts.
-    if (dovecot && QFile::exists("/usr/bin/mpop"))
+    if (dovecot && !imap && QFile::exists("/usr/bin/mpop"))
         contenders.push_back(
             {"mpop",
              {"/usr/bin/mpop", "--host=127.0.0.1", "--port=" + portText, "--user=alice",
@@ -204,9 +227,9 @@ void Compare(CTitleWatch& watch, CSpawner& spawner, int messages, int repeats, b
              false});
     // The settings Mailvane reads: an automatic login to this server.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    StoreAutomaticLogin(port, "alice", "secret");
+    StoreAutomaticLogin(port, "alice", "secret", imap ? Protocol::Imap : Protocol::Pop3);
     if (dovecot)
-        spawner.Start(contenders[3].args); // the server builds its index
+        spawner.Start(contenders[2].args); // the server builds its index
     std::vector<std::vector<double>> times(contenders.size());
     std::vector<std::vector<double>> cpu(contenders.size());
     std::vector<long> peaks(contenders.size(), 0);
@@ -228,7 +251,10 @@ void Compare(CTitleWatch& watch, CSpawner& spawner, int messages, int repeats, b
     if (server)
         StopChildServer(server);
     std::printf("%d messages on %s, median of %d, start to listed:\n", messages,
-                dovecot ? "Dovecot" : "a server with the answer ready", repeats);
+                imap      ? "Dovecot over IMAP"
+                : dovecot ? "Dovecot"
+                          : "a server with the answer ready",
+                repeats);
     const double mine = Median(times[0]);
     for (size_t c = 0; c < contenders.size(); ++c)
     {
@@ -262,6 +288,7 @@ int main(int argc, char** argv)
     std::vector<int> sizes;
     int repeats = 5;
     bool dovecot = false;
+    bool imap = false;
     std::vector<std::string> windows;
     for (int i = 1; i < argc; ++i)
     {
@@ -269,6 +296,8 @@ int main(int argc, char** argv)
             repeats = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--dovecot") == 0)
             dovecot = true;
+        else if (std::strcmp(argv[i], "--imap") == 0)
+            dovecot = imap = true;
         else if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc)
             windows.push_back(argv[++i]);
         else
@@ -284,6 +313,6 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int n : sizes)
-        Compare(watch, spawner, n, repeats, dovecot, windows);
+        Compare(watch, spawner, n, repeats, dovecot, imap, windows);
     return 0;
 }

@@ -129,7 +129,7 @@ bool CImapSession::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
     const QByteArray tag = NextTag();
     const QByteArray first = response.isEmpty() ? QByteArray("=") : response;
     QByteArray pending;
-    if (HasCapability("SASL-IR"))
+    if (Offers("SASL-IR"))
     {
         if (!Send(tag, {"AUTHENTICATE " + mechanism + ' ' + first,
                         "AUTHENTICATE " + mechanism + " ******"}))
@@ -145,7 +145,7 @@ bool CImapSession::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
     // password too; a server that accepts without that proof is not the
     // one that has the password.
     bool serverProved = step == ISaslClient::Step::Done;
-    bool firstPending = !HasCapability("SASL-IR");
+    bool firstPending = !Offers("SASL-IR");
     for (int round = 0; round < kMostSaslRounds; ++round)
     {
         CImapResponse answer;

@@ -185,6 +185,22 @@ bool CImapSession::HasCapability(QByteArrayView capability) const
     return false;
 }
 
+bool CImapSession::Offers(QByteArrayView extension) const
+{
+    // What RFC 9051 took into the base protocol from the extensions.
+    static const QByteArrayView kRev2Base[] = {"MOVE",      "UIDPLUS",     "IDLE",     "SASL-IR",
+                                               "NAMESPACE", "SPECIAL-USE", "UNSELECT", "ENABLE",
+                                               "ESEARCH",   "LITERAL-",    "BINARY"};
+    if (HasCapability(extension))
+        return true;
+    if (!HasCapability("IMAP4rev2"))
+        return false;
+    for (const QByteArrayView base : kRev2Base)
+        if (base.compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool CImapSession::AskCapabilities()
 {
     return Exchange(Imap::Capability()) && !m_capabilities.isEmpty();
@@ -444,7 +460,7 @@ bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteAr
 
 bool CImapSession::StartIdle()
 {
-    if (!m_bOpen || !HasCapability("IDLE"))
+    if (!m_bOpen || !Offers("IDLE"))
         return false;
     if (IsIdling())
         return true;

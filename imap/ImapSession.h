@@ -138,6 +138,10 @@ public:
     // Whether the server's last CAPABILITY list names it (without regard
     // to case: "MOVE", "AUTH=PLAIN").
     bool HasCapability(QByteArrayView capability) const;
+    // Whether the server offers the extension: it names it, or it speaks
+    // IMAP4rev2, whose base has it (RFC 9051 names MOVE, UIDPLUS, IDLE,
+    // SASL-IR, SPECIAL-USE and more).
+    bool Offers(QByteArrayView extension) const;
     // Asks the server for its capabilities; false when it did not answer.
     bool AskCapabilities();
 

@@ -27,7 +27,9 @@ const CImapValue* FetchItem(const CImapResponse& response, QByteArrayView name)
             return nullptr;
         // A section's name as sent back: BODY[HEADER.FIELDS (FROM ...)]
         // starts with what was asked.
-        if (key.text.startsWith(name.toByteArray()) || key.IsAtom(name))
+        if (QByteArrayView(key.text).first(std::min(key.text.size(), name.size()))
+                .compare(name, Qt::CaseInsensitive) == 0 &&
+            key.text.size() >= name.size())
             return &items[i + 1];
     }
     return nullptr;
@@ -146,7 +148,7 @@ void CImapMailbox::FindFolders()
     // With SPECIAL-USE the server names its folders' uses when asked (RFC
     // 6154); some name them in any listing.
     const CImapCommand list =
-        m_pSession->HasCapability("SPECIAL-USE")
+        m_pSession->Offers("SPECIAL-USE")
             ? CImapCommand{"LIST \"\" \"*\" RETURN (SPECIAL-USE)",
                            "LIST \"\" \"*\" RETURN (SPECIAL-USE)", 1024 * 1024}
             : CImapCommand{"LIST \"\" \"*\"", "LIST \"\" \"*\"", 1024 * 1024};
@@ -173,6 +175,14 @@ void CImapMailbox::FindFolders()
                              if (selectable)
                                  m_folders.append(name);
                          });
+    // Clearing junk is half the job: the folder is named where the user
+    // looks.
+    if (!m_strJunk.isEmpty() && m_strJunk.compare(m_strMailboxName, Qt::CaseInsensitive) != 0)
+        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox",
+                                                   "This server keeps what its filter caught in "
+                                                   "the folder %1: choose it as the Folder in "
+                                                   "Connect to clear it"),
+                                 {m_strJunk}));
 }
 
 bool CImapMailbox::Open(bool forCommit)
@@ -604,13 +614,13 @@ int CImapMailbox::ListNew(CMessageList& messages)
 
 bool CImapMailbox::CanMoveToTrash() const
 {
-    return m_pSession->HasCapability("MOVE") && !m_strTrash.isEmpty() &&
+    return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() &&
            m_strTrash != m_strMailboxName;
 }
 
 QString CImapMailbox::CommitCaution()
 {
-    if (m_marked.empty() || CanMoveToTrash() || m_pSession->HasCapability("UIDPLUS"))
+    if (m_marked.empty() || CanMoveToTrash() || m_pSession->Offers("UIDPLUS"))
         return {};
     return QCoreApplication::translate(
         "CImapMailbox", "This server can only remove every message marked deleted at once "
@@ -643,7 +653,7 @@ bool CImapMailbox::Commit()
             // UID EXPUNGE removes exactly these (RFC 4315); EXPUNGE alone
             // every message marked deleted, which the question told.
             const QByteArray expunge =
-                m_pSession->HasCapability("UIDPLUS") ? "UID EXPUNGE " + set : "EXPUNGE";
+                m_pSession->Offers("UIDPLUS") ? "UID EXPUNGE " + set : "EXPUNGE";
             committed = committed && m_pSession->Exchange({expunge, expunge});
             if (committed)
                 m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages deleted"),

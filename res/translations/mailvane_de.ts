@@ -161,6 +161,10 @@
         <source>%1 messages deleted</source>
         <translation>%1 Nachrichten gelöscht</translation>
     </message>
+    <message>
+        <source>This server keeps what its filter caught in the folder %1: choose it as the Folder in Connect to clear it</source>
+        <translation>Dieser Server legt ab, was sein Filter abgefangen hat, im Ordner %1: Wählen Sie ihn in „Verbinden“ als Ordner, um ihn aufzuräumen</translation>
+    </message>
 </context>
 <context>
     <name>CImapSession</name>

@@ -11,12 +11,15 @@ using Server = CFakePop3Server;
 
 // The greeting, LOGIN, the folders, EXAMINE and the listing of two
 // messages (UIDs 10 and 12) under UIDVALIDITY 7, with these capabilities.
+// (an IMAP4rev2 server: only those).
 std::vector<Server::Step> Listed(const QByteArray& capabilities)
 {
+    const bool rev2 = capabilities == "IMAP4rev2";
     return {Server::Send("* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n"),
             Server::Expect("a1 LOGIN \"bob\" \"pw\""),
-            Server::Send("a1 OK [CAPABILITY IMAP4rev1 " + capabilities + "] in\r\n"),
-            Server::Expect("a2 LIST \"\" \"*\""),
+            Server::Send("a1 OK [CAPABILITY " + (rev2 ? capabilities : "IMAP4rev1 " + capabilities) +
+                         "] in\r\n"),
+            Server::Expect(rev2 ? "a2 LIST \"\" \"*\" RETURN (SPECIAL-USE)" : "a2 LIST \"\" \"*\""),
             Server::Send("* LIST (\\Trash) \"/\" Trash\r\n* LIST () \"/\" INBOX\r\na2 OK\r\n"),
             Server::Expect("a3 EXAMINE INBOX"),
             Server::Send("* 2 EXISTS\r\n* OK [UIDVALIDITY 7] v\r\na3 OK [READ-ONLY] x\r\n"),
@@ -53,6 +56,11 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
     const QByteArray selected = "* OK [UIDVALIDITY 7] v\r\na5 OK [READ-WRITE] x\r\n";
     const std::vector<Case> cases = {
         {"MOVE to Trash", "MOVE UIDPLUS", true,
+         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
+          Server::Expect("a6 UID MOVE 12 Trash"), Server::Send("* 2 EXPUNGE\r\na6 OK\r\n"),
+          Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
+         "commit 1", true},
+        {"an IMAP4rev2 server, whose base has MOVE", "IMAP4rev2", true,
          {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
           Server::Expect("a6 UID MOVE 12 Trash"), Server::Send("* 2 EXPUNGE\r\na6 OK\r\n"),
           Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
