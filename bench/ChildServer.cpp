@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -140,7 +141,7 @@ pid_t StartChildImapServer(uint16_t& port, const QByteArray& fetchBody, int coun
             if (c == '\n')
                 break;
             if (c != '\r' && used + 1 < sizeof line)
-                line[used++] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+                line[used++] = c;
         }
         line[used] = 0;
         return true;
@@ -160,22 +161,22 @@ pid_t StartChildImapServer(uint16_t& port, const QByteArray& fetchBody, int coun
             const int tagSize = int(space - line);
             const char* verb = space + 1;
             int size = 0;
-            if (std::strncmp(verb, "EXAMINE", 7) == 0 || std::strncmp(verb, "SELECT", 6) == 0)
+            if (::strncasecmp(verb, "EXAMINE", 7) == 0 || ::strncasecmp(verb, "SELECT", 6) == 0)
                 size = std::snprintf(answer, sizeof answer,
                                      "* %d EXISTS\r\n* OK [UIDVALIDITY 1] v\r\n%.*s OK done\r\n",
                                      count, tagSize, line);
-            else if (std::strncmp(verb, "UID FETCH", 9) == 0)
+            else if (::strncasecmp(verb, "UID FETCH", 9) == 0)
             {
                 sendAll(fetchBody.constData(), size_t(fetchBody.size()));
                 size = std::snprintf(answer, sizeof answer, "%.*s OK done\r\n", tagSize, line);
             }
-            else if (std::strncmp(verb, "LOGOUT", 6) == 0)
-                size = std::snprintf(answer, sizeof answer, "* BYE\r\n%.*s OK done\r\n",
-                                     tagSize, line);
+            else if (::strncasecmp(verb, "LOGOUT", 6) == 0)
+                size = std::snprintf(answer, sizeof answer, "* BYE\r\n%.*s OK done\r\n", tagSize,
+                                     line);
             else
                 size = std::snprintf(answer, sizeof answer, "%.*s OK done\r\n", tagSize, line);
             sendAll(answer, size_t(size));
-            if (std::strncmp(verb, "LOGOUT", 6) == 0)
+            if (::strncasecmp(verb, "LOGOUT", 6) == 0)
                 break;
         }
         ::close(fd);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace
 {
@@ -20,9 +21,29 @@ QByteArray OneLongLine()
     return "1 " + QByteArray(10 * 1000 * 1000, '7') + "\r\n";
 }
 
+// The high-water mark of this process's resident size (VmHWM), which
+// ResetPeak sets back to what is resident now.
+long PeakKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // Lists the mailbox that a server answering body serves, through the main
 // window; expected: the number of records the listing must give.
-void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int expected,
+void ListThroughTheWindow(benchmark::State& state, QByteArray body, int expected,
                           Protocol protocol = Protocol::Pop3)
 {
     uint16_t port = 0;
@@ -30,11 +51,13 @@ void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int e
     // the peak is measured from here.
     const pid_t server = protocol == Protocol::Imap ? StartChildImapServer(port, body, expected)
                                                     : StartChildServer(port, body);
+    body = QByteArray();
+    ResetPeak();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     StoreAutomaticLogin(port, "user", "secret", protocol);
     InstallInputGate();
-    const long before = PeakRssKb();
+    const long before = PeakKb();
     qsizetype answer = 0;
     for (auto _ : state)
     {
@@ -42,11 +65,15 @@ void ListThroughTheWindow(benchmark::State& state, const QByteArray& body, int e
         dlg.Create();
         QApplication::processEvents(); // the automatic login and listing, once shown
         if (dlg.Messages().GetCount() != expected)
+        {
+            std::fprintf(stderr, "%s\n", dlg.Log().right(600).constData());
             state.SkipWithError("the listing is incomplete");
+        }
         answer = dlg.Log().size();
     }
-    state.counters["peak_rss_MB"] = PeakRssKb() / 1024.0;
-    state.counters["growth_MB"] = (PeakRssKb() - before) / 1024.0;
+    state.counters["peak_rss_MB"] = PeakKb() / 1024.0;
+    state.counters["growth_MB"] = (PeakKb() - before) / 1024.0;
+    state.counters["growth_B_per_msg"] = (PeakKb() - before) * 1024.0 / expected;
     state.counters["answer_MB"] = answer / 1e6;
     StopChildServer(server);
 }

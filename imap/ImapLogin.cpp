@@ -110,10 +110,10 @@ bool CImapSession::LogIn(const QByteArray& user, const QByteArray& password,
         CPlainClient plain(user, password);
         return LogInWithSasl(CPlainClient::kPlain, plain);
     }
-    return GiveUp(Said(QT_TRANSLATE_NOOP("CImapSession",
-                                         "The server takes no password on this connection "
-                                         "(LOGINDISABLED); the password is not sent and the "
-                                         "connection is closed")));
+    return GiveUp(
+        Said(QT_TRANSLATE_NOOP("CImapSession", "The server takes no password on this connection "
+                                               "(LOGINDISABLED); the password is not sent and the "
+                                               "connection is closed")));
 }
 
 bool CImapSession::LogInWithSasl(const QByteArray& mechanism, ISaslClient& client)
@@ -211,11 +211,10 @@ bool CImapSession::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
 bool CImapSession::LogInWithToken(const QByteArray& user, const QByteArray& token)
 {
     // The standard form first.
-    const QByteArray mechanism = HasCapability(Offer(CBearerClient::kOAuthBearer))
-                                     ? QByteArray(CBearerClient::kOAuthBearer)
-                                 : HasCapability(Offer(CBearerClient::kXOAuth2))
-                                     ? QByteArray(CBearerClient::kXOAuth2)
-                                     : QByteArray();
+    const QByteArray mechanism =
+        HasCapability(Offer(CBearerClient::kOAuthBearer)) ? QByteArray(CBearerClient::kOAuthBearer)
+        : HasCapability(Offer(CBearerClient::kXOAuth2))   ? QByteArray(CBearerClient::kXOAuth2)
+                                                          : QByteArray();
     if (mechanism.isEmpty())
         return GiveUp(Said(QT_TRANSLATE_NOOP("CImapSession",
                                              "The server offers no OAuth 2.0 login (OAUTHBEARER "

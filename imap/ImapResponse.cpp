@@ -253,7 +253,7 @@ CImapResponseReader::Result CImapResponseReader::Fail(const QString& problem)
     return Result::Failed;
 }
 
-CImapResponseReader::Result CImapResponseReader::Next(CImapResponse& response)
+CImapResponseReader::Result CImapResponseReader::Next(CImapResponse& response, const Take& take)
 {
     if (!m_strProblem.isEmpty())
         return Result::Failed;
@@ -301,6 +301,11 @@ CImapResponseReader::Result CImapResponseReader::Next(CImapResponse& response)
     }
 
     const QByteArrayView bytes = all.sliced(m_nStart, end - m_nStart);
+    if (take && bytes.startsWith("* ") && take(bytes))
+    {
+        m_nStart = end;
+        return Result::Taken;
+    }
     CImapResponse read;
     read.size = bytes.size();
     {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // One value of a response.
@@ -68,9 +69,16 @@ public:
     {
         Response, // one was read into response
         NeedMore, // none is whole yet
-        Failed    // Problem() says why; nothing more is read
+        Failed,   // Problem() says why; nothing more is read
+        Taken     // take had an untagged one as its bytes
     };
-    Result Next(CImapResponse& response);
+    // take, when given, is offered each whole untagged response as its
+    // bytes (CR LF included) before it is read into values: one it knows
+    // the shape of it reads itself and returns true (thousands of FETCH
+    // lines of a listing are read faster so); else the response is read
+    // as always.
+    using Take = std::function<bool(QByteArrayView)>;
+    Result Next(CImapResponse& response, const Take& take = {});
     QString Problem() const { return m_strProblem; }
     // Bytes received and not yet read as a response.
     qsizetype Buffered() const { return m_buffer.size() - m_nStart; }

@@ -224,14 +224,19 @@ void CImapSession::Observe(const CImapResponse& response)
     }
 }
 
-bool CImapSession::ReadAnswer(CImapResponse& response, qsizetype limit)
+bool CImapSession::ReadAnswer(CImapResponse& response, qsizetype limit,
+                              const CImapResponseReader::Take& take)
 {
     m_reader.SetLimit(limit);
-    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
+    int64_t deadline = MonotonicMs() + m_nBudgetMs;
     for (;;)
     {
-        switch (m_reader.Next(response))
+        switch (m_reader.Next(response, take))
         {
+        case CImapResponseReader::Result::Taken:
+            // Each answer has the budget from the one before.
+            deadline = MonotonicMs() + m_nBudgetMs;
+            continue;
         case CImapResponseReader::Result::Response:
             // The answer's first line, for the log: a literal's bytes
             // are no reading for a person.
@@ -298,10 +303,11 @@ bool CImapSession::Send(const QByteArray& tag, const CImapCommand& command)
     return SendRaw(tag + ' ' + command.text + kLineEnd);
 }
 
-bool CImapSession::ReadTagged(const QByteArray& tag, qsizetype limit, const UntaggedSink& sink)
+bool CImapSession::ReadTagged(const QByteArray& tag, qsizetype limit, const UntaggedSink& sink,
+                              const CImapResponseReader::Take& take)
 {
     CImapResponse response;
-    while (ReadAnswer(response, limit))
+    while (ReadAnswer(response, limit, take))
     {
         switch (response.kind)
         {
@@ -337,13 +343,14 @@ bool CImapSession::Exchange(const CImapCommand& command)
     return Exchange(command, {});
 }
 
-bool CImapSession::Exchange(const CImapCommand& command, const UntaggedSink& sink)
+bool CImapSession::Exchange(const CImapCommand& command, const UntaggedSink& sink,
+                            const CImapResponseReader::Take& take)
 {
     m_untagged.clear();
     if (!m_bOpen || (IsIdling() && !EndIdle()))
         return false;
     const QByteArray tag = NextTag();
-    return Send(tag, command) && ReadTagged(tag, command.answerLimit, sink);
+    return Send(tag, command) && ReadTagged(tag, command.answerLimit, sink, take);
 }
 
 void CImapSession::Pipeline(int count, const std::function<CImapCommand(int)>& command,
@@ -436,8 +443,9 @@ bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteAr
     const QByteArray summary = m_pTransport->TlsSummary();
     if (peer.problem.isEmpty())
     {
-        LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Secured with %1; certificate checked for %2"),
-                     {summary, server}));
+        LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapSession", "Secured with %1; certificate checked for %2"),
+                 {summary, server}));
         return true;
     }
     if (!trusted.isEmpty() && peer.fingerprint == trusted)
@@ -506,7 +514,8 @@ bool CImapSession::EndIdle()
     const QByteArray tag = std::exchange(m_strIdleTag, QByteArray());
     const qsizetype logged = m_strTranscript.size();
     const bool quiet = std::exchange(m_bQuiet, true);
-    const bool ended = SendRaw("DONE\r\n") && ReadTagged(tag, kGreetingLimit, [](CImapResponse&) {});
+    const bool ended =
+        SendRaw("DONE\r\n") && ReadTagged(tag, kGreetingLimit, [](CImapResponse&) {});
     m_bQuiet = quiet;
     if (ended)
         m_strTranscript.truncate(logged);

@@ -90,7 +90,8 @@ public:
     // one; true when that says OK. The untagged answers on the way are kept
     // until the next command, or given to sink.
     bool Exchange(const CImapCommand& command);
-    bool Exchange(const CImapCommand& command, const UntaggedSink& sink);
+    bool Exchange(const CImapCommand& command, const UntaggedSink& sink,
+                  const CImapResponseReader::Take& take = {});
     const std::vector<CImapResponse>& Untagged() const { return m_untagged; }
     // Sends count commands ahead of their answers, at most
     // kPipelineWindowBytes of them unanswered, and reads every answer:
@@ -162,13 +163,16 @@ private:
     bool Connect(const QByteArray& server, uint32_t port);
     // The next answer, within the budget; false has closed the session,
     // the transcript saying why.
-    bool ReadAnswer(CImapResponse& response, qsizetype limit);
+    // take: as the reader's (untagged answers it takes are not returned).
+    bool ReadAnswer(CImapResponse& response, qsizetype limit,
+                    const CImapResponseReader::Take& take = {});
     // Sends "tag text" with its line end; false has closed the session.
     bool Send(const QByteArray& tag, const CImapCommand& command);
     bool SendRaw(const QByteArray& bytes);
     QByteArray NextTag();
     // Reads up to the tagged answer to tag; true when it says OK.
-    bool ReadTagged(const QByteArray& tag, qsizetype limit, const UntaggedSink& sink);
+    bool ReadTagged(const QByteArray& tag, qsizetype limit, const UntaggedSink& sink,
+                    const CImapResponseReader::Take& take = {});
     // Notes what an untagged answer tells the session (CAPABILITY, BYE).
     void Observe(const CImapResponse& response);
     void Fail(const QByteArray& why);

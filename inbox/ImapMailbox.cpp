@@ -27,8 +27,9 @@ const CImapValue* FetchItem(const CImapResponse& response, QByteArrayView name)
             return nullptr;
         // A section's name as sent back: BODY[HEADER.FIELDS (FROM ...)]
         // starts with what was asked.
-        if (QByteArrayView(key.text).first(std::min(key.text.size(), name.size()))
-                .compare(name, Qt::CaseInsensitive) == 0 &&
+        if (QByteArrayView(key.text)
+                    .first(std::min(key.text.size(), name.size()))
+                    .compare(name, Qt::CaseInsensitive) == 0 &&
             key.text.size() >= name.size())
             return &items[i + 1];
     }
@@ -63,6 +64,49 @@ uint32_t CodeNumber(const CImapResponse& response, QByteArrayView name)
     return ok && n <= std::numeric_limits<uint32_t>::max() ? uint32_t(n) : 0;
 }
 
+// A listing's line, "* 12 FETCH (UID 57 RFC822.SIZE 2048)" or with the
+// items the other way round, read without making values of it; false for
+// any other shape (which is then read as any answer is).
+bool ReadListingLine(QByteArrayView bytes, uint32_t& uid, uint64_t& size)
+{
+    qsizetype at = 2; // past "* "
+    const auto number = [&](uint64_t& n)
+    {
+        const qsizetype start = at;
+        n = 0;
+        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 19)
+            n = n * 10 + uint64_t(bytes[at++] - '0');
+        return at > start && (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9');
+    };
+    const auto word = [&](QByteArrayView expected)
+    {
+        if (!bytes.sliced(at).startsWith(expected))
+            return false;
+        at += expected.size();
+        return true;
+    };
+    uint64_t sequence = 0, id = 0;
+    bool haveUid = false, haveSize = false;
+    if (!number(sequence) || !word(" FETCH ("))
+        return false;
+    for (int item = 0; item < 2; ++item)
+    {
+        if (item == 1 && !word(" "))
+            return false;
+        if (word("UID "))
+            haveUid = number(id);
+        else if (word("RFC822.SIZE "))
+            haveSize = number(size);
+        else
+            return false;
+    }
+    if (!haveUid || !haveSize || id > std::numeric_limits<uint32_t>::max() ||
+        bytes.sliced(at) != QByteArrayView(")\r\n"))
+        return false;
+    uid = uint32_t(id);
+    return true;
+}
+
 QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {})
 {
     return SaidIn("CImapMailbox", text, args);
@@ -71,7 +115,8 @@ QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {
 // The fields Details asks for, as HEADER.FIELDS names them.
 QByteArray DetailsFields()
 {
-    static const QByteArray fields = [] {
+    static const QByteArray fields = []
+    {
         QByteArrayList names = DetailsFieldNames();
         names.append("Message-ID");
         return names.join(' ').toUpper();
@@ -168,8 +213,7 @@ void CImapMailbox::FindFolders()
                                      m_strTrash = name;
                                  else if (flag.IsAtom("\\Junk") && m_strJunk.isEmpty())
                                      m_strJunk = name;
-                                 else if (flag.IsAtom("\\Noselect") ||
-                                          flag.IsAtom("\\NonExistent"))
+                                 else if (flag.IsAtom("\\Noselect") || flag.IsAtom("\\NonExistent"))
                                      selectable = false;
                              }
                              if (selectable)
@@ -178,11 +222,11 @@ void CImapMailbox::FindFolders()
     // Clearing junk is half the job: the folder is named where the user
     // looks.
     if (!m_strJunk.isEmpty() && m_strJunk.compare(m_strMailboxName, Qt::CaseInsensitive) != 0)
-        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox",
-                                                   "This server keeps what its filter caught in "
+        m_pSession->LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "This server keeps what its filter caught in "
                                                    "the folder %1: choose it as the Folder in "
                                                    "Connect to clear it"),
-                                 {m_strJunk}));
+                 {m_strJunk}));
 }
 
 bool CImapMailbox::Open(bool forCommit)
@@ -267,35 +311,47 @@ int CImapMailbox::ListFrom(uint32_t firstUid, CMessageList& messages)
 {
     int listed = 0;
     const QByteArray command = "UID FETCH " + QByteArray::number(firstUid) + ":* (UID RFC822.SIZE)";
+    const auto add = [&](uint32_t uid, uint64_t size)
+    {
+        // "n:*" names the highest UID even when that is below n.
+        if (uid == 0 || uid < firstUid)
+            return;
+        uint32_t number;
+        if (const auto known = m_numbers.find(uid); known != m_numbers.end())
+            number = known->second;
+        else
+        {
+            m_uids.push_back(uid);
+            number = uint32_t(m_uids.size());
+        }
+        m_nHighestUid = std::max(m_nHighestUid, uid);
+        // What is marked is listed no more, as a POP3 server lists no
+        // message marked.
+        if (IsMarked(uid))
+            return;
+        messages.AddTail(
+            CMessageInfo(int32_t(number),
+                         int32_t(std::min<uint64_t>(size, std::numeric_limits<int32_t>::max()))));
+        ++listed;
+    };
     m_pSession->SetQuiet(true);
     const bool positive = m_pSession->Exchange(
         {command, command},
         [&](CImapResponse& response)
         {
-            const uint32_t uid = Number32(FetchItem(response, "UID"));
-            // "n:*" names the highest UID even when that is below n.
-            if (uid == 0 || uid < firstUid)
-                return;
             uint64_t size = 0;
             if (const CImapValue* value = FetchItem(response, "RFC822.SIZE"))
                 value->Number(size);
-            uint32_t number;
-            if (const auto known = m_numbers.find(uid); known != m_numbers.end())
-                number = known->second;
-            else
-            {
-                m_uids.push_back(uid);
-                number = uint32_t(m_uids.size());
-            }
-            m_nHighestUid = std::max(m_nHighestUid, uid);
-            // What is marked is listed no more, as a POP3 server lists no
-            // message marked.
-            if (IsMarked(uid))
-                return;
-            messages.AddTail(CMessageInfo(
-                int32_t(number),
-                int32_t(std::min<uint64_t>(size, std::numeric_limits<int32_t>::max()))));
-            ++listed;
+            add(Number32(FetchItem(response, "UID")), size);
+        },
+        [&](QByteArrayView bytes)
+        {
+            uint32_t uid = 0;
+            uint64_t size = 0;
+            if (!ReadListingLine(bytes, uid, size))
+                return false;
+            add(uid, size);
+            return true;
         });
     m_pSession->SetQuiet(false);
     return positive ? listed : -1;
@@ -303,10 +359,10 @@ int CImapMailbox::ListFrom(uint32_t firstUid, CMessageList& messages)
 
 bool CImapMailbox::Status()
 {
-    const QByteArray items = m_pSession->HasCapability("IMAP4rev2") ||
-                                     m_pSession->HasCapability("STATUS=SIZE")
-                                 ? "(MESSAGES UIDNEXT UIDVALIDITY SIZE)"
-                                 : "(MESSAGES UIDNEXT UIDVALIDITY)";
+    const QByteArray items =
+        m_pSession->HasCapability("IMAP4rev2") || m_pSession->HasCapability("STATUS=SIZE")
+            ? "(MESSAGES UIDNEXT UIDVALIDITY SIZE)"
+            : "(MESSAGES UIDNEXT UIDVALIDITY)";
     const QByteArray command = "STATUS " + m_strMailbox + ' ' + items;
     return m_pSession->Exchange({command, command});
 }
@@ -391,10 +447,10 @@ void CImapMailbox::Mark(const std::vector<uint32_t>& numbers,
                                                    "the server keeps it until the commit"),
                  {QByteArray::number(numbers[0]), QByteArray::number(UidOf(numbers[0]))}));
     else if (count > 0)
-        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox",
-                                                   "%1 messages are marked for deletion; the "
+        m_pSession->LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages are marked for deletion; the "
                                                    "server keeps them until the commit"),
-                                 {QByteArray::number(count)}));
+                 {QByteArray::number(count)}));
 }
 
 bool CImapMailbox::UnmarkAll()
@@ -455,8 +511,8 @@ void CImapMailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
         {
             const uint32_t uid = Number32(FetchItem(response, "UID"));
             const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS");
-            const auto at = std::lower_bound(current.begin(), current.end(),
-                                             std::make_pair(uid, 0));
+            const auto at =
+                std::lower_bound(current.begin(), current.end(), std::make_pair(uid, 0));
             if (uid == 0 || !block || at == current.end() || at->first != uid)
                 return;
             const size_t place = size_t(at - current.begin());
@@ -500,18 +556,18 @@ bool CImapMailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
     bool came = false;
     DropExchanges();
     m_pSession->SetQuiet(true);
-    const bool positive = m_pSession->Exchange(
-        {command, command, answerLimit},
-        [&](CImapResponse& response)
-        {
-            if (Number32(FetchItem(response, "UID")) != uid)
-                return;
-            if (const CImapValue* body = FetchItem(response, "BODY[]"))
-            {
-                message = body->text;
-                came = true;
-            }
-        });
+    const bool positive =
+        m_pSession->Exchange({command, command, answerLimit},
+                             [&](CImapResponse& response)
+                             {
+                                 if (Number32(FetchItem(response, "UID")) != uid)
+                                     return;
+                                 if (const CImapValue* body = FetchItem(response, "BODY[]"))
+                                 {
+                                     message = body->text;
+                                     came = true;
+                                 }
+                             });
     m_pSession->SetQuiet(false);
     if (positive && came)
     {
@@ -544,17 +600,17 @@ bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
                                " (UID BODY.PEEK[HEADER] BODY.PEEK[TEXT]<0." +
                                QByteArray::number(bytes) + ">)";
     QByteArray header, text;
-    const bool positive = m_pSession->Exchange(
-        {command, command, kHeaderAnswerLimit},
-        [&](CImapResponse& response)
-        {
-            if (Number32(FetchItem(response, "UID")) != uid)
-                return;
-            if (const CImapValue* value = FetchItem(response, "BODY[HEADER]"))
-                header = value->text;
-            if (const CImapValue* value = FetchItem(response, "BODY[TEXT]"))
-                text = value->text;
-        });
+    const bool positive =
+        m_pSession->Exchange({command, command, kHeaderAnswerLimit},
+                             [&](CImapResponse& response)
+                             {
+                                 if (Number32(FetchItem(response, "UID")) != uid)
+                                     return;
+                                 if (const CImapValue* value = FetchItem(response, "BODY[HEADER]"))
+                                     header = value->text;
+                                 if (const CImapValue* value = FetchItem(response, "BODY[TEXT]"))
+                                     text = value->text;
+                             });
     // As many lines as asked.
     qsizetype end = 0;
     for (uint32_t line = 0; line < lines && end >= 0 && end < text.size(); ++line)
@@ -614,8 +670,7 @@ int CImapMailbox::ListNew(CMessageList& messages)
 
 bool CImapMailbox::CanMoveToTrash() const
 {
-    return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() &&
-           m_strTrash != m_strMailboxName;
+    return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() && m_strTrash != m_strMailboxName;
 }
 
 QString CImapMailbox::CommitCaution()

@@ -365,8 +365,8 @@ void CInbox::ListArrivals()
 {
     const qsizetype before = m_messages.GetCount();
     // Details read before: the new ones' headers too.
-    const bool detailed = before > 0 && m_messages.HasHeaders(m_messages.GetAt(
-                                            m_messages.GetHeadPosition()));
+    const bool detailed =
+        before > 0 && m_messages.HasHeaders(m_messages.GetAt(m_messages.GetHeadPosition()));
     if (!m_pSession->Arrived())
         return;
     // The records may move as the list grows: the window lets go of its
@@ -405,9 +405,8 @@ bool CInbox::Disconnect()
         Drop();
     End();
     if (pending > 0 && !m_bCommitted)
-        m_host.ShowProblem(
-            QCoreApplication::translate("CInbox",
-                                        "The messages marked for deletion were not deleted: %1")
-                .arg(QString::fromUtf8(LastStatus().trimmed())));
+        m_host.ShowProblem(QCoreApplication::translate(
+                               "CInbox", "The messages marked for deletion were not deleted: %1")
+                               .arg(QString::fromUtf8(LastStatus().trimmed())));
     return true;
 }
