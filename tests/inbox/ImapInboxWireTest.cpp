@@ -10,7 +10,8 @@ namespace
 using Server = CFakePop3Server;
 
 // The greeting, LOGIN, the folders, EXAMINE and the listing of two
-// messages (UIDs 10 and 12) under UIDVALIDITY 7, with these capabilities.
+// messages (UIDs 10 and 12, the second's items in an order of the server's
+// own) under UIDVALIDITY 7, with these capabilities.
 // (an IMAP4rev2 server: only those).
 std::vector<Server::Step> Listed(const QByteArray& capabilities)
 {
@@ -25,7 +26,7 @@ std::vector<Server::Step> Listed(const QByteArray& capabilities)
             Server::Send("* 2 EXISTS\r\n* OK [UIDVALIDITY 7] v\r\na3 OK [READ-ONLY] x\r\n"),
             Server::Expect("a4 UID FETCH 1:* (UID RFC822.SIZE)"),
             Server::Send("* 1 FETCH (UID 10 RFC822.SIZE 100)\r\n"
-                         "* 2 FETCH (UID 12 RFC822.SIZE 200)\r\na4 OK\r\n")};
+                         "* 2 FETCH (RFC822.SIZE 200 FLAGS (\\Seen) UID 12)\r\na4 OK\r\n")};
 }
 
 class ImapWire : public InboxTest
