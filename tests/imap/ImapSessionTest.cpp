@@ -94,3 +94,113 @@ TEST(ImapSession, StartTlsRefusesWhatComesBeforeTheHandshake)
     EXPECT_EQ(doubtful.Outcome().kind, LoginOutcome::Kind::CertificateRefused);
     EXPECT_FALSE(doubtful.Outcome().certificate.fingerprint.isEmpty());
 }
+
+// The login as the method and the server's capabilities decide it: PLAIN
+// where LOGIN is disabled, with or without SASL-IR; nothing at all where
+// no password may go, where the server offers less than it did before, or
+// where STARTTLS is missing. The password never reaches the transcript.
+TEST(ImapSession, TheLoginFollowsTheMethodAndTheServersOfferAndSendsNothingItMustNot)
+{
+    using Server = CFakePop3Server;
+    const QByteArray plain = QByteArray("\0bob\0pw", 7).toBase64();
+    struct Case
+    {
+        const char* name;
+        QByteArray capabilities;
+        Auth auth;
+        Auth strongest;
+        Security security;
+        std::vector<Server::Step> login;
+        LoginOutcome::Kind outcome;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"PLAIN with SASL-IR where LOGIN is disabled",
+         "LOGINDISABLED AUTH=PLAIN SASL-IR",
+         Auth::UserPass,
+         Auth::Automatic,
+         Security::None,
+         {Server::Expect("a1 AUTHENTICATE PLAIN " + plain), Server::Send("a1 OK in\r\n")},
+         LoginOutcome::Kind::LoggedIn,
+         "a1 AUTHENTICATE PLAIN ******"},
+        {"PLAIN after the server's go-ahead",
+         "LOGINDISABLED AUTH=PLAIN",
+         Auth::Automatic,
+         Auth::Automatic,
+         Security::None,
+         {Server::Expect("a1 AUTHENTICATE PLAIN"), Server::Send("+ \r\n"), Server::Expect(plain),
+          Server::Send("a1 OK in\r\n")},
+         LoginOutcome::Kind::LoggedIn,
+         "******"},
+        {"no password may go",
+         "LOGINDISABLED",
+         Auth::UserPass,
+         Auth::Automatic,
+         Security::None,
+         {},
+         LoginOutcome::Kind::Failed,
+         "(LOGINDISABLED)"},
+        {"less than before",
+         "AUTH=PLAIN",
+         Auth::Automatic,
+         Auth::ScramSha256,
+         Security::None,
+         {},
+         LoginOutcome::Kind::WeakerMethod,
+         "offered SCRAM-SHA-256 before and now offers only LOGIN"},
+        {"no STARTTLS",
+         "AUTH=PLAIN",
+         Auth::UserPass,
+         Auth::Automatic,
+         Security::Stls,
+         {},
+         LoginOutcome::Kind::StlsRefused,
+         "does not offer STARTTLS"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Server::Step> script = {
+            Server::Send("* OK [CAPABILITY IMAP4rev1 " + c.capabilities + "] ready\r\n")};
+        script.insert(script.end(), c.login.begin(), c.login.end());
+        Server server(script);
+        CSecurity security;
+        security.mode = c.security;
+        security.auth = c.auth;
+        security.strongestOffered = c.strongest;
+        CImapSession session("127.0.0.1", server.Port(), "bob", "pw", 3000, security);
+        EXPECT_EQ(session.Outcome().kind, c.outcome) << session.Transcript().toStdString();
+        EXPECT_TRUE(session.Transcript().contains(c.said)) << session.Transcript().toStdString();
+        EXPECT_FALSE(session.Transcript().contains("pw\r\n"));
+        EXPECT_FALSE(session.Transcript().contains(plain));
+        EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+        // Where nothing may go, nothing went: the session closed instead.
+        if (c.login.empty())
+        {
+            EXPECT_FALSE(session.IsOpen());
+            EXPECT_TRUE(server.Received().isEmpty()) << server.Received().join('|').constData();
+        }
+    }
+}
+
+// Automatic on a server that offers SCRAM-SHA-256: the password is proved,
+// never sent, and the server's proof is checked.
+TEST(ImapSession, AutomaticProvesThePasswordWithScramOnDovecot)
+{
+    REQUIRE_DOVECOT();
+    CDovecotServer server;
+    server.SetImap(true);
+    server.SetAuth("plain scram-sha-256", "SCRAM-SHA-256");
+    QString why;
+    ASSERT_TRUE(server.Start({"Subject: hello\n\nhi\n"}, why)) << why.toStdString();
+    CSecurity security;
+    security.auth = Auth::Automatic;
+    CImapSession session("127.0.0.1", server.ImapPort(), CDovecotServer::kUser,
+                         CDovecotServer::kPassword, 5000, security);
+    EXPECT_EQ(session.Outcome().kind, LoginOutcome::Kind::LoggedIn)
+        << session.Transcript().toStdString();
+    EXPECT_EQ(session.Outcome().offered, Auth::ScramSha256);
+    EXPECT_TRUE(session.Transcript().contains("Logging in with SCRAM-SHA-256"));
+    EXPECT_FALSE(session.Transcript().contains(CDovecotServer::kPassword));
+    EXPECT_TRUE(server.Log().contains("method=SCRAM-SHA-256")) << server.Log().toStdString();
+}

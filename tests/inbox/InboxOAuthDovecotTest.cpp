@@ -21,10 +21,12 @@ protected:
         QString why;
         ASSERT_TRUE(m_provider.Start(why)) << why.toStdString();
         m_server.SetOAuth2("xoauth2 oauthbearer", m_provider.Url("/introspect"));
+        m_server.SetImap(m_bImap);
         ASSERT_TRUE(m_server.Start({"From: Ann <ann@example.com>\nSubject: Hi\n\nHi.\n"}, why))
             << why.toStdString();
         ASSERT_TRUE(m_provider.WriteSettings(m_config.path()));
-        Account(m_server.Port());
+        Account(m_bImap ? m_server.ImapPort() : m_server.Port());
+        m_pSettings->Protocol = static_cast<int32_t>(m_bImap ? Protocol::Imap : Protocol::Pop3);
         m_pSettings->SUser = CDovecotServer::kUser;
         m_pSettings->Auth = static_cast<int32_t>(Auth::OAuth2);
         m_host.m_browser = [](const QUrl& url)
@@ -36,10 +38,37 @@ protected:
         m_pInbox->SetBudget(20000);
     }
 
+    bool m_bImap = false;
     COAuthTestProvider m_provider;
     CDovecotServer m_server;
 };
+
+// The same login over IMAP.
+class InboxOAuthImap : public InboxOAuth
+{
+protected:
+    void SetUp() override
+    {
+        m_bImap = true;
+        InboxOAuth::SetUp();
+    }
+};
 } // namespace
+
+TEST_F(InboxOAuthImap, ARefusedTokenIsRenewedByTheRefreshTokenAndTheBearerMechanismLogsIn)
+{
+    m_provider.SetMode(R"({"refuse_code_tokens": true})");
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(m_host.m_asked, QStringList{"browser"});
+    EXPECT_EQ(m_provider.Events().count("issued by refresh"), 1);
+    EXPECT_TRUE(m_host.m_strLog.contains("Logging in with OAUTHBEARER"))
+        << m_host.m_strLog.toStdString();
+    EXPECT_TRUE(m_host.m_strLog.contains("The server refused the token: "));
+    EXPECT_TRUE(m_host.m_strLog.contains("AUTHENTICATE OAUTHBEARER ******"));
+    m_pInbox->List();
+    EXPECT_EQ(m_messages.GetCount(), 1);
+    EXPECT_TRUE(m_pInbox->Disconnect());
+}
 
 TEST_F(InboxOAuth, ARefusedTokenIsRenewedByTheRefreshTokenAndAFreshOneIsUsedAgain)
 {
