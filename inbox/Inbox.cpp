@@ -369,9 +369,8 @@ void CInbox::ListArrivals()
         before > 0 && m_messages.HasHeaders(m_messages.GetAt(m_messages.GetHeadPosition()));
     if (!m_pSession->Arrived())
         return;
-    // The records may move as the list grows: the window lets go of its
-    // rows first.
-    m_host.RecordsEmptying();
+    // Appended, the records keep their places: the window's rows stay
+    // good until it hears of the new ones.
     const int arrived = m_pSession->ListNew(m_messages);
     m_host.RecordsChanged();
     // The listing's words before the headers', which are not for the log.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTest>
 
 namespace
 {
@@ -122,4 +123,54 @@ TEST_F(ConnectionToDovecot, TheAccountNamedAtStartLogsInAndTheArraySurvivesExit)
     Click(IDOK);
     EXPECT_FALSE(m_pDlg->isVisible());
     EXPECT_EQ(arrayNow(), before);
+}
+
+namespace
+{
+// The same mailbox over IMAP, logged in at start.
+class ImapWindow : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        REQUIRE_DOVECOT();
+        m_server.SetImap(true);
+        QString why;
+        ASSERT_TRUE(m_server.Start(kMessages, why)) << why.toStdString();
+        Store(
+            [this](CSettings& s)
+            {
+                s.Server = "127.0.0.1";
+                s.Port = m_server.ImapPort();
+                s.Protocol = static_cast<int32_t>(Protocol::Imap);
+                s.Security = static_cast<int32_t>(Security::None);
+                s.SUser = CDovecotServer::kUser;
+                s.Pass = CDovecotServer::kPassword;
+                s.Save = s.Auto = 1;
+            });
+    }
+    CDovecotServer m_server;
+};
+} // namespace
+
+// A message delivered while the window waits for its user joins the rows
+// that are there, without a Refresh.
+TEST_F(ImapWindow, AMessageDeliveredWhileTheWindowWaitsJoinsTheRows)
+{
+    Open();
+    ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    CListCtrl* list = m_pDlg->ListView();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    ASSERT_TRUE(m_server.AddMessage("From: Cy <cy@example.org>\r\nSubject: Late\r\n\r\nlate\r\n"));
+    QElapsedTimer clock;
+    clock.start();
+    while (list->GetItemCount() < 3 && clock.elapsed() < 10000)
+        QTest::qWait(50);
+    ASSERT_EQ(list->GetItemCount(), 3) << m_pDlg->Log().toStdString();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list->GetItemText(row, 0), QString::number(row + 1));
+    EXPECT_TRUE(m_pDlg->Log().contains("1 new messages listed"));
+    Click(IDC_DISCONNECT);
+    EXPECT_FALSE(m_pDlg->IsConnected());
 }
