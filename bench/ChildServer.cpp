@@ -12,6 +12,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace
+{
+// The child only sends and receives: fixed buffers, no allocation.
+void SendAll(int fd, const char* bytes, size_t size)
+{
+    for (size_t sent = 0; sent < size;)
+    {
+        const ssize_t n = ::send(fd, bytes + sent, size - sent, 0);
+        if (n <= 0)
+            return;
+        sent += size_t(n);
+    }
+}
+
+// One command line into line, without its line end, in lower case when
+// asked; false when the peer has gone.
+bool ReadCommand(int fd, char (&line)[512], bool lower)
+{
+    size_t used = 0;
+    char c;
+    for (;;)
+    {
+        if (::recv(fd, &c, 1, 0) != 1)
+            return false;
+        if (c == '\n')
+            break;
+        if (c != '\r' && used + 1 < sizeof line)
+            line[used++] = lower && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    line[used] = 0;
+    return true;
+}
+} // namespace
+
 pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times)
 {
     const int listener = ListenOnLoopback(port);
@@ -22,36 +56,10 @@ pid_t StartChildServer(uint16_t& port, const QByteArray& listBody, int times)
         return pid;
     }
     int fd = -1;
-    const auto sendAll = [&fd](const char* bytes, size_t size)
-    {
-        for (size_t sent = 0; sent < size;)
-        {
-            const ssize_t n = ::send(fd, bytes + sent, size - sent, 0);
-            if (n <= 0)
-                return;
-            sent += size_t(n);
-        }
-    };
+    const auto sendAll = [&fd](const char* bytes, size_t size) { SendAll(fd, bytes, size); };
     const auto sendText = [&](const char* text) { sendAll(text, std::strlen(text)); };
-    // One command line into a fixed buffer (no allocation here), its verb
-    // in lower case; false when the peer has gone.
     char line[512];
-    const auto readCommand = [&fd, &line]
-    {
-        size_t used = 0;
-        char c;
-        for (;;)
-        {
-            if (::recv(fd, &c, 1, 0) != 1)
-                return false;
-            if (c == '\n')
-                break;
-            if (used + 1 < sizeof line)
-                line[used++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        }
-        line[used] = 0;
-        return true;
-    };
+    const auto readCommand = [&fd, &line] { return ReadCommand(fd, line, true); };
     const auto is = [&line](const char* verb) { return std::strncmp(line, verb, 4) == 0; };
     for (;;)
     {
@@ -117,35 +125,10 @@ pid_t StartChildImapServer(uint16_t& port, const QByteArray& fetchBody, int coun
         return pid;
     }
     int fd = -1;
-    const auto sendAll = [&fd](const char* bytes, size_t size)
-    {
-        for (size_t sent = 0; sent < size;)
-        {
-            const ssize_t n = ::send(fd, bytes + sent, size - sent, 0);
-            if (n <= 0)
-                return;
-            sent += size_t(n);
-        }
-    };
-    // No allocation in the child: fixed buffers only.
+    const auto sendAll = [&fd](const char* bytes, size_t size) { SendAll(fd, bytes, size); };
     char line[512];
     char answer[256];
-    const auto readCommand = [&fd, &line]
-    {
-        size_t used = 0;
-        char c;
-        for (;;)
-        {
-            if (::recv(fd, &c, 1, 0) != 1)
-                return false;
-            if (c == '\n')
-                break;
-            if (c != '\r' && used + 1 < sizeof line)
-                line[used++] = c;
-        }
-        line[used] = 0;
-        return true;
-    };
+    const auto readCommand = [&fd, &line] { return ReadCommand(fd, line, false); };
     for (;;)
     {
         fd = ::accept(listener, nullptr, nullptr);

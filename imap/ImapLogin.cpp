@@ -8,7 +8,6 @@
 namespace
 {
 constexpr char kScramSha256[] = "SCRAM-SHA-256";
-constexpr char kScramSha1[] = "SCRAM-SHA-1";
 // A SASL exchange that goes on longer than this is no SCRAM.
 constexpr int kMostSaslRounds = 8;
 // A challenge or the answer to the login is a line or so.
@@ -40,19 +39,12 @@ bool CImapSession::LogIn(const QByteArray& user, const QByteArray& password,
     }
     else if (method == Auth::Automatic)
     {
-        if (usable(kScramSha256))
-            mechanism = kScramSha256;
-        else if (usable(kScramSha1))
-            mechanism = kScramSha1;
-        method = mechanism.isEmpty() ? Auth::UserPass : Auth::ScramSha256;
+        const CAutomaticLogin chosen = ChooseAutomaticLogin(
+            [this](const char* name) { return HasCapability(Offer(name)); }, false);
+        method = chosen.method;
+        mechanism = chosen.mechanism;
         m_outcome.offered = method;
-        const auto name = [&](Auth shown)
-        {
-            return shown == Auth::ScramSha256
-                       ? (mechanism.isEmpty() ? QByteArray(kScramSha256) : mechanism)
-                   : shown == Auth::Apop ? QByteArray("APOP")
-                                         : QByteArray("LOGIN");
-        };
+        const auto name = [&](Auth shown) { return LoginMethodName(shown, mechanism, "LOGIN"); };
         // Less than this server offered before: the user decides.
         if (PasswordProtection(method) < PasswordProtection(security.strongestOffered))
         {

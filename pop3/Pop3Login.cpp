@@ -36,7 +36,6 @@ QList<QByteArray> SaslMechanisms(const QList<QByteArray>& capabilities)
 }
 
 constexpr char kScramSha256[] = "SCRAM-SHA-256";
-constexpr char kScramSha1[] = "SCRAM-SHA-1";
 // A SASL exchange that goes on longer than this is no SCRAM.
 constexpr int kMostSaslRounds = 8;
 // RFC 5034: an AUTH command with its initial response fits 255 octets.
@@ -78,21 +77,14 @@ bool CPop3Session::LogIn(const QByteArray& user, const QByteArray& password,
         {
             // A server that does not know CAPA offers nothing but USER and
             // PASS.
-            if (usable(kScramSha256))
-                mechanism = kScramSha256;
-            else if (usable(kScramSha1))
-                mechanism = kScramSha1;
-            method = !mechanism.isEmpty()   ? Auth::ScramSha256
-                     : !timestamp.isEmpty() ? Auth::Apop
-                                            : Auth::UserPass;
+            const CAutomaticLogin chosen = ChooseAutomaticLogin(
+                [&offered](const char* name) { return offered.contains(name); },
+                !timestamp.isEmpty());
+            method = chosen.method;
+            mechanism = chosen.mechanism;
             m_outcome.offered = method;
             const auto name = [&](Auth shown)
-            {
-                return shown == Auth::ScramSha256
-                           ? (mechanism.isEmpty() ? QByteArray(kScramSha256) : mechanism)
-                       : shown == Auth::Apop ? QByteArray("APOP")
-                                             : QByteArray("USER/PASS");
-            };
+            { return LoginMethodName(shown, mechanism, "USER/PASS"); };
             // Less than this server offered before: the user decides.
             if (PasswordProtection(method) < PasswordProtection(security.strongestOffered))
             {

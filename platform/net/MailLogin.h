@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 // The protocol an account speaks.
 enum class Protocol : int32_t
@@ -131,3 +132,17 @@ struct LoginOutcome
     Auth offered = Auth::Automatic;
 };
 
+
+// Automatic's choice among what a server offers: SCRAM-SHA-256, then
+// SCRAM-SHA-1 (both the method ScramSha256, the mechanism named), then APOP
+// where the server offers it, then the password as it stands. offers(name)
+// says whether the server offers a SASL mechanism.
+struct CAutomaticLogin
+{
+    Auth method = Auth::UserPass;
+    QByteArray mechanism; // for ScramSha256
+};
+CAutomaticLogin ChooseAutomaticLogin(const std::function<bool(const char*)>& offers, bool apop);
+// A method's name as a log line says it: the SCRAM mechanism (or
+// SCRAM-SHA-256), "APOP", or plain for the password as it stands.
+QByteArray LoginMethodName(Auth method, const QByteArray& mechanism, const char* plain);
