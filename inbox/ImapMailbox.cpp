@@ -408,6 +408,36 @@ bool CImapMailbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)
     return m_pSession->IsOpen();
 }
 
+bool CImapMailbox::MailboxStamp(QByteArray& stamp, int& messages)
+{
+    const QByteArray command = "STATUS " + m_strMailbox + " (MESSAGES UIDNEXT UIDVALIDITY)";
+    uint64_t validity = 0, next = 0, count = 0;
+    const bool positive = m_pSession->Exchange(
+        {command, command},
+        [&](CImapResponse& response)
+        {
+            // * STATUS INBOX (MESSAGES 3 UIDNEXT 5 UIDVALIDITY 7)
+            const std::vector<CImapValue>& v = response.values;
+            if (v.size() < 3 || !v[0].IsAtom("STATUS") || v[2].kind != CImapValue::Kind::List)
+                return;
+            const std::vector<CImapValue>& items = v[2].items;
+            for (size_t i = 0; i + 1 < items.size(); i += 2)
+            {
+                uint64_t* into = items[i].IsAtom("MESSAGES")      ? &count
+                                 : items[i].IsAtom("UIDNEXT")     ? &next
+                                 : items[i].IsAtom("UIDVALIDITY") ? &validity
+                                                                  : nullptr;
+                if (into)
+                    items[i + 1].Number(*into);
+            }
+        });
+    if (!positive || validity == 0 || next == 0)
+        return false;
+    stamp = QByteArray::number(validity) + ' ' + QByteArray::number(next);
+    messages = int(std::min<uint64_t>(count, std::numeric_limits<int>::max()));
+    return true;
+}
+
 void CImapMailbox::Mark(const std::vector<uint32_t>& numbers,
                         const std::function<void(int, bool)>& marked,
                         const std::function<bool()>& goOn)

@@ -33,6 +33,7 @@ public:
     bool Status() override;
     bool MessageId(uint32_t number) override;
     bool UniqueIds(std::vector<QByteArray>& ids, int& malformed) override;
+    bool MailboxStamp(QByteArray& stamp, int& messages) override;
     void Mark(const std::vector<uint32_t>& numbers, const std::function<void(int, bool)>& marked,
               const std::function<bool()>& goOn) override;
     bool UnmarkAll() override;

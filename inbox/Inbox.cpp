@@ -328,6 +328,15 @@ bool CInbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)
     return positive;
 }
 
+bool CInbox::MailboxStamp(QByteArray& stamp, int& messages)
+{
+    if (!Begin())
+        return false;
+    const bool stamped = m_pSession->MailboxStamp(stamp, messages);
+    End();
+    return stamped;
+}
+
 void CInbox::KeepAlive()
 {
     if (m_nCommandDepth > 0)

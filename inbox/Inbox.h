@@ -129,6 +129,9 @@ public:
     bool Disconnect();
     // Whether the last Disconnect's commit was accepted by the server.
     bool Committed() const { return m_bCommitted; }
+    // The session's stamp of the mailbox and its count
+    // (IMailSession::MailboxStamp); false where there is none.
+    bool MailboxStamp(QByteArray& stamp, int& messages);
 
 private:
     // A message to mark: its number, its record when listed, who marks it.

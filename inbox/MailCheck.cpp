@@ -110,9 +110,13 @@ QString StatePath(const QString& dir, const QByteArray& account)
     return dir + '/' + QString::fromLatin1(name) + ".uids";
 }
 
-// The ids seen at the last check; false with why when the file exists
-// but cannot be read as ours.
-bool ReadSeen(const QString& path, QSet<QByteArray>& seen, QString& why)
+// Before the ids, the mailbox's stamp at the last check where the server
+// gives one (IMAP); no id starts so.
+constexpr char kStampPrefix[] = "#stamp ";
+
+// The ids seen at the last check, and the stamp; false with why when the
+// file exists but cannot be read as ours.
+bool ReadSeen(const QString& path, QSet<QByteArray>& seen, QByteArray& stamp, QString& why)
 {
     QFile file(path);
     if (!file.exists())
@@ -135,12 +139,17 @@ bool ReadSeen(const QString& path, QSet<QByteArray>& seen, QString& why)
         return false;
     }
     for (qsizetype i = 1; i < lines.size(); ++i)
-        if (!lines[i].isEmpty())
+    {
+        if (lines[i].startsWith(kStampPrefix))
+            stamp = lines[i].sliced(qsizetype(sizeof kStampPrefix) - 1);
+        else if (!lines[i].isEmpty())
             seen.insert(lines[i]);
+    }
     return true;
 }
 
-bool WriteSeen(const QString& path, const std::vector<QByteArray>& ids, QString& why)
+bool WriteSeen(const QString& path, const std::vector<QByteArray>& ids, const QByteArray& stamp,
+               QString& why)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     {
@@ -162,6 +171,8 @@ bool WriteSeen(const QString& path, const std::vector<QByteArray>& ids, QString&
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray text = QByteArray(kStateHeader) + '\n';
+    if (!stamp.isEmpty())
+        text += kStampPrefix + stamp + '\n';
     for (const QByteArray& id : ids)
         if (!id.isEmpty())
             text += id + '\n';
@@ -241,6 +252,29 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     };
     if (!inbox.Connect())
         return failed(QCoreApplication::translate("MailCheck", "the login failed"));
+
+    // Kept by the account's id, so that a rename keeps it; the file an
+    // earlier version kept by the account's name is read until then.
+    const QString path = StatePath(stateDir, settings.AccountId(settings.CurrentAccount()));
+    const QString byName = StatePath(stateDir, result.account);
+    QSet<QByteArray> seen;
+    QByteArray seenStamp;
+    QString why;
+    const bool earlier = !QFileInfo::exists(path) && QFileInfo::exists(byName);
+    const bool seenRead = ReadSeen(earlier ? byName : path, seen, seenStamp, why);
+    // Where the server stamps its mailbox, a stamp as at the last check
+    // means nothing arrived since: no listing is needed.
+    QByteArray stamp;
+    int stamped = 0;
+    if (inbox.MailboxStamp(stamp, stamped) && seenRead && stamp == seenStamp && !earlier)
+    {
+        result.total = stamped;
+        if (!inbox.Disconnect() || !inbox.Committed())
+            return failed(QCoreApplication::translate("MailCheck",
+                                                      "the server did not end the session well"));
+        result.checked = true;
+        return result;
+    }
     inbox.List();
     std::vector<QByteArray> ids;
     int malformed = 0;
@@ -265,14 +299,7 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
                                                     "count as new.")
                             .arg(malformed);
 
-    // Kept by the account's id, so that a rename keeps it; the file an
-    // earlier version kept by the account's name is read until then.
-    const QString path = StatePath(stateDir, settings.AccountId(settings.CurrentAccount()));
-    const QString byName = StatePath(stateDir, result.account);
-    QSet<QByteArray> seen;
-    QString why;
-    const bool earlier = !QFileInfo::exists(path) && QFileInfo::exists(byName);
-    if (!ReadSeen(earlier ? byName : path, seen, why))
+    if (!seenRead)
     {
         seen.clear();
         result.notes << QCoreApplication::translate(
@@ -314,7 +341,7 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     for (CMessageInfo* record : fresh)
         if (record->m_bDeleted && size_t(record->m_nNumber) - 1 < ids.size())
             ids[size_t(record->m_nNumber) - 1].clear();
-    if (!WriteSeen(path, ids, why))
+    if (!WriteSeen(path, ids, stamp, why))
         result.notes << QCoreApplication::translate(
                             "MailCheck",
                             "The list of messages seen (%1) could not be written: %2. The next "

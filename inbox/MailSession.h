@@ -51,6 +51,10 @@ public:
     virtual void Mark(const std::vector<uint32_t>& numbers,
                       const std::function<void(int, bool)>& marked,
                       const std::function<bool()>& goOn) = 0;
+    // A stamp of the mailbox that changes whenever a message arrives, and
+    // its count, without listing it (IMAP: UIDVALIDITY and UIDNEXT by
+    // STATUS); false where the protocol has none.
+    virtual bool MailboxStamp(QByteArray&, int&) { return false; }
     // Takes back every mark of the session.
     virtual bool UnmarkAll() = 0;
     // Each message's header block, every field by name: read(i, positive,

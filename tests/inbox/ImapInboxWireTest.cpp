@@ -2,6 +2,7 @@
 // never does: answers in odd pieces and with news in their middle, refusals,
 // a server that goes away or stops answering, and the commit's cases (a
 // changed UIDVALIDITY, a server without MOVE, without UIDPLUS).
+#include "inbox/MailCheck.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
 
@@ -202,4 +203,61 @@ TEST_F(ImapWire, DetailsReadsAnswersInAnyPiecesAndEndsInWordsWhenTheServerFails)
         EXPECT_TRUE(fetch.startsWith("a5 UID FETCH 10,12 (UID BODY.PEEK[HEADER.FIELDS (FROM TO "))
             << fetch.toStdString();
     }
+}
+
+// The check asks STATUS first: with the UIDVALIDITY and UIDNEXT its last
+// run saw, nothing arrived since, and nothing is listed; with another
+// UIDNEXT the mailbox is listed and the new stamp kept.
+TEST_F(ImapWire, TheCheckListsNothingWhenTheMailboxsStampIsAsItsLastRunSawIt)
+{
+    const QByteArray login = "* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n";
+    const auto status = [](const QByteArray& next)
+    {
+        return std::vector<Server::Step>{
+            Server::Expect("a2 STATUS INBOX (MESSAGES UIDNEXT UIDVALIDITY)"),
+            Server::Send("* STATUS INBOX (MESSAGES 2 UIDNEXT " + next +
+                         " UIDVALIDITY 7)\r\na2 OK\r\n")};
+    };
+    const std::vector<Server::Step> logIn = {Server::Send(login),
+                                             Server::Expect("a1 LOGIN \"bob\" \"pw\""),
+                                             Server::Send("a1 OK in\r\n")};
+    Server server(
+        logIn + status("13") +
+        std::vector<Server::Step>{Server::Expect("a3 LOGOUT"), Server::Send("* BYE\r\na3 OK\r\n")});
+    server.ThenAccept(logIn + status("14") +
+                      std::vector<Server::Step>{
+                          Server::Expect("a3 LIST \"\" \"*\""), Server::Send("a3 OK\r\n"),
+                          Server::Expect("a4 EXAMINE INBOX"),
+                          Server::Send("* 3 EXISTS\r\n* OK [UIDVALIDITY 7] v\r\na4 OK\r\n"),
+                          Server::Expect("a5 UID FETCH 1:* (UID RFC822.SIZE)"),
+                          Server::Send("* 1 FETCH (UID 10 RFC822.SIZE 100)\r\n"
+                                       "* 2 FETCH (UID 12 RFC822.SIZE 200)\r\n"
+                                       "* 3 FETCH (UID 13 RFC822.SIZE 300)\r\na5 OK\r\n"),
+                          Server::ExpectAny(),
+                          Server::Send("* 3 FETCH (UID 13 BODY[HEADER.FIELDS (SUBJECT)] {16}\r\n"
+                                       "Subject: new\r\n\r\n)\r\na6 OK\r\n"),
+                          Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")});
+    Account(server.Port());
+    m_pSettings->Protocol = static_cast<int32_t>(Protocol::Imap);
+    m_pSettings->Save = 1;
+    ASSERT_TRUE(m_pSettings->SaveSettings());
+    const QString state = m_config.path() + "/state";
+    QDir().mkpath(state);
+    QFile seen(state + "/" + m_pSettings->AccountId(m_pSettings->CurrentAccount()) + ".uids");
+    ASSERT_TRUE(seen.open(QIODevice::WriteOnly));
+    seen.write("Mailvane unique ids 1\n#stamp 7 13\n7.10\n7.12\n");
+    seen.close();
+
+    const CCheckResult same = CheckAccount(*m_pSettings, false, state, 3000, false);
+    ASSERT_TRUE(same.checked) << same.problem.toStdString();
+    EXPECT_EQ(same.fresh, 0);
+    EXPECT_EQ(same.total, 2);
+
+    const CCheckResult arrived = CheckAccount(*m_pSettings, false, state, 3000, false);
+    ASSERT_TRUE(arrived.checked) << arrived.problem.toStdString();
+    EXPECT_EQ(arrived.fresh, 1);
+    EXPECT_EQ(arrived.total, 3);
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(seen.readAll(), "Mailvane unique ids 1\n#stamp 7 14\n7.10\n7.12\n7.13\n");
 }
