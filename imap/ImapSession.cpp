@@ -57,6 +57,70 @@ bool Imap::MailboxName(const QByteArray& name, QByteArray& argument)
     return !name.isEmpty() && Quoted(name, argument);
 }
 
+QByteArray Imap::EncodedMailboxName(const QString& name)
+{
+    QByteArray encoded;
+    QByteArray run; // UTF-16BE of the characters that are no printable ASCII
+    const auto flush = [&]
+    {
+        if (run.isEmpty())
+            return;
+        QByteArray base64 = run.toBase64(QByteArray::OmitTrailingEquals);
+        base64.replace('/', ',');
+        encoded += '&' + base64 + '-';
+        run.clear();
+    };
+    for (const QChar c : name)
+    {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u <= 0x7e)
+        {
+            flush();
+            encoded += u == '&' ? QByteArray("&-") : QByteArray(1, char(u));
+            continue;
+        }
+        run += char(u >> 8);
+        run += char(u & 0xff);
+    }
+    flush();
+    return encoded;
+}
+
+QString Imap::DecodedMailboxName(const QByteArray& name)
+{
+    QString decoded;
+    for (qsizetype i = 0; i < name.size(); ++i)
+    {
+        const char c = name[i];
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(name); // not modified UTF-7 at all
+        if (c != '&')
+        {
+            decoded += QLatin1Char(c);
+            continue;
+        }
+        const qsizetype end = name.indexOf('-', i + 1);
+        if (end < 0)
+            return QString::fromUtf8(name);
+        if (end == i + 1)
+            decoded += '&';
+        else
+        {
+            QByteArray base64 = name.sliced(i + 1, end - i - 1);
+            base64.replace(',', '/');
+            const auto result =
+                QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+            const QByteArray& bytes = result.decoded;
+            if (!result || bytes.size() % 2 != 0)
+                return QString::fromUtf8(name);
+            for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
+                decoded += QChar(char16_t((uchar(bytes[k]) << 8) | uchar(bytes[k + 1])));
+        }
+        i = end;
+    }
+    return decoded;
+}
+
 QByteArray Imap::StatusWord(const CImapResponse& response)
 {
     if (response.values.empty() || response.values.front().kind != CImapValue::Kind::Atom)

@@ -49,8 +49,15 @@ bool Quoted(const QByteArray& text, QByteArray& quoted);
 // LOGIN with the user and password quoted; false when either cannot be.
 bool Login(const QByteArray& user, const QByteArray& password, CImapCommand& command);
 // A mailbox's name as a command carries it: an atom-safe name as it is,
-// else quoted; false when it cannot be.
+// else quoted; false when it cannot be. name is as the server writes it
+// (EncodedMailboxName).
 bool MailboxName(const QByteArray& name, QByteArray& argument);
+// A folder's name as a person writes it, in IMAP's modified UTF-7 (RFC
+// 3501 5.1.3), which the server speaks to a client that has not enabled
+// UTF-8: "Entwürfe" is "Entw&APw-rfe".
+QByteArray EncodedMailboxName(const QString& name);
+// The other way; a name that is no modified UTF-7 reads as it stands.
+QString DecodedMailboxName(const QByteArray& name);
 // The status word of a status response (OK, NO, BAD, BYE, PREAUTH), in
 // upper case; empty for any other.
 QByteArray StatusWord(const CImapResponse& response);

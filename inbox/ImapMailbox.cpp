@@ -131,10 +131,18 @@ constexpr qsizetype kLineRoom = 128;
 } // namespace
 
 CImapMailbox::CImapMailbox(std::unique_ptr<CImapSession> session, const QByteArray& mailbox)
-    : m_pSession(std::move(session)), m_strMailboxName(mailbox.isEmpty() ? "INBOX" : mailbox)
+    : m_pSession(std::move(session)), m_strMailboxName(Imap::EncodedMailboxName(
+                                          mailbox.isEmpty() ? "INBOX" : QString::fromUtf8(mailbox)))
 {
     if (!Imap::MailboxName(m_strMailboxName, m_strMailbox))
-        m_strMailbox = "INBOX";
+    {
+        // A line break in the name cannot go in a command.
+        m_pSession->LogLine(
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "The folder name %1 cannot be sent to the "
+                                                   "server; INBOX is looked into instead"),
+                 {mailbox}));
+        m_strMailboxName = m_strMailbox = "INBOX";
+    }
     // What the server tells of the mailbox, whatever the command.
     m_pSession->SetObserver([this](const CImapResponse& response) { Notice(response); });
 }
@@ -226,7 +234,7 @@ void CImapMailbox::FindFolders()
             Said(QT_TRANSLATE_NOOP("CImapMailbox", "This server keeps what its filter caught in "
                                                    "the folder %1: choose it as the Folder in "
                                                    "Connect to clear it"),
-                 {m_strJunk}));
+                 {Imap::DecodedMailboxName(m_strJunk).toUtf8()}));
 }
 
 bool CImapMailbox::Open(bool forCommit)
@@ -729,7 +737,8 @@ bool CImapMailbox::Commit()
             if (committed)
                 m_pSession->LogLine(
                     Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages moved to %2"),
-                         {QByteArray::number(qsizetype(m_marked.size())), m_strTrash}));
+                         {QByteArray::number(qsizetype(m_marked.size())),
+                          Imap::DecodedMailboxName(m_strTrash).toUtf8()}));
         }
         else if (committed)
         {

@@ -165,6 +165,10 @@
         <source>This server keeps what its filter caught in the folder %1: choose it as the Folder in Connect to clear it</source>
         <translation>Dieser Server legt ab, was sein Filter abgefangen hat, im Ordner %1: Wählen Sie ihn in „Verbinden“ als Ordner, um ihn aufzuräumen</translation>
     </message>
+    <message>
+        <source>The folder name %1 cannot be sent to the server; INBOX is looked into instead</source>
+        <translation>Der Ordnername %1 kann nicht an den Server gesendet werden; stattdessen wird INBOX durchgesehen</translation>
+    </message>
 </context>
 <context>
     <name>CImapSession</name>

@@ -2,6 +2,7 @@
 // literals, nested lists and status texts; and what is past a limit or no
 // IMAP at all.
 #include "imap/ImapResponse.h"
+#include "imap/ImapSession.h"
 #include "tests/support/DovecotFixture.h"
 
 #include <QElapsedTimer>
@@ -180,4 +181,27 @@ TEST(ImapResponse, DovecotsAnswersReadWhole)
     std::sort(specialUse.begin(), specialUse.end());
     EXPECT_EQ(specialUse, (QByteArrayList{"\\Junk=Junk", "\\Trash=Trash"}))
         << responses.back().firstLine.toStdString();
+}
+
+// Folder names as the server speaks them to a client that has not enabled
+// UTF-8 (modified UTF-7), and back; what is no such name reads as it is.
+TEST(ImapNames, FolderNamesAreWrittenInModifiedUtf7AndReadBack)
+{
+    const struct
+    {
+        const char* written;
+        QByteArray wire;
+    } cases[] = {
+        {"INBOX", "INBOX"},           {"Entwürfe", "Entw&APw-rfe"},
+        {"Gelöscht", "Gel&APY-scht"}, {"Tom & Jerry", "Tom &- Jerry"},
+        {"日本語", "&ZeVnLIqe-"},     {"Spam/Ümlaut", "Spam/&ANw-mlaut"},
+    };
+    for (const auto& c : cases)
+    {
+        const QString name = QString::fromUtf8(c.written);
+        EXPECT_EQ(Imap::EncodedMailboxName(name), c.wire) << c.written;
+        EXPECT_EQ(Imap::DecodedMailboxName(c.wire), name) << c.written;
+    }
+    EXPECT_EQ(Imap::DecodedMailboxName("Broken&AP"), "Broken&AP");
+    EXPECT_EQ(Imap::DecodedMailboxName("Entw\xc3\xbcrfe"), QString::fromUtf8("Entwürfe"));
 }
