@@ -5,6 +5,7 @@
 #include "inbox/MailCheck.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
+#include "tests/support/TestCertificates.h"
 
 namespace
 {
@@ -260,4 +261,26 @@ TEST_F(ImapWire, TheCheckListsNothingWhenTheMailboxsStampIsAsItsLastRunSawIt)
     EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
     EXPECT_EQ(seen.readAll(), "Mailvane unique ids 1\n#stamp 7 14\n7.10\n7.12\n7.13\n");
+}
+
+// TLS from the start with a certificate nothing vouches for: nothing of
+// the login goes before the user's Yes, which pins the certificate for the
+// server and port, and the next login passes with it.
+TEST_F(ImapWire, ARefusedCertificateIsPinnedByTheUsersYesAndTheNextLoginPasses)
+{
+    TestCertificate("self-signed");
+    Server server({Server::StartTls("self-signed")});
+    server.ThenAccept({Server::StartTls("self-signed"),
+                       Server::Send("* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n"),
+                       Server::Expect("a1 LOGIN \"bob\" \"pw\""), Server::Send("a1 OK in\r\n")});
+    Account(server.Port(), Security::Tls);
+    m_pSettings->Protocol = static_cast<int32_t>(Protocol::Imap);
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(m_host.m_asked, QStringList{"trust"});
+    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_FALSE(CSettings::TrustedCertificate("127.0.0.1", server.Port()).isEmpty());
+    EXPECT_TRUE(m_host.m_strLog.contains("Refused the certificate of 127.0.0.1:"));
+    EXPECT_TRUE(m_host.m_strLog.contains("certificate trusted by you for 127.0.0.1:"))
+        << m_host.m_strLog.toStdString();
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
 }
