@@ -473,12 +473,13 @@ void CImapMailbox::Mark(const std::vector<uint32_t>& numbers,
             marked(int(i), false);
             continue;
         }
-        const auto at = std::lower_bound(m_marked.begin(), m_marked.end(), uid);
-        if (at == m_marked.end() || *at != uid)
-            m_marked.insert(at, uid);
+        m_marked.push_back(uid);
         ++count;
         marked(int(i), true);
     }
+    // Kept sorted, once for all the marks of a selection in any order.
+    std::sort(m_marked.begin(), m_marked.end());
+    m_marked.erase(std::unique(m_marked.begin(), m_marked.end()), m_marked.end());
     if (numbers.size() == 1 && count == 1)
         m_pSession->LogLine(
             Said(QT_TRANSLATE_NOOP("CImapMailbox", "Message %1 (UID %2) is marked for deletion; "
