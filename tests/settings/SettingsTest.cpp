@@ -313,3 +313,28 @@ TEST_F(SettingsStore, AFirstStartMeansStartTlsAndAuthReadsAsStored)
         EXPECT_EQ(CSettings().Security, 0) << "a file without Security";
     }
 }
+
+// A file from before IMAP reads as POP3 accounts, the first and the
+// others; an IMAP account's protocol and folder come back as saved.
+TEST_F(SettingsStore, AFileWithoutAProtocolReadsAsPop3AndImapComesBackWithItsFolder)
+{
+    WriteConf("[General]\nServer=pop.example.org\nPort=995\n"
+              "[Accounts]\n1\\Server=other.example.org\nsize=1\n");
+    CSettings old;
+    EXPECT_EQ(old.Protocol, 0);
+    EXPECT_TRUE(old.Mailbox.isEmpty());
+    ASSERT_EQ(old.AccountCount(), 2);
+    old.SelectAccount(1);
+    EXPECT_EQ(old.Protocol, 0);
+    WriteConf("[General]\nProtocol=7\nPad=x\n");
+    EXPECT_EQ(CSettings().Protocol, 0) << "no protocol has that number";
+
+    CSettings saved;
+    saved.Protocol = static_cast<int32_t>(Protocol::Imap);
+    saved.Mailbox = "Entwürfe";
+    saved.SaveSettings();
+    EXPECT_TRUE(ConfText().contains("\nProtocol=1\n")) << ConfText().constData();
+    const CSettings read;
+    EXPECT_EQ(read.Protocol, 1);
+    EXPECT_EQ(read.Mailbox, "Entwürfe");
+}
