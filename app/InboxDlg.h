@@ -168,6 +168,7 @@ private:
     bool AskWeakerLogin(const QByteArray& server, int32_t port, Auth before, Auth now) override;
     bool AskCommitDeletions(int count, const QString& caution) override;
     void MessagesArrived(int count) override;
+    bool AskDeleteWithoutCopy(const QString& what) override;
     bool OpenUrl(const QUrl& url) override;
     std::unique_ptr<IBatchProgress> ShowProgress(const QString& name, int total) override;
     void CommandStarted() override;

@@ -163,6 +163,15 @@ void CInboxDlg::RecordsChanged()
     RefreshMessageList();
 }
 
+bool CInboxDlg::AskDeleteWithoutCopy(const QString& what)
+{
+    return MessageBox(this,
+                      what + "\n\n" +
+                          tr("Delete them from the server all the same, without a copy? They "
+                             "cannot be taken back then."),
+                      MbIcon::Warning, MbButtons::YesNoDefaultNo) == IDYES;
+}
+
 void CInboxDlg::MessagesArrived(int count)
 {
     ScrollLogToEnd();

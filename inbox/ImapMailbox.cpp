@@ -712,6 +712,63 @@ bool CImapMailbox::CanMoveToTrash() const
     return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() && m_strTrash != m_strMailboxName;
 }
 
+bool CImapMailbox::CommitKeepsCopies()
+{
+    FindFolders();
+    return CanMoveToTrash();
+}
+
+void CImapMailbox::Retrieve(
+    const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+    const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
+{
+    // The whole message, or as many bytes as the lines take.
+    const QByteArray section =
+        lines == 0 ? QByteArray("BODY.PEEK[]")
+                   : "BODY.PEEK[]<0." + QByteArray::number(kHeaderRoom + qsizetype(lines) * kLineRoom) +
+                         '>';
+    int current = 0;
+    QByteArray message;
+    bool came = false;
+    DropExchanges();
+    m_pSession->SetQuiet(true);
+    m_pSession->Pipeline(
+        int(numbers.size()),
+        [&](int i)
+        {
+            const uint32_t uid = UidOf(numbers[size_t(i)]);
+            const QByteArray command = "UID FETCH " + QByteArray::number(uid ? uid : 1) +
+                                       " (UID " + section + ')';
+            return CImapCommand{command, command, answerLimit};
+        },
+        [&](CImapResponse& response)
+        {
+            if (Number32(FetchItem(response, "UID")) != UidOf(numbers[size_t(current)]))
+                return;
+            if (CImapValue* body = const_cast<CImapValue*>(FetchItem(response, "BODY[]")))
+            {
+                message = std::move(body->text);
+                came = true;
+            }
+        },
+        [&](int i, bool positive)
+        {
+            if (positive && came && UidOf(numbers[size_t(i)]) != 0)
+                got(i, true, message, {});
+            else
+                got(i, false, {},
+                    positive ? Said(QT_TRANSLATE_NOOP("CImapMailbox",
+                                                      "The message is no longer on the server"))
+                             : m_pSession->LastStatus());
+            message.clear();
+            came = false;
+            current = i + 1;
+        },
+        [] { return true; });
+    m_pSession->SetQuiet(false);
+    DropExchanges();
+}
+
 QString CImapMailbox::CommitCaution()
 {
     if (m_marked.empty() || CanMoveToTrash() || m_pSession->Offers("UIDPLUS"))

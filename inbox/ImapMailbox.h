@@ -49,6 +49,10 @@ public:
     bool Arrived() override;
     int ListNew(CMessageList& messages) override;
     QString CommitCaution() override;
+    bool CommitKeepsCopies() override;
+    void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+                  const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
+        override;
     bool Commit() override;
 
     // The folders the server names for deleted mail and for junk (RFC

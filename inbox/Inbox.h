@@ -2,6 +2,7 @@
 
 #include "inbox/DeletionLedger.h"
 #include "inbox/InboxHost.h"
+#include "inbox/MessageBin.h"
 #include "inbox/RuleBook.h"
 #include "mailbox/Rules.h"
 #include "oauth/OAuthSignIn.h"
@@ -120,13 +121,20 @@ public:
     // The messages the server told of since the listing, appended to the
     // list (with their headers when Details ran), the rules applied.
     void ListArrivals();
+    // Before the commit: a copy of each marked message in the bin (the
+    // ones kept into kept); false when one could not be kept and the user
+    // would not delete without it.
+    bool KeepCopies(std::vector<CBinCopy>& kept);
     // Between the user's commands (the window calls it every few
     // seconds): what the server told of meanwhile joins the list, and the
     // session waits for more (IMAP's IDLE), where the server can.
     void Idle();
-    // QUIT, which commits the deletions, after the user agreed to them;
-    // false when the user chose to keep the session.
+    // QUIT, which commits the deletions, after the user agreed to them and
+    // a copy of each is in the bin; false when the user chose to keep the
+    // session.
     bool Disconnect();
+    // Where the copies go (a test's own place, say).
+    void SetBin(CMessageBin bin) { m_bin = std::move(bin); }
     // Whether the last Disconnect's commit was accepted by the server.
     bool Committed() const { return m_bCommitted; }
     // The session's stamp of the mailbox and its count
@@ -181,6 +189,8 @@ private:
     COAuthSignIn m_signIn;
     bool m_bConnected = false;
     CDeletionLedger m_ledger;
+    CMessageBin m_bin;
+    CBinLimits m_binLimits;
     bool m_bCommitted = false;
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;

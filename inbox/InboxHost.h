@@ -63,6 +63,9 @@ public:
     virtual void MarksChanged() = 0;
     // The session is over (Disconnect, or the connection failed).
     virtual void SessionEnded() = 0;
+    // Copies for the bin could not be kept (what says which and why):
+    // whether to delete them all the same. No unless a person says so.
+    virtual bool AskDeleteWithoutCopy(const QString&) { return false; }
     // Messages the server told of while connected joined the list.
     virtual void MessagesArrived(int) {}
 };

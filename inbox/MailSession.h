@@ -71,6 +71,20 @@ public:
     // for the log.
     virtual bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
                        bool& whole, QByteArray& refusal) = 0;
+    // Each message for the bin: whole (lines 0) or its header and first
+    // lines, each answer at most answerLimit bytes; got(i, positive,
+    // message, refusal) after each, the message's bytes as the server sent
+    // them. Not for the log. A session that cannot gets none positive.
+    virtual void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines,
+                          qsizetype answerLimit,
+                          const std::function<void(int, bool, const QByteArray&,
+                                                   const QByteArray&)>& got)
+    {
+        for (size_t i = 0; i < numbers.size(); ++i)
+            got(int(i), false, {}, "-");
+        (void)lines;
+        (void)answerLimit;
+    }
     // The user's look at the first lines of a message, for the log; the
     // exchange as it went, for the viewer's page of the server's words.
     virtual bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) = 0;
@@ -88,6 +102,12 @@ public:
     // Those messages, appended to messages; how many. A server that tells
     // nothing of the kind gets none.
     virtual int ListNew(CMessageList&) { return 0; }
+    // Whether a mark reaches the server at once (POP3's DELE), so that a
+    // marked message can be read again only after UnmarkAll.
+    virtual bool MarksOnServer() { return false; }
+    // Whether the commit itself keeps what it deletes where the user can
+    // take it back (IMAP's move to Trash): the bin needs no copy then.
+    virtual bool CommitKeepsCopies() { return false; }
     // What the question before the commit must add, when the commit would
     // do more than remove the marked messages; empty when it would not.
     virtual QString CommitCaution() { return {}; }

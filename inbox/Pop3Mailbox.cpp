@@ -180,6 +180,38 @@ bool CPop3Mailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
     return positive;
 }
 
+void CPop3Mailbox::Retrieve(
+    const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+    const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
+{
+    const auto command = [&](int i)
+    {
+        const int number = int(numbers[size_t(i)]);
+        CPop3Command c = lines == 0 ? Pop3::Retr(number, answerLimit) : Pop3::Top(number, lines);
+        c.answerLimit = std::min(c.answerLimit, answerLimit);
+        return c;
+    };
+    // One answer in memory at a time: each goes to got, then is dropped.
+    const auto answered = [&](int i, bool positive)
+    {
+        if (positive)
+            got(i, true, MessageOfTopAnswer(LastExchange()), {});
+        else
+            got(i, false, {}, m_pSession->IsOpen() ? m_pSession->LastStatus() : QByteArray());
+        DropExchanges();
+    };
+    DropExchanges();
+    const int count = int(numbers.size());
+    if (m_pSession->CanPipeline())
+        m_pSession->Pipeline(
+            count, true,
+            lines == 0 ? answerLimit : std::min(Pop3::TopAnswerLimit(lines), answerLimit),
+            [&](int i, QByteArray& to) { to += command(i).text; }, answered, [] { return true; });
+    else
+        for (int i = 0; i < count && m_pSession->IsOpen(); ++i)
+            answered(i, m_pSession->Exchange(command(i)));
+}
+
 bool CPop3Mailbox::KeepAlive()
 {
     return m_pSession->Exchange(Pop3::Noop());

@@ -120,6 +120,13 @@ inline CPop3Command Dele(int number)
 {
     return Line("dele " + QByteArray::number(number));
 }
+// A whole message, its answer at most answerLimit bytes.
+inline CPop3Command Retr(int number, qsizetype answerLimit)
+{
+    QByteArray text = "retr " + QByteArray::number(number);
+    QByteArray shown = text;
+    return {std::move(text), std::move(shown), true, answerLimit};
+}
 inline CPop3Command Rset()
 {
     return Line("rset");

@@ -337,6 +337,30 @@
         <source>The messages marked for deletion were not deleted: %1</source>
         <translation>Die zum Löschen markierten Nachrichten wurden nicht gelöscht: %1</translation>
     </message>
+    <message>
+        <source>The bin could not note the commit: %1</source>
+        <translation>Der Papierkorb konnte den Abschluss nicht vermerken: %1</translation>
+    </message>
+    <message>
+        <source>the server would not take the marks back</source>
+        <translation>der Server wollte die Markierungen nicht zurücknehmen</translation>
+    </message>
+    <message>
+        <source>message %1: %2</source>
+        <translation>Nachricht %1: %2</translation>
+    </message>
+    <message>
+        <source>you</source>
+        <translation>Sie</translation>
+    </message>
+    <message>
+        <source>the connection was lost</source>
+        <translation>die Verbindung ist abgebrochen</translation>
+    </message>
+    <message>
+        <source>No copy could be kept in the bin of: %1.</source>
+        <translation>Im Papierkorb konnte keine Kopie behalten werden von: %1.</translation>
+    </message>
 </context>
 <context>
     <name>CInboxDlg</name>
@@ -431,6 +455,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>The rule could not be kept: %1</source>
         <translation>Die Regel konnte nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Delete them from the server all the same, without a copy? They cannot be taken back then.</source>
+        <translation>Trotzdem ohne Kopie vom Server löschen? Sie lassen sich dann nicht zurückholen.</translation>
+    </message>
 </context>
 <context>
     <name>CLogBox</name>
@@ -477,6 +505,17 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     <message>
         <source>Marked for deletion by the rule %1</source>
         <translation>Zum Löschen markiert von der Regel %1</translation>
+    </message>
+</context>
+<context>
+    <name>CMessageBin</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

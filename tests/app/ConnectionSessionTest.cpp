@@ -91,8 +91,9 @@ TEST_F(Connection, EscapeOrClosingTheWindowEndsAWaitAndNothingElse)
 TEST_F(Connection, SwitchingAccountsDisconnectsFirstAndAsksAboutDeletions)
 {
     Server first(Server::Login() + ListAnswer() +
-                 Steps{Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("quit"),
-                       Server::Send("+OK\r\n")});
+                 Steps{Server::Expect("dele 1"), Server::Send("+OK\r\n")} +
+                 Server::CopiedBeforeCommit({1}, true) +
+                 Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     Server second(Server::Login("carol", "pw2") + ListAnswer() +
                   Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     Store(

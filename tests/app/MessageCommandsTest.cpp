@@ -159,8 +159,9 @@ TEST_F(MessageCommands, DeleteMarksAndResetClears)
 
 TEST_F(MessageCommands, DisconnectAsksWhileDeletionsArePending)
 {
-    Start({Server::Expect("dele 3"), Server::Send("+OK\r\n"), Server::Expect("quit"),
-           Server::Send("+OK bye\r\n")});
+    Start(Steps{Server::Expect("dele 3"), Server::Send("+OK\r\n")} +
+          Server::CopiedBeforeCommit({3}, true) +
+          Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
     ClickRow(2);
     Click(IDC_DELETE);
     m_nAnswer = IDNO;

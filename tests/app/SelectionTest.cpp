@@ -87,9 +87,11 @@ TEST_F(Selection, ShiftAndCtrlClicksSelectSeveralAndDeleteMarksThemOneAtATime)
 {
     // Without PIPELINING (the server refused CAPA), each dele waits for its
     // answer; a refused one leaves its row unmarked.
-    Start({Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 3"),
-           Server::Quiet(100), Server::Send("-ERR no\r\n"), Server::Expect("dele 5"),
-           Server::Send("+OK\r\n"), Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Start(Steps{Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 3"),
+                Server::Quiet(100), Server::Send("-ERR no\r\n"), Server::Expect("dele 5"),
+                Server::Send("+OK\r\n")} +
+          Server::CopiedBeforeCommit({2, 5}) +
+          Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     ClickRow(1);
     ClickRow(2, Qt::ShiftModifier);
     ClickRow(4, Qt::ControlModifier);
@@ -140,8 +142,10 @@ TEST_F(Selection, WithPipeliningTheDeletesGoOutTogether)
 
 TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
 {
-    Start({Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 4"),
-           Server::Send("+OK\r\n"), Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Start(Steps{Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 4"),
+                Server::Send("+OK\r\n")} +
+          Server::CopiedBeforeCommit({2, 4}) +
+          Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     // Ctrl+F from anywhere; case does not matter; From, To and Subject.
     QTest::keyClick(List(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(m_pDlg->focusWidget(), Filter());
@@ -244,8 +248,9 @@ TEST_F(Selection, F5Lists)
 
 TEST_F(Selection, TheListKeepsTheWidthsTheUserSetAndItsOrderBetweenRuns)
 {
-    Start({Server::Expect("dele 4"), Server::Send("+OK\r\n"), Server::Expect("quit"),
-           Server::Send("+OK\r\n")});
+    Start(Steps{Server::Expect("dele 4"), Server::Send("+OK\r\n")} +
+          Server::CopiedBeforeCommit({4}) +
+          Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     QHeaderView* header = List()->header();
     const int fittedFrom = List()->GetColumnWidth(CMessageRows::kFrom);
     // What a drag on the divider does; the program's own widths come

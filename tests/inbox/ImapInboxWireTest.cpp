@@ -57,6 +57,8 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
         bool committed;
     };
     const QByteArray selected = "* OK [UIDVALIDITY 7] v\r\na5 OK [READ-WRITE] x\r\n";
+    const QByteArray selected6 = "* OK [UIDVALIDITY 7] v\r\na6 OK [READ-WRITE] x\r\n";
+    const QByteArray copied = "* 2 FETCH (UID 12 BODY[] {17}\r\nSubject: kept\r\n\r\n)\r\na5 OK\r\n";
     const std::vector<Case> cases = {
         {"MOVE to Trash",
          "MOVE UIDPLUS",
@@ -74,22 +76,25 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
           Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
          "commit 1",
          true},
+        // Without a move to Trash, a copy for the bin comes first.
         {"UIDPLUS without MOVE",
          "UIDPLUS",
          true,
-         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
-          Server::Expect("a6 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a6 OK\r\n"),
-          Server::Expect("a7 UID EXPUNGE 12"), Server::Send("* 2 EXPUNGE\r\na7 OK\r\n"),
-          Server::Expect("a8 LOGOUT"), Server::Send("* BYE\r\na8 OK\r\n")},
+         {Server::Expect("a5 UID FETCH 12 (UID BODY.PEEK[])"), Server::Send(copied),
+          Server::Expect("a6 SELECT INBOX"), Server::Send(selected6),
+          Server::Expect("a7 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a7 OK\r\n"),
+          Server::Expect("a8 UID EXPUNGE 12"), Server::Send("* 2 EXPUNGE\r\na8 OK\r\n"),
+          Server::Expect("a9 LOGOUT"), Server::Send("* BYE\r\na9 OK\r\n")},
          "commit 1",
          true},
         {"neither, and the user says yes",
          "",
          true,
-         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
-          Server::Expect("a6 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a6 OK\r\n"),
-          Server::Expect("a7 EXPUNGE"), Server::Send("* 2 EXPUNGE\r\na7 OK\r\n"),
-          Server::Expect("a8 LOGOUT"), Server::Send("* BYE\r\na8 OK\r\n")},
+         {Server::Expect("a5 UID FETCH 12 (UID BODY.PEEK[])"), Server::Send(copied),
+          Server::Expect("a6 SELECT INBOX"), Server::Send(selected6),
+          Server::Expect("a7 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a7 OK\r\n"),
+          Server::Expect("a8 EXPUNGE"), Server::Send("* 2 EXPUNGE\r\na8 OK\r\n"),
+          Server::Expect("a9 LOGOUT"), Server::Send("* BYE\r\na9 OK\r\n")},
          "commit 1: This server can only remove",
          true},
         {"neither, and the user says no",

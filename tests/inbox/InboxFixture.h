@@ -76,6 +76,12 @@ public:
     int m_nMarksChanged = 0;
     void MarksChanged() override { ++m_nMarksChanged; }
     void SessionEnded() override { ++m_nSessionsEnded; }
+    bool m_bWithoutCopy = false;
+    bool AskDeleteWithoutCopy(const QString& what) override
+    {
+        m_asked << "without copy: " + what;
+        return m_bWithoutCopy;
+    }
     int m_nArrived = 0;
     void MessagesArrived(int count) override { m_nArrived += count; }
 };

@@ -141,8 +141,9 @@ TEST_F(Inbox, ABatchOfDeletionsMarksWhatTheServerAcceptedAndDisconnectCommitsIt)
                   Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"),
                         Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("dele 2"),
                         Server::Send("-ERR locked\r\n"), Server::Expect("dele 3"),
-                        Server::Send("+OK\r\n"), Server::Expect("quit"),
-                        Server::Send("+OK bye\r\n")});
+                        Server::Send("+OK\r\n")} +
+                  Server::CopiedBeforeCommit({1, 3}) +
+                  Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
     Account(server);
     ConnectAndList();
 
@@ -378,5 +379,39 @@ TEST_F(Inbox, ACheckCountsWhatItsLastRunDidNotSeeWhateverTheAccountsName)
     ASSERT_TRUE(second.checked) << second.problem.toStdString();
     EXPECT_EQ(second.fresh, 0);
     EXPECT_EQ(second.Line(), "Renamed: 0 new of 2");
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+}
+
+// A copy the server refuses stops the commit, and says which and why; No
+// keeps the session with the message marked again, Yes deletes it without.
+TEST_F(Inbox, ACopyTheServerRefusesStopsTheCommitUntilTheUserSaysDeleteWithout)
+{
+    const auto refused = [](bool capa)
+    {
+        Steps steps = {Server::Expect("rset"), Server::Send("+OK\r\n"), Server::Expect("uidl"),
+                       Server::Send("+OK\r\n2 id-2\r\n.\r\n")};
+        if (capa) // asked once a session
+            steps = steps + Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n")};
+        return steps + Steps{Server::Expect("retr 2"), Server::Send("-ERR busy\r\n"),
+                             Server::Expect("dele 2"), Server::Send("+OK\r\n")};
+    };
+    Server server(LoggedInWithThree() + Steps{Server::Expect("dele 2"), Server::Send("+OK\r\n")} +
+                  refused(true) + refused(false) +
+                  Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Account(server);
+    ConnectAndList();
+    ASSERT_TRUE(m_pInbox->Delete({Records()[1]}));
+
+    EXPECT_FALSE(m_pInbox->Disconnect());
+    EXPECT_TRUE(m_pInbox->IsConnected());
+    ASSERT_EQ(m_host.m_asked.size(), 2);
+    EXPECT_EQ(m_host.m_asked[1],
+              "without copy: No copy could be kept in the bin of: message 2: -ERR busy.");
+    EXPECT_EQ(m_pInbox->PendingDeletions(), 1);
+    EXPECT_TRUE(Records()[1]->m_bDeleted);
+
+    m_host.m_bWithoutCopy = true;
+    EXPECT_TRUE(m_pInbox->Disconnect());
+    EXPECT_TRUE(m_pInbox->Committed());
     EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
 }

@@ -1,3 +1,4 @@
+#include "tests/support/PrivateData.h"
 #include "tests/support/PrivateKeyring.h"
 #include <QCoreApplication>
 #include <QLocale>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     KeepTestsFromTheDesktopKeyring();
+    KeepTestsFromTheUsersData();
     QCoreApplication app(argc, argv);
     // Numbers and times as the tests write them, whatever the machine's
     // language; a test of another language sets its own.

@@ -44,6 +44,31 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::Login(const QByteArray& user
             Send("+OK logged in\r\n")};
 }
 
+std::vector<CFakePop3Server::Step> CFakePop3Server::CopiedBeforeCommit(
+    const std::vector<int>& numbers, bool askedCapa)
+{
+    QByteArray uidl = "+OK\r\n";
+    for (const int n : numbers)
+        uidl += QByteArray::number(n) + " id-" + QByteArray::number(n) + "\r\n";
+    std::vector<Step> steps = {Expect("rset"), Send("+OK\r\n"), Expect("uidl"), Send(uidl + ".\r\n")};
+    if (askedCapa)
+    {
+        steps.push_back(Expect("capa"));
+        steps.push_back(Send("-ERR unknown\r\n"));
+    }
+    for (const int n : numbers)
+    {
+        steps.push_back(Expect("retr " + QByteArray::number(n)));
+        steps.push_back(Send("+OK\r\nSubject: " + QByteArray::number(n) + "\r\n\r\nText.\r\n.\r\n"));
+    }
+    for (const int n : numbers)
+    {
+        steps.push_back(Expect("dele " + QByteArray::number(n)));
+        steps.push_back(Send("+OK\r\n"));
+    }
+    return steps;
+}
+
 CFakePop3Server::CFakePop3Server(std::vector<Step> script, int receiveBuffer)
 {
     m_scripts.push_back(std::move(script));

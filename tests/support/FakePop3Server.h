@@ -62,6 +62,12 @@ public:
     static std::vector<Step> Drip(const QByteArray& bytes, int delayMs);
     // The usual greeting and a login that succeeds.
     static std::vector<Step> Login(const QByteArray& user = "bob", const QByteArray& pass = "pw");
+    // What a commit of these marked messages sends before its QUIT: RSET,
+    // UIDL, a RETR of each for the bin (a small message "Subject: N"), and
+    // DELE of each again. askedCapa: the session asks CAPA first (it had not
+    // before), which the server refuses.
+    static std::vector<Step> CopiedBeforeCommit(const std::vector<int>& numbers,
+                                                bool askedCapa = false);
 
     // receiveBuffer, when given, is the server's socket receive buffer in
     // bytes, for a server that a client can fill up quickly.

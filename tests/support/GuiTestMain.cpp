@@ -1,4 +1,5 @@
 #include "res/Resources.h"
+#include "tests/support/PrivateData.h"
 #include "tests/support/PrivateKeyring.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     KeepTestsFromTheDesktopKeyring();
+    KeepTestsFromTheUsersData();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,0 +1,261 @@
+#include "inbox/MessageBin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+QString Said(const char* text)
+{
+    return QCoreApplication::translate("CMessageBin", text);
+}
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A folder made owner-only if it is not there.
+bool MakeDir(const QString& path, QString& why)
+{
+    if (!QDir().mkpath(path))
+    {
+        why = Said(QT_TRANSLATE_NOOP("CMessageBin", "the folder %1 cannot be made")).arg(path);
+        return false;
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+    return true;
+}
+
+bool SyncDir(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// bytes into path by way of a file in tmp beside it, on disk (the file and
+// the folder it moved into) before this returns: a crash leaves the old
+// file or the new, never a part.
+bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& bytes, QString& why)
+{
+    const QString temporary = tmpDir + '/' + QFileInfo(path).fileName();
+    const QByteArray tmpName = QFile::encodeName(temporary);
+    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        why = Said(QT_TRANSLATE_NOOP("CMessageBin", "%1 cannot be written: %2"))
+                  .arg(temporary, SystemError());
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool whole = written == bytes.size();
+    const int writeErrno = errno;
+    const bool synced = whole && ::fsync(fd) == 0;
+    const int syncErrno = errno;
+    ::close(fd);
+    if (!whole || !synced)
+    {
+        errno = !whole ? writeErrno : syncErrno;
+        why = Said(QT_TRANSLATE_NOOP("CMessageBin", "%1 cannot be written: %2"))
+                  .arg(temporary, SystemError());
+        ::unlink(tmpName.constData());
+        return false;
+    }
+    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0 ||
+        !SyncDir(QFileInfo(path).absolutePath()))
+    {
+        why = Said(QT_TRANSLATE_NOOP("CMessageBin", "%1 cannot be written: %2"))
+                  .arg(path, SystemError());
+        ::unlink(tmpName.constData());
+        return false;
+    }
+    return true;
+}
+
+QJsonObject NoteOf(const CBinCopy& copy)
+{
+    const auto text = [](const QByteArray& bytes)
+    { return QString::fromLatin1(bytes.toPercentEncoding(" <>@.,:;()/=+-_'\"!?#$&*[]{}|~^`")); };
+    return {{"account", text(copy.accountId)},
+            {"accountName", text(copy.accountName)},
+            {"serverId", text(copy.serverId)},
+            {"deleted", double(copy.deletedMs)},
+            {"by", copy.by},
+            {"from", text(copy.from)},
+            {"subject", text(copy.subject)},
+            {"date", text(copy.date)},
+            {"size", double(copy.size)},
+            {"partial", copy.partial},
+            {"committed", copy.committed}};
+}
+
+CBinCopy CopyOf(const QJsonObject& note, const QByteArray& name)
+{
+    const auto bytes = [&](const char* key)
+    { return QByteArray::fromPercentEncoding(note.value(key).toString().toLatin1()); };
+    CBinCopy copy;
+    copy.name = name;
+    copy.accountId = bytes("account");
+    copy.accountName = bytes("accountName");
+    copy.serverId = bytes("serverId");
+    copy.deletedMs = int64_t(note.value("deleted").toDouble());
+    copy.by = note.value("by").toString();
+    copy.from = bytes("from");
+    copy.subject = bytes("subject");
+    copy.date = bytes("date");
+    copy.size = int64_t(note.value("size").toDouble());
+    copy.partial = note.value("partial").toBool();
+    copy.committed = note.value("committed").toBool();
+    return copy;
+}
+
+// The largest note read: a real one is a few hundred bytes.
+constexpr qint64 kMostNoteBytes = 64 * 1024;
+} // namespace
+
+CMessageBin::CMessageBin(QString root) : m_strRoot(std::move(root)) {}
+
+QString CMessageBin::DefaultRoot()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + "/.local/share";
+    return base + "/Mailvane/bin";
+}
+
+QString CMessageBin::AccountDir(const QByteArray& accountId) const
+{
+    // Percent-encoded: no separator reaches the path.
+    return m_strRoot + '/' + QString::fromLatin1(QUrl::toPercentEncoding(accountId));
+}
+
+bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
+{
+    const QString dir = AccountDir(copy.accountId);
+    if (!MakeDir(m_strRoot, why) || !MakeDir(dir, why) || !MakeDir(dir + "/tmp", why) ||
+        !MakeDir(dir + "/cur", why) || !MakeDir(dir + "/notes", why))
+        return false;
+    // A maildir's name: the time, then what makes it this process's own.
+    static std::atomic<int> counter{0};
+    copy.name = QByteArray::number(copy.deletedMs / 1000) + ".M" +
+                QByteArray::number(copy.deletedMs % 1000) + 'P' +
+                QByteArray::number(qint64(::getpid())) + 'Q' + QByteArray::number(++counter) +
+                ".mailvane";
+    const QString name = QString::fromLatin1(copy.name);
+    // The note first: a copy without a note would be one the bin cannot
+    // tell of; a note without its copy is dropped when listed.
+    if (!WriteDurably(dir + "/tmp", dir + "/notes/" + name + ".json",
+                      QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), why))
+        return false;
+    if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, why))
+    {
+        QFile::remove(dir + "/notes/" + name + ".json");
+        return false;
+    }
+    return true;
+}
+
+bool CMessageBin::MarkCommitted(const std::vector<CBinCopy>& copies, QString& why)
+{
+    for (CBinCopy copy : copies)
+    {
+        copy.committed = true;
+        const QString dir = AccountDir(copy.accountId);
+        if (!WriteDurably(dir + "/tmp", dir + "/notes/" + QString::fromLatin1(copy.name) + ".json",
+                          QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), why))
+            return false;
+    }
+    return true;
+}
+
+std::vector<CBinCopy> CMessageBin::List() const
+{
+    std::vector<CBinCopy> copies;
+    const QDir root(m_strRoot);
+    for (const QString& account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        const QString dir = root.filePath(account);
+        const QDir notes(dir + "/notes");
+        for (const QFileInfo& info : notes.entryInfoList({"*.json"}, QDir::Files))
+        {
+            const QByteArray name = info.completeBaseName().toLatin1();
+            if (info.size() > kMostNoteBytes || !QFile::exists(dir + "/cur/" + name + ":2,"))
+                continue;
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonDocument note = QJsonDocument::fromJson(file.readAll());
+            if (note.isObject())
+                copies.push_back(CopyOf(note.object(), name));
+        }
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const CBinCopy& a, const CBinCopy& b)
+              { return a.deletedMs != b.deletedMs ? a.deletedMs < b.deletedMs : a.name < b.name; });
+    return copies;
+}
+
+QByteArray CMessageBin::Read(const CBinCopy& copy) const
+{
+    QFile file(AccountDir(copy.accountId) + "/cur/" + QString::fromLatin1(copy.name) + ":2,");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool CMessageBin::Remove(const CBinCopy& copy)
+{
+    const QString dir = AccountDir(copy.accountId);
+    const QString name = QString::fromLatin1(copy.name);
+    const bool gone = QFile::remove(dir + "/cur/" + name + ":2,");
+    QFile::remove(dir + "/notes/" + name + ".json");
+    return gone;
+}
+
+int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
+{
+    std::vector<CBinCopy> copies = List();
+    const int64_t oldest = nowMs - int64_t(limits.keepDays) * 24 * 3600 * 1000;
+    int64_t total = 0;
+    std::vector<int64_t> sizes;
+    for (const CBinCopy& copy : copies)
+    {
+        const QFileInfo file(AccountDir(copy.accountId) + "/cur/" + QString::fromLatin1(copy.name) +
+                             ":2,");
+        sizes.push_back(file.size());
+        total += file.size();
+    }
+    int removed = 0;
+    for (size_t i = 0; i < copies.size(); ++i)
+    {
+        if (copies[i].deletedMs >= oldest && total <= limits.mostBytes)
+            break;
+        if (Remove(copies[i]))
+            ++removed;
+        total -= sizes[i];
+    }
+    return removed;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The bin: a copy of every message a commit is about to delete, kept on
+// disk before the commit goes out, so that nothing deleted is lost. A
+// maildir per account under $XDG_DATA_HOME/Mailvane/bin/ (owner-only); each
+// copy has a note beside it of what the ledger knew (the account, the
+// server's id, when and by whom it was deleted, its header values for the
+// list) and whether the commit that deleted it went out.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+struct CBinCopy
+{
+    QByteArray name;                // the copy's file name, its key in the bin
+    QByteArray accountId;           // the account's stable id
+    QByteArray accountName;         // as the user knew it then
+    QByteArray serverId;            // UIDL, or UIDVALIDITY.UID; empty when the server gave none
+    int64_t deletedMs = 0;          // when it was kept, ms since the epoch (UTC)
+    QString by;                     // "you", or the rule's words
+    QByteArray from, subject, date; // the header values as sent
+    int64_t size = 0;               // of the message on the server
+    bool partial = false;           // only its header and first lines were kept
+    bool committed = false;         // the commit that deleted it went out
+};
+
+// How much the bin keeps: the settings file's [Bin] values, these by default.
+struct CBinLimits
+{
+    int keepDays = 30;
+    int64_t mostBytes = 500LL * 1024 * 1024;
+    int64_t mostMessageBytes = 25LL * 1024 * 1024;
+    // A larger message keeps its header and this many lines.
+    uint32_t partialLines = 200;
+};
+
+class CMessageBin
+{
+public:
+    // root: where the accounts' maildirs are (DefaultRoot()).
+    explicit CMessageBin(QString root = DefaultRoot());
+    // $XDG_DATA_HOME/Mailvane/bin (~/.local/share when it is not set).
+    static QString DefaultRoot();
+
+    // Keeps message (its bytes as the server sent them, CR LF line ends)
+    // with its note, flushed to disk (the file and its folder) before this
+    // returns; copy.name is filled in. False with why (in words) when it
+    // could not be kept whole.
+    bool Keep(CBinCopy& copy, const QByteArray& message, QString& why);
+    // The commit that deleted these went out; false with why.
+    bool MarkCommitted(const std::vector<CBinCopy>& copies, QString& why);
+    // Every copy, oldest first.
+    std::vector<CBinCopy> List() const;
+    // A copy's bytes; empty when it is gone.
+    QByteArray Read(const CBinCopy& copy) const;
+    bool Remove(const CBinCopy& copy);
+    // Removes the oldest copies until the limits hold; how many went.
+    int Prune(const CBinLimits& limits, int64_t nowMs);
+
+private:
+    QString AccountDir(const QByteArray& accountId) const;
+    QString m_strRoot;
+};

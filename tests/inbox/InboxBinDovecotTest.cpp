@@ -1,0 +1,75 @@
+// The bin against Dovecot: what a commit deletes is copied first, byte
+// for byte as the server sent it, with what the ledger knew, and noted as
+// committed once QUIT went out.
+#include "inbox/MessageBin.h"
+#include "tests/inbox/InboxFixture.h"
+#include "tests/support/DovecotFixture.h"
+
+namespace
+{
+class InboxBin : public InboxTest
+{
+protected:
+    void SetUp() override
+    {
+        InboxTest::SetUp();
+        REQUIRE_DOVECOT();
+        ASSERT_TRUE(m_binDir.isValid());
+        m_pInbox->SetBin(CMessageBin(m_binDir.path()));
+    }
+    void Start(const std::vector<QByteArray>& mailbox)
+    {
+        QString why;
+        ASSERT_TRUE(m_server.Start(mailbox, why)) << why.toStdString();
+        Account(m_server.Port());
+        m_pSettings->SUser = CDovecotServer::kUser;
+        m_pSettings->Pass = CDovecotServer::kPassword;
+    }
+
+    QString m_asked() const { return m_host.m_asked.join('|'); }
+    QTemporaryDir m_binDir;
+    CDovecotServer m_server;
+};
+
+QByteArray Mail(const QByteArray& subject)
+{
+    return "From: Ann <ann@example.org>\nSubject: " + subject + "\n\nThe text of " + subject +
+           ".\n.dot line\n";
+}
+
+QByteArray OnTheWire(QByteArray mail)
+{
+    return mail.replace("\n", "\r\n");
+}
+} // namespace
+
+TEST_F(InboxBin, WhatTheCommitDeletesIsCopiedFirstAndNotedAsCommitted)
+{
+    Start({Mail("one"), Mail("two"), Mail("three")});
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    m_pInbox->Details();
+    ASSERT_TRUE(m_pInbox->Delete({Records()[0], Records()[2]}));
+    ASSERT_TRUE(m_pInbox->Disconnect()) << m_asked().toStdString();
+    EXPECT_TRUE(m_pInbox->Committed());
+    ASSERT_EQ(m_server.MailboxFiles().size(), 1u);
+
+    const CMessageBin bin(m_binDir.path());
+    const std::vector<CBinCopy> copies = bin.List();
+    ASSERT_EQ(copies.size(), 2u) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(bin.Read(copies[0]), OnTheWire(Mail("one")));
+    EXPECT_EQ(bin.Read(copies[1]), OnTheWire(Mail("three")));
+    for (const CBinCopy& copy : copies)
+    {
+        EXPECT_TRUE(copy.committed);
+        EXPECT_EQ(copy.by, "you");
+        EXPECT_EQ(copy.from, "Ann <ann@example.org>");
+        EXPECT_FALSE(copy.serverId.isEmpty());
+        EXPECT_FALSE(copy.partial);
+        EXPECT_EQ(copy.accountId, m_pSettings->AccountId(m_pSettings->CurrentAccount()));
+    }
+    EXPECT_EQ(copies[1].subject, "three");
+    // Owner-only, as the mail it keeps.
+    EXPECT_EQ(QFileInfo(m_binDir.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+}
