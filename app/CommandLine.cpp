@@ -34,21 +34,24 @@ QByteArray UsageText()
     return Tr(QT_TRANSLATE_NOOP(
         "CommandLine",
         "Usage: mailvane [OPTION]\n"
-        "Looks into a POP3 mailbox on the server and tidies it without downloading the mail.\n"
+        "Looks into a POP3 or IMAP mailbox on the server and tidies it without downloading the\n"
+        "mail.\n"
         "\n"
         "  --version      print the version and exit\n"
         "  --help         print these options and exit\n"
         "  --self-check   start, show the main window, say where the help file is, and exit\n"
         "  --account NAME start on the account of that name\n"
         "  --find-settings ADDRESS\n"
-        "                 print the POP3 server, port, security and login of an e-mail\n"
-        "                 address, and where they were found, and exit\n"
+        "                 print the mail server, protocol, port, security and login of an\n"
+        "                 e-mail address, and where they were found, and exit\n"
         "  --check        without a window, check each account with a saved login (or the\n"
         "                 one --account names) for messages not seen at the last check,\n"
         "                 print a line for each, tell the desktop when there are new ones,\n"
         "                 and exit: 0 when every account was checked, 1 otherwise\n"
         "  --apply-rules  with --check: the rules delete among the new messages, at once\n"
         "  --no-notify    with --check: print only\n"
+        "  --bin          print the copies of deleted messages the bin keeps, a line each,\n"
+        "                 and exit\n"
         "\n"
         "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
         "Settings live in ~/.config/Quorvik/Mailvane.conf.\n"));
@@ -82,6 +85,8 @@ CCommandLine ParseCommandLine(const QStringList& args)
             line.action = CCommandLine::Action::SelfCheck;
         else if (arg == "--check")
             line.action = CCommandLine::Action::Check;
+        else if (arg == "--bin")
+            line.action = CCommandLine::Action::Bin;
         else if (arg == "--apply-rules")
             line.applyRules = true;
         else if (arg == "--no-notify")

@@ -15,6 +15,7 @@ struct CCommandLine
         SelfCheck,    // show the main window, report the help file, exit
         FindSettings, // print what an address's settings are, and exit
         Check,        // check the accounts for new mail without a window, and exit
+        Bin,          // print what the bin keeps, and exit
         Error         // a bad option: the message, and exit status 2
     };
     Action action = Action::Run;

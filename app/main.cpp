@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
 #include "app/Translations.h"
+#include "inbox/MessageBin.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
 #include "settings/SettingsNames.h"
@@ -29,7 +30,7 @@ int PrintFoundSettings(int argc, char** argv, const QByteArray& address)
     {
         std::fprintf(
             stderr, "mailvane: %s\n",
-            qPrintable(QCoreApplication::translate("CommandLine", "no POP3 settings found for '%1'")
+            qPrintable(QCoreApplication::translate("CommandLine", "no mail settings found for '%1'")
                            .arg(QString::fromUtf8(address))));
         return 1;
     }
@@ -63,6 +64,13 @@ int main(int argc, char** argv)
     }
     case CCommandLine::Action::FindSettings:
         return PrintFoundSettings(argc, argv, line.address);
+    case CCommandLine::Action::Bin:
+    {
+        QCoreApplication app(argc, argv);
+        InstallTranslations(app);
+        std::fputs(CMessageBin().ListingText().constData(), stdout);
+        return 0;
+    }
     case CCommandLine::Action::Check:
     case CCommandLine::Action::Run:
     case CCommandLine::Action::SelfCheck:

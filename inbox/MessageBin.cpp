@@ -1,6 +1,9 @@
 #include "inbox/MessageBin.h"
 
+#include "mailbox/HeaderText.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -258,4 +261,24 @@ int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
         total -= sizes[i];
     }
     return removed;
+}
+
+QByteArray CMessageBin::ListingText() const
+{
+    QByteArray text;
+    // One line each, whatever a value holds.
+    const auto field = [](QString value)
+    { return value.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ').toUtf8(); };
+    for (const CBinCopy& copy : List())
+    {
+        const QString state = !copy.committed ? Said(QT_TRANSLATE_NOOP("CMessageBin", "not deleted"))
+                              : copy.partial  ? Said(QT_TRANSLATE_NOOP("CMessageBin", "partial"))
+                                              : Said(QT_TRANSLATE_NOOP("CMessageBin", "deleted"));
+        text += QDateTime::fromMSecsSinceEpoch(copy.deletedMs).toString(Qt::ISODate).toUtf8() +
+                '\t' + field(QString::fromUtf8(copy.accountName)) + '\t' +
+                field(DecodeHeaderText(copy.from)) + '\t' + field(DecodeHeaderText(copy.subject)) +
+                '\t' + QByteArray::number(qint64(copy.size)) + '\t' + field(copy.by) + '\t' +
+                field(state) + '\n';
+    }
+    return text;
 }

@@ -58,6 +58,12 @@ public:
     // Removes the oldest copies until the limits hold; how many went.
     int Prune(const CBinLimits& limits, int64_t nowMs);
 
+    // What mailvane --bin prints: a line per copy, tab-separated: when it
+    // was deleted (local time), the account, From and Subject decoded, the
+    // size, by whom, and "deleted", "not deleted" (its commit did not go
+    // out) or "partial".
+    QByteArray ListingText() const;
+
 private:
     QString AccountDir(const QByteArray& accountId) const;
     QString m_strRoot;

@@ -517,6 +517,18 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>%1 cannot be written: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>not deleted</source>
+        <translation>nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>partial</source>
+        <translation>teilweise</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>gelöscht</translation>
+    </message>
 </context>
 <context>
     <name>CMessageDlg</name>
@@ -920,48 +932,6 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: mailvane [OPTION]
-Looks into a POP3 mailbox on the server and tidies it without downloading the mail.
-
-  --version      print the version and exit
-  --help         print these options and exit
-  --self-check   start, show the main window, say where the help file is, and exit
-  --account NAME start on the account of that name
-  --find-settings ADDRESS
-                 print the POP3 server, port, security and login of an e-mail
-                 address, and where they were found, and exit
-  --check        without a window, check each account with a saved login (or the
-                 one --account names) for messages not seen at the last check,
-                 print a line for each, tell the desktop when there are new ones,
-                 and exit: 0 when every account was checked, 1 otherwise
-  --apply-rules  with --check: the rules delete among the new messages, at once
-  --no-notify    with --check: print only
-
-Qt&apos;s window options (-platform, -style, -geometry, ...) are taken as well.
-Settings live in ~/.config/Quorvik/Mailvane.conf.
-</source>
-        <translation>Aufruf: mailvane [OPTION]
-Schaut in ein POP3-Postfach auf dem Server und räumt es auf, ohne die Post herunterzuladen.
-
-  --version      die Version ausgeben und beenden
-  --help         diese Optionen ausgeben und beenden
-  --self-check   starten, das Hauptfenster zeigen, sagen, wo die Hilfedatei ist, und beenden
-  --account NAME mit dem Konto dieses Namens beginnen
-  --find-settings ADRESSE
-                 POP3-Server, Port, Sicherheit und Anmeldung einer E-Mail-Adresse
-                 ausgeben, und wo sie gefunden wurden, und beenden
-  --check        ohne Fenster jedes Konto mit gespeicherten Anmeldedaten (oder das
-                 mit --account genannte) auf Nachrichten prüfen, die bei der letzten
-                 Prüfung nicht da waren, je eine Zeile ausgeben, der Arbeitsumgebung
-                 neue melden und beenden: 0, wenn jedes Konto geprüft wurde, sonst 1
-  --apply-rules  mit --check: die Regeln löschen unter den neuen Nachrichten, sofort
-  --no-notify    mit --check: nur ausgeben
-
-Qts Fensteroptionen (-platform, -style, -geometry, ...) werden ebenfalls angenommen.
-Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
-</translation>
-    </message>
-    <message>
         <source>there is no account named &apos;%1&apos;; the accounts are: %2</source>
         <translation>es gibt kein Konto namens „%1“; die Konten sind: %2</translation>
     </message>
@@ -982,8 +952,56 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <translation>--apply-rules und --no-notify gehören zu --check</translation>
     </message>
     <message>
-        <source>no POP3 settings found for &apos;%1&apos;</source>
-        <translation>keine POP3-Einstellungen für „%1“ gefunden</translation>
+        <source>Usage: mailvane [OPTION]
+Looks into a POP3 or IMAP mailbox on the server and tidies it without downloading the
+mail.
+
+  --version      print the version and exit
+  --help         print these options and exit
+  --self-check   start, show the main window, say where the help file is, and exit
+  --account NAME start on the account of that name
+  --find-settings ADDRESS
+                 print the mail server, protocol, port, security and login of an
+                 e-mail address, and where they were found, and exit
+  --check        without a window, check each account with a saved login (or the
+                 one --account names) for messages not seen at the last check,
+                 print a line for each, tell the desktop when there are new ones,
+                 and exit: 0 when every account was checked, 1 otherwise
+  --apply-rules  with --check: the rules delete among the new messages, at once
+  --no-notify    with --check: print only
+  --bin          print the copies of deleted messages the bin keeps, a line each,
+                 and exit
+
+Qt&apos;s window options (-platform, -style, -geometry, ...) are taken as well.
+Settings live in ~/.config/Quorvik/Mailvane.conf.
+</source>
+        <translation>Aufruf: mailvane [OPTION]
+Schaut in ein POP3- oder IMAP-Postfach auf dem Server und räumt es auf, ohne die Post
+herunterzuladen.
+
+  --version      die Version ausgeben und beenden
+  --help         diese Optionen ausgeben und beenden
+  --self-check   starten, das Hauptfenster zeigen, sagen, wo die Hilfedatei ist, und beenden
+  --account NAME mit dem Konto dieses Namens beginnen
+  --find-settings ADRESSE
+                 Mailserver, Protokoll, Port, Sicherheit und Anmeldung einer
+                 E-Mail-Adresse ausgeben, und wo sie gefunden wurden, und beenden
+  --check        ohne Fenster jedes Konto mit gespeicherten Anmeldedaten (oder das
+                 mit --account genannte) auf Nachrichten prüfen, die bei der letzten
+                 Prüfung nicht da waren, je eine Zeile ausgeben, der Arbeitsumgebung
+                 neue melden und beenden: 0, wenn jedes Konto geprüft wurde, sonst 1
+  --apply-rules  mit --check: die Regeln löschen unter den neuen Nachrichten, sofort
+  --no-notify    mit --check: nur ausgeben
+  --bin          die Kopien gelöschter Nachrichten im Papierkorb ausgeben, je eine
+                 Zeile, und beenden
+
+Qts Fensteroptionen (-platform, -style, -geometry, ...) werden ebenfalls angenommen.
+Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
+</translation>
+    </message>
+    <message>
+        <source>no mail settings found for &apos;%1&apos;</source>
+        <translation>keine Mail-Einstellungen für „%1“ gefunden</translation>
     </message>
 </context>
 <context>

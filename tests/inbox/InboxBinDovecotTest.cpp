@@ -5,6 +5,9 @@
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/DovecotFixture.h"
 
+#include <QFileInfo>
+#include <QProcess>
+
 namespace
 {
 class InboxBin : public InboxTest
@@ -14,8 +17,9 @@ protected:
     {
         InboxTest::SetUp();
         REQUIRE_DOVECOT();
-        ASSERT_TRUE(m_binDir.isValid());
-        m_pInbox->SetBin(CMessageBin(m_binDir.path()));
+        ASSERT_TRUE(m_data.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        m_pInbox->SetBin(CMessageBin());
     }
     void Start(const std::vector<QByteArray>& mailbox)
     {
@@ -27,7 +31,7 @@ protected:
     }
 
     QString m_asked() const { return m_host.m_asked.join('|'); }
-    QTemporaryDir m_binDir;
+    QTemporaryDir m_data;
     CDovecotServer m_server;
 };
 
@@ -54,7 +58,7 @@ TEST_F(InboxBin, WhatTheCommitDeletesIsCopiedFirstAndNotedAsCommitted)
     EXPECT_TRUE(m_pInbox->Committed());
     ASSERT_EQ(m_server.MailboxFiles().size(), 1u);
 
-    const CMessageBin bin(m_binDir.path());
+    const CMessageBin bin;
     const std::vector<CBinCopy> copies = bin.List();
     ASSERT_EQ(copies.size(), 2u) << m_host.m_strLog.toStdString();
     EXPECT_EQ(bin.Read(copies[0]), OnTheWire(Mail("one")));
@@ -70,6 +74,20 @@ TEST_F(InboxBin, WhatTheCommitDeletesIsCopiedFirstAndNotedAsCommitted)
     }
     EXPECT_EQ(copies[1].subject, "three");
     // Owner-only, as the mail it keeps.
-    EXPECT_EQ(QFileInfo(m_binDir.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+    EXPECT_EQ(QFileInfo(CMessageBin::DefaultRoot()).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther),
               QFile::Permissions());
+
+    // mailvane --bin prints a line each.
+    QProcess mailvane;
+    mailvane.start(MV_MAILVANE_EXE, {"--bin"});
+    ASSERT_TRUE(mailvane.waitForFinished(20000));
+    const QList<QByteArray> lines = mailvane.readAllStandardOutput().split('\n');
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').constData();
+    const QList<QByteArray> fields = lines[1].split('\t');
+    ASSERT_EQ(fields.size(), 7) << lines[1].constData();
+    EXPECT_EQ(fields[2], "Ann <ann@example.org>");
+    EXPECT_EQ(fields[3], "three");
+    EXPECT_EQ(fields[5], "you");
+    EXPECT_EQ(fields[6], "deleted");
 }
