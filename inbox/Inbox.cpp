@@ -437,6 +437,9 @@ bool CInbox::Disconnect()
 
 bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
 {
+    m_binLimits.keepDays = m_settings.BinKeepDays;
+    m_binLimits.mostBytes = int64_t(m_settings.BinMostMB) * 1024 * 1024;
+    m_binLimits.mostMessageBytes = int64_t(m_settings.BinMostMessageMB) * 1024 * 1024;
     if (m_pSession->CommitKeepsCopies())
         return true;
     // In the order of the messages, as a person reads the log.

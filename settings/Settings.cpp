@@ -32,6 +32,9 @@ void CSettings::LoadFromFile()
     {
         if (!key.QueryDword(value.name, this->*value.field))
             this->*value.field = value.fallback;
+        // The bin's limits are counts and sizes: none below 1.
+        if (QByteArrayView(value.name).startsWith("Bin/") && this->*value.field < 1)
+            this->*value.field = value.fallback;
     }
     if (!key.QueryString("ColumnWidths", ColumnWidths, kTextCapacity))
         ColumnWidths.clear();

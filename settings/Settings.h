@@ -119,6 +119,16 @@ public:
     // number a column separated by commas (-1: fitted to the texts).
     int32_t SortColumn = -1;
     int32_t SortAscending = 1;
+    // The bin of deleted messages ([Bin] in the file): how many days a copy
+    // is kept, how many MB all copies and one copy may take (a larger
+    // message keeps its header and first lines). A value below 1 reads as
+    // the default.
+    static constexpr int32_t kDefaultBinKeepDays = 30;
+    static constexpr int32_t kDefaultBinMostMB = 500;
+    static constexpr int32_t kDefaultBinMostMessageMB = 25;
+    int32_t BinKeepDays = kDefaultBinKeepDays;
+    int32_t BinMostMB = kDefaultBinMostMB;
+    int32_t BinMostMessageMB = kDefaultBinMostMessageMB;
     QByteArray ColumnWidths;
 
 private:

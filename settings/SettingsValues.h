@@ -32,6 +32,9 @@ constexpr IntegerValue kIntegers[] = {
     {"SupressHtmlWarning", &CSettings::SupressHtmlWarning, 0},
     {"SortColumn", &CSettings::SortColumn, -1},
     {"SortAscending", &CSettings::SortAscending, 1},
+    {"Bin/KeepDays", &CSettings::BinKeepDays, CSettings::kDefaultBinKeepDays},
+    {"Bin/MostMB", &CSettings::BinMostMB, CSettings::kDefaultBinMostMB},
+    {"Bin/MostMessageMB", &CSettings::BinMostMessageMB, CSettings::kDefaultBinMostMessageMB},
 };
 
 // Each account's own, at the top level for the first and under

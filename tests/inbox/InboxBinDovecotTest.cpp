@@ -91,3 +91,37 @@ TEST_F(InboxBin, WhatTheCommitDeletesIsCopiedFirstAndNotedAsCommitted)
     EXPECT_EQ(fields[5], "you");
     EXPECT_EQ(fields[6], "deleted");
 }
+
+// A message larger than a copy may be keeps its header and first 200
+// lines, and the bin says so; a rule's deletion is kept with the rule's
+// words.
+TEST_F(InboxBin, ALargeMessageKeepsItsHeadAndARulesDeletionItsWords)
+{
+    QByteArray large = "From: Big <big@example.org>\nSubject: large\n\n";
+    for (int line = 0; line < 30000; ++line)
+        large += "line " + QByteArray::number(line) + " of a long message, more or less.\n";
+    Start({large});
+    m_pSettings->BinMostMessageMB = 1;
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    m_pInbox->Details();
+    CRule rule;
+    rule.field = CRule::Field::Subject;
+    rule.contains = "large";
+    rule.action = CRule::Action::Delete;
+    QString why;
+    ASSERT_TRUE(m_pInbox->RuleBook().Replace({rule}, why)) << why.toStdString();
+    m_pInbox->ApplyRules();
+    ASSERT_EQ(m_pInbox->PendingDeletions(), 1);
+    ASSERT_TRUE(m_pInbox->Disconnect()) << m_asked().toStdString();
+
+    const std::vector<CBinCopy> copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].partial);
+    EXPECT_EQ(copies[0].by, rule.Describe());
+    const QByteArray kept = CMessageBin().Read(copies[0]);
+    EXPECT_TRUE(kept.startsWith("From: Big <big@example.org>\r\nSubject: large\r\n\r\nline 0 "));
+    EXPECT_TRUE(kept.contains("line 199 ")) << kept.size();
+    EXPECT_FALSE(kept.contains("line 200 "));
+    EXPECT_TRUE(m_server.MailboxFiles().empty());
+}
