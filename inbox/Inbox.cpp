@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
@@ -122,8 +123,50 @@ void CInbox::List()
     // The ledger keeps its marks: what the server holds marked it lists no
     // more, and the commit still takes it.
     m_host.RecordsChanged();
+    if (std::exchange(m_bBinToReconcile, false))
+        ReconcileBin();
     End();
     ApplyRules();
+}
+
+void CInbox::ReconcileBin()
+{
+    // Copies whose commit did not go out as far as the bin knows (the
+    // program ended between the copies and the commit's answer).
+    const QByteArray account = m_settings.AccountId(m_settings.CurrentAccount());
+    std::vector<CBinCopy> open;
+    for (const CBinCopy& copy : m_bin.List())
+        if (copy.accountId == account && !copy.committed && !copy.serverId.isEmpty())
+            open.push_back(copy);
+    if (open.empty())
+        return;
+    std::vector<QByteArray> ids(size_t(m_messages.GetCount()));
+    int malformed = 0;
+    if (!m_pSession->UniqueIds(ids, malformed))
+        return;
+    const QSet<QByteArray> onServer(ids.begin(), ids.end());
+    std::vector<CBinCopy> committed;
+    int still = 0;
+    for (const CBinCopy& copy : open)
+    {
+        // Gone from the server: its commit went out. Still there: nothing
+        // was deleted, and the copy of it is of no more use.
+        if (!onServer.contains(copy.serverId))
+            committed.push_back(copy);
+        else if (m_bin.Remove(copy))
+            ++still;
+    }
+    QString why;
+    if (!committed.empty() && !m_bin.MarkCommitted(committed, why))
+        m_host.AppendLog(why.toUtf8() + "\r\n");
+    m_host.AppendLog(
+        QCoreApplication::translate("CInbox", "The bin held copies of an earlier session whose "
+                                              "commit it had not seen: %1 were deleted, %2 are "
+                                              "still on the server")
+            .arg(committed.size())
+            .arg(still)
+            .toUtf8() +
+        "\r\n");
 }
 
 void CInbox::Status()

@@ -125,6 +125,10 @@ public:
     // ones kept into kept); false when one could not be kept and the user
     // would not delete without it.
     bool KeepCopies(std::vector<CBinCopy>& kept);
+    // After the session's first listing: the bin's copies whose commit it
+    // never saw are noted as deleted when the server lists them no more,
+    // and dropped when it still has them.
+    void ReconcileBin();
     // Between the user's commands (the window calls it every few
     // seconds): what the server told of meanwhile joins the list, and the
     // session waits for more (IMAP's IDLE), where the server can.
@@ -191,6 +195,7 @@ private:
     CDeletionLedger m_ledger;
     CMessageBin m_bin;
     CBinLimits m_binLimits;
+    bool m_bBinToReconcile = false;
     bool m_bCommitted = false;
     int m_nCommandDepth = 0;
     bool m_bKeepAliveDue = false;

@@ -32,6 +32,7 @@ bool CInbox::Connect()
         m_settings.Pass.clear();
 
     m_bConnected = LoggedIn();
+    m_bBinToReconcile = m_bConnected;
     m_ledger.Clear(m_settings.AccountId(m_settings.CurrentAccount()));
     if (!m_bConnected)
         EndSession();

@@ -361,6 +361,10 @@
         <source>No copy could be kept in the bin of: %1.</source>
         <translation>Im Papierkorb konnte keine Kopie behalten werden von: %1.</translation>
     </message>
+    <message>
+        <source>The bin held copies of an earlier session whose commit it had not seen: %1 were deleted, %2 are still on the server</source>
+        <translation>Der Papierkorb enthielt Kopien einer früheren Sitzung, deren Abschluss er nicht gesehen hatte: %1 wurden gelöscht, %2 sind noch auf dem Server</translation>
+    </message>
 </context>
 <context>
     <name>CInboxDlg</name>

@@ -16,6 +16,8 @@ void WindowTest::SetUp()
 {
     ASSERT_TRUE(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    // The bin of this test's deletions is its own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.path() + "/data"));
     InstallInputGate();
     SetMessageBoxAnswerer(
         [this](const MessageBoxCall& call)

@@ -125,3 +125,44 @@ TEST_F(InboxBin, ALargeMessageKeepsItsHeadAndARulesDeletionItsWords)
     EXPECT_FALSE(kept.contains("line 200 "));
     EXPECT_TRUE(m_server.MailboxFiles().empty());
 }
+
+// What an end between the copies and the commit's answer leaves (a kill,
+// a lost connection): copies the bin never saw committed. At the next
+// session's listing, one whose message the server still has goes (nothing
+// was deleted, nothing is lost), one the server has no more is noted as
+// deleted; the server loses nothing and nothing is deleted twice.
+TEST_F(InboxBin, CopiesWhoseCommitWasNeverSeenAreSettledAtTheNextListing)
+{
+    Start({Mail("kept"), Mail("other")});
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    std::vector<QByteArray> ids(2);
+    int malformed = 0;
+    ASSERT_TRUE(m_pInbox->UniqueIds(ids, malformed));
+    ASSERT_TRUE(m_pInbox->Disconnect());
+
+    CMessageBin bin;
+    QString why;
+    CBinCopy stillThere;
+    stillThere.accountId = m_pSettings->AccountId(m_pSettings->CurrentAccount());
+    stillThere.serverId = ids[0];
+    stillThere.subject = "kept";
+    ASSERT_TRUE(bin.Keep(stillThere, OnTheWire(Mail("kept")), why)) << why.toStdString();
+    CBinCopy gone = stillThere;
+    gone.serverId = "an id the server has no more";
+    gone.subject = "gone";
+    ASSERT_TRUE(bin.Keep(gone, OnTheWire(Mail("gone")), why)) << why.toStdString();
+
+    m_pSettings->Pass = CDovecotServer::kPassword; // not saved: asked again
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    const std::vector<CBinCopy> copies = bin.List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].subject, "gone");
+    EXPECT_TRUE(copies[0].committed);
+    EXPECT_TRUE(m_host.m_strLog.contains("1 were deleted, 1 are still on the server"))
+        << m_host.m_strLog.toStdString();
+    EXPECT_EQ(m_messages.GetCount(), 2);
+    ASSERT_TRUE(m_pInbox->Disconnect());
+    EXPECT_EQ(m_server.MailboxFiles().size(), 2u);
+}

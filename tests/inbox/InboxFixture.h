@@ -93,6 +93,8 @@ protected:
     {
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        // The bin of this test's deletions is its own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.path() + "/data"));
         m_pSettings = std::make_unique<CSettings>();
         m_pInbox = std::make_unique<CInbox>(*m_pSettings, m_messages, m_host);
         m_pInbox->SetBudget(3000);

@@ -54,8 +54,8 @@ TEST(MessageBin, KeepsEachCopyWithItsNoteOwnerOnlyAndListsThemOldestFirst)
     // Nobody but the owner reads the bin; no copy is left in tmp.
     const QFileInfo folder(root.path() + "/bin");
     EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    for (const QFileInfo& account : QDir(folder.filePath()).entryInfoList(QDir::Dirs |
-                                                                          QDir::NoDotAndDotDot))
+    for (const QFileInfo& account :
+         QDir(folder.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
     {
         EXPECT_FALSE(account.fileName().contains('/'));
         EXPECT_TRUE(QDir(account.filePath() + "/tmp").isEmpty());
@@ -115,8 +115,8 @@ TEST(MessageBin, ACopyThatCannotBeWrittenIsRefusedInWordsAndLeavesNothing)
     // Only the small copy is there, whole, and nothing half-written.
     ASSERT_EQ(bin.List().size(), 1u);
     EXPECT_EQ(bin.List()[0].subject, "a");
-    for (const QFileInfo& account : QDir(root.path()).entryInfoList(QDir::Dirs |
-                                                                    QDir::NoDotAndDotDot))
+    for (const QFileInfo& account :
+         QDir(root.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
     {
         EXPECT_TRUE(QDir(account.filePath() + "/tmp").isEmpty());
         EXPECT_EQ(QDir(account.filePath() + "/cur").entryList(QDir::Files).size(), 1);
