@@ -39,6 +39,7 @@ CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIA
         {Notify::Clicked, IDC_CONNECT, Call(&CInboxDlg::OnConnect)},
         {Notify::Clicked, IDC_DISCONNECT, Call(&CInboxDlg::OnDisconnect)},
         {Notify::Clicked, IDC_RULES, Call(&CInboxDlg::OnRules)},
+        {Notify::Clicked, IDC_BIN, Call(&CInboxDlg::OnBin)},
         {Notify::Timer, kAnyId, Call(&CInboxDlg::OnTimer)},
         {Notify::Clicked, IDC_LIST, Call(&CInboxDlg::OnList)},
         {Notify::Clicked, IDC_STATUS, Call(&CInboxDlg::OnStatus)},

@@ -118,6 +118,8 @@ private:
 
     // Rules and the check for new mail (InboxRules.cpp).
     void OnRules();
+    // The bin of deleted messages.
+    void OnBin();
     // A rule for the row's sender: always delete, or never.
     void AddSenderRule(int row, CRule::Action action);
     void StartMailWatch();

@@ -58,5 +58,6 @@ void CInboxDlg::OnSize()
     MoveItemTo(IDOK, layout.exit);
     MoveItemTo(IDC_HELP_MAIN, layout.help);
     MoveItemTo(IDC_RULES, layout.rules);
+    MoveItemTo(IDC_BIN, layout.bin);
     update();
 }

@@ -1,8 +1,9 @@
 // The rules in the window: the Rules window, the row menu's rules for a
-// sender, which rule marked a row; and the check for new mail on a timer,
-// with its tray icon and notices.
+// sender, which rule marked a row; the check for new mail on a timer,
+// with its tray icon and notices; and the bin of what was deleted.
 #include "app/InboxDlg.h"
 
+#include "app/BinDlg.h"
 #include "app/MailWatch.h"
 #include "app/RulesDlg.h"
 #include "inbox/MailCheck.h"
@@ -26,6 +27,12 @@ void CInboxDlg::OnRules()
     // What the rules no longer mark is unmarked, and what they mark now
     // goes out, as after Details.
     m_inbox.RulesChanged();
+}
+
+void CInboxDlg::OnBin()
+{
+    CBinDlg dlg(CMessageBin(), this);
+    dlg.DoModal();
 }
 
 void CInboxDlg::AddSenderRule(int row, CRule::Action action)

@@ -54,6 +54,7 @@ MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int 
     layout.exit = {X, Hc - BH - kMargin};
     layout.help = {X, Hc - 2 * BH - 2 * kMargin};
     layout.rules = {X, Hc - 3 * BH - 3 * kMargin};
+    layout.bin = {X, Hc - 4 * BH - 4 * kMargin};
     return layout;
 }
 

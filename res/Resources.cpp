@@ -41,6 +41,8 @@ constexpr ControlTemplate kInboxControls[] = {
      kTabStop},
     {IDC_DISCONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Disconnect"), 297, 151, 50, 14,
      kTabStop},
+    {IDC_BIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Bin..."), 297, 173, 50, 14,
+     kTabStop},
     {IDC_RULES, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Rules..."), 297, 190, 50, 14,
      kTabStop},
     {IDC_HELP_MAIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 297, 208, 50, 14,
@@ -94,6 +96,23 @@ constexpr ControlTemplate kConnectControls[] = {
     {IDC_FIND, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Find"), 180, 192, 50, 14, kTabStop},
     {IDC_FOUND, K::Static, "", 7, 210, 223, 26, kLeft | kNoPrefix,
      QT_TRANSLATE_NOOP("Resources", "Settings found")},
+};
+
+// The copies of deleted messages, a row each, and what can be done with
+// the chosen ones.
+constexpr ControlTemplate kBinControls[] = {
+    {IDC_BIN_LIST, K::ListView, "", 7, 7, 330, 180,
+     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Copies of deleted messages")},
+    {IDC_BIN_SAVE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Save as..."), 344, 7, 80, 14,
+     kTabStop},
+    {IDC_BIN_OPEN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Open in mail program"), 344,
+     24, 80, 14, kTabStop},
+    {IDC_BIN_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Delete for good"), 344, 41,
+     80, 14, kTabStop},
+    {IDC_BIN_EMPTY, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Empty bin"), 344, 58, 80, 14,
+     kTabStop},
+    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 344, 173, 80, 14, kTabStop},
 };
 
 // The rules, a row each, and below them the one being written: the field,
@@ -190,6 +209,8 @@ constexpr DialogTemplate kDialogs[] = {
      kCaption | kModalFrame, kAboutControls},
     {IDD_RULES, QT_TRANSLATE_NOOP("Resources", "Rules"), 8, 309, 184, kCaption | kModalFrame,
      kRulesControls},
+    {IDD_BIN, QT_TRANSLATE_NOOP("Resources", "Bin"), 8, 431, 194, kCaption | kModalFrame,
+     kBinControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},
     {IDD_HTML_TAB, "", 8, 186, 90, kChild, kHtmlTabControls},

@@ -28,6 +28,7 @@ enum : int
     IDD_MESSAGE_TAB = 141,
     IDD_HTML_WARN = 142,
     IDD_RULES = 143,
+    IDD_BIN = 144,
 
     IDC_CONNECT = 1000,
     IDC_LOG = 1002,
@@ -81,6 +82,12 @@ enum : int
     IDC_HELP_RULES = 1062,
     IDC_PROTOCOL = 1063,
     IDC_MAILBOX = 1064,
+    IDC_BIN = 1065,
+    IDC_BIN_LIST = 1066,
+    IDC_BIN_SAVE = 1067,
+    IDC_BIN_OPEN = 1068,
+    IDC_BIN_DELETE = 1069,
+    IDC_BIN_EMPTY = 1070,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

@@ -20,6 +20,83 @@
     </message>
 </context>
 <context>
+    <name>CBinDlg</name>
+    <message>
+        <source>(its beginning kept)</source>
+        <translation>(sein Anfang behalten)</translation>
+    </message>
+    <message>
+        <source>(not deleted on the server)</source>
+        <translation>(auf dem Server nicht gelöscht)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Mail (*.eml)</source>
+        <translation>E-Mail (*.eml)</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>Von wem</translation>
+    </message>
+    <message numerus="yes">
+        <source>Bin - %n copies, %1</source>
+        <translation>
+            <numerusform>Papierkorb – %n Kopie, %1</numerusform>
+            <numerusform>Papierkorb – %n Kopien, %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The copy could not be written to %1: %2</source>
+        <translation>Die Kopie konnte nicht nach %1 geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it is no longer in the bin</source>
+        <translation>sie ist nicht mehr im Papierkorb</translation>
+    </message>
+    <message>
+        <source>message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>No mail program took %1.</source>
+        <translation>Kein Mailprogramm hat %1 angenommen.</translation>
+    </message>
+    <message>
+        <source>Delete the copy of &quot;%1&quot; for good? It cannot be taken back.</source>
+        <translation>Die Kopie von „%1“ endgültig löschen? Das lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete all %n copies in the bin for good? They cannot be taken back.</source>
+        <translation>
+            <numerusform>Die %n Kopie im Papierkorb endgültig löschen? Das lässt sich nicht rückgängig machen.</numerusform>
+            <numerusform>Alle %n Kopien im Papierkorb endgültig löschen? Das lässt sich nicht rückgängig machen.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CConnectDlg</name>
     <message>
         <source>Please enter an e-mail address, such as alice@example.org.</source>
@@ -1572,6 +1649,34 @@ IMAP</translation>
     <message>
         <source>F&amp;older:</source>
         <translation>&amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>&amp;Bin...</source>
+        <translation>&amp;Papierkorb...</translation>
+    </message>
+    <message>
+        <source>Copies of deleted messages</source>
+        <translation>Kopien gelöschter Nachrichten</translation>
+    </message>
+    <message>
+        <source>&amp;Save as...</source>
+        <translation>&amp;Speichern unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Open in mail program</source>
+        <translation>Im Mailprogramm ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete for good</source>
+        <translation>Endgültig &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Empty bin</source>
+        <translation>Papierkorb &amp;leeren</translation>
+    </message>
+    <message>
+        <source>Bin</source>
+        <translation>Papierkorb</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,205 @@
+#include "app/BinDlg.h"
+
+#include "mailbox/HeaderText.h"
+#include "mailbox/MessageInfo.h"
+#include "platform/ui/MessageBox.h"
+#include "res/Resources.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+
+namespace
+{
+enum Column
+{
+    kFrom,
+    kSubject,
+    kSent,
+    kSize,
+    kDeleted,
+    kBy,
+    kColumnCount
+};
+} // namespace
+
+QString CBinDlg::CBinRows::Text(int row, int column) const
+{
+    const CBinCopy& copy = m_copies[size_t(row)];
+    switch (column)
+    {
+    case kFrom:
+        return DecodeHeaderText(copy.from);
+    case kSubject:
+        return DecodeHeaderText(copy.subject);
+    case kSent:
+        return QString::fromLatin1(copy.date);
+    case kSize:
+        return QLocale().formattedDataSize(copy.size, 0) +
+               (copy.partial ? ' ' + CBinDlg::tr("(its beginning kept)") : QString());
+    case kDeleted:
+        return QLocale().toString(QDateTime::fromMSecsSinceEpoch(copy.deletedMs),
+                                  QLocale::ShortFormat) +
+               (copy.committed ? QString() : ' ' + CBinDlg::tr("(not deleted on the server)"));
+    case kBy:
+        return copy.by;
+    default:
+        return {};
+    }
+}
+
+CBinDlg::CBinDlg(CMessageBin bin, QWidget* parent)
+    : CDialog(LoadDialogTemplate(IDD_BIN), parent), m_bin(std::move(bin))
+{
+    askSavePath = [this](const QString& suggested)
+    { return QFileDialog::getSaveFileName(this, tr("Save as"), suggested, tr("Mail (*.eml)")); };
+    openFile = [](const QString& path)
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ||
+               QProcess::startDetached("xdg-open", {path});
+    };
+    SetDispatchTable({
+        {Notify::ItemClick, IDC_BIN_LIST, [this](int) { EnableButtons(); }},
+        {Notify::ItemDblClick, IDC_BIN_LIST, [this](int) { OnOpen(); }},
+        {Notify::Clicked, IDC_BIN_SAVE, Call(&CBinDlg::OnSave)},
+        {Notify::Clicked, IDC_BIN_OPEN, Call(&CBinDlg::OnOpen)},
+        {Notify::Clicked, IDC_BIN_DELETE, Call(&CBinDlg::OnDelete)},
+        {Notify::Clicked, IDC_BIN_EMPTY, Call(&CBinDlg::OnEmpty)},
+    });
+}
+
+bool CBinDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_list = Item<CListCtrl>(IDC_BIN_LIST);
+    m_list->SetFullRowSelect(true);
+    const int width = m_list->width() - 4;
+    const std::pair<QString, int> columns[kColumnCount] = {
+        {tr("From"), width * 22 / 100},    {tr("Subject"), width * 26 / 100},
+        {tr("Sent"), width * 14 / 100},    {tr("Size"), width * 8 / 100},
+        {tr("Deleted"), width * 14 / 100}, {tr("By"), width * 16 / 100}};
+    for (int column = 0; column < kColumnCount; ++column)
+        m_list->InsertColumn(column, columns[column].first, columns[column].second);
+    m_list->SetRows(&m_rows);
+    Reload();
+    return true;
+}
+
+void CBinDlg::Reload()
+{
+    m_list->DeleteAllItems();
+    m_copies = m_bin.List();
+    // The newest first: what was just deleted is what is looked for.
+    std::reverse(m_copies.begin(), m_copies.end());
+    m_list->ShowAllItems();
+    if (!m_copies.empty())
+        m_list->SelectItems({0});
+    int64_t total = 0;
+    for (const CBinCopy& copy : m_copies)
+        total += copy.size;
+    SetWindowText(tr("Bin - %n copies, %1", nullptr, int(m_copies.size()))
+                      .arg(QLocale().formattedDataSize(total, 0)));
+    EnableButtons();
+}
+
+void CBinDlg::EnableButtons()
+{
+    const bool chosen = Chosen() != nullptr;
+    for (const int id : {IDC_BIN_SAVE, IDC_BIN_OPEN, IDC_BIN_DELETE})
+        EnableDlgItem(id, chosen);
+    EnableDlgItem(IDC_BIN_EMPTY, !m_copies.empty());
+}
+
+const CBinCopy* CBinDlg::Chosen() const
+{
+    const int row = m_list ? m_list->GetCurrentItem() : -1;
+    return row >= 0 && row < int(m_copies.size()) ? &m_copies[size_t(row)] : nullptr;
+}
+
+QString CBinDlg::WriteEml(const CBinCopy& copy, const QString& path)
+{
+    const QByteArray bytes = m_bin.Read(copy);
+    QSaveFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit())
+    {
+        MessageBox(
+            this,
+            tr("The copy could not be written to %1: %2")
+                .arg(path, bytes.isEmpty() ? tr("it is no longer in the bin") : file.errorString()),
+            MbIcon::Warning, MbButtons::Ok);
+        return {};
+    }
+    return path;
+}
+
+void CBinDlg::OnSave()
+{
+    const CBinCopy* copy = Chosen();
+    if (!copy)
+        return;
+    // A name from the subject, without what a file name cannot hold.
+    QString name = DecodeHeaderText(copy->subject).simplified();
+    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
+    name = name.left(80).trimmed();
+    if (name.isEmpty() || name.startsWith('.'))
+        name = tr("message");
+    const QString path = askSavePath(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + '/' + name + ".eml");
+    if (!path.isEmpty())
+        WriteEml(*copy, path);
+}
+
+void CBinDlg::OnOpen()
+{
+    const CBinCopy* copy = Chosen();
+    if (!copy)
+        return;
+    // A file of its own in a folder only the user reads, for the program
+    // the desktop opens .eml files with.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+                        "/mailvane-bin-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString path = WriteEml(*copy, dir + '/' + QString::fromLatin1(copy->name) + ".eml");
+    if (!path.isEmpty() && !openFile(path))
+        MessageBox(this, tr("No mail program took %1.").arg(path), MbIcon::Warning, MbButtons::Ok);
+}
+
+void CBinDlg::OnDelete()
+{
+    const CBinCopy* copy = Chosen();
+    if (!copy)
+        return;
+    if (MessageBox(this,
+                   tr("Delete the copy of \"%1\" for good? It cannot be taken back.")
+                       .arg(DecodeHeaderText(copy->subject)),
+                   MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
+        return;
+    m_bin.Remove(*copy);
+    Reload();
+}
+
+void CBinDlg::OnEmpty()
+{
+    if (m_copies.empty() ||
+        MessageBox(this,
+                   tr("Delete all %n copies in the bin for good? They cannot be taken back.",
+                      nullptr, int(m_copies.size())),
+                   MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
+        return;
+    for (const CBinCopy& copy : m_copies)
+        m_bin.Remove(copy);
+    Reload();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "inbox/MessageBin.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListCtrl.h"
+
+#include <functional>
+#include <vector>
+
+// The bin: the copies of deleted messages, newest first, with From,
+// Subject, Sent, Size, when and by whom they were deleted; a chosen copy
+// saved as an .eml file, handed to the desktop's mail program, or deleted
+// for good, and the whole bin emptied. The total stands in the title.
+class CBinDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CBinDlg(CMessageBin bin, QWidget* parent = nullptr);
+
+    CListCtrl* ListView() const { return m_list; }
+    // Where Save as writes: asks the user (a test answers itself).
+    std::function<QString(const QString& suggested)> askSavePath;
+    // Hands a file to the desktop; false when nothing took it.
+    std::function<bool(const QString& path)> openFile;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    class CBinRows : public CListRows
+    {
+    public:
+        explicit CBinRows(const std::vector<CBinCopy>& copies) : m_copies(copies) {}
+        int RowCount() const override { return int(m_copies.size()); }
+        QString Text(int row, int column) const override;
+        int Image(int) const override { return -1; }
+        quintptr Data(int row) const override { return quintptr(row); }
+
+    private:
+        const std::vector<CBinCopy>& m_copies;
+    };
+
+    void Reload();
+    void EnableButtons();
+    // The copy chosen, or null.
+    const CBinCopy* Chosen() const;
+    // The chosen copy's bytes into a file of the user's (or a temporary
+    // one for the mail program); its path, empty when none was written.
+    QString WriteEml(const CBinCopy& copy, const QString& path);
+    void OnSave();
+    void OnOpen();
+    void OnDelete();
+    void OnEmpty();
+
+    CMessageBin m_bin;
+    std::vector<CBinCopy> m_copies;
+    CBinRows m_rows{m_copies};
+    CListCtrl* m_list = nullptr;
+};

@@ -1,0 +1,85 @@
+// The Bin window, as the main window's button opens it: the copies newest
+// first with the total in the title; Save as writes the copy's own bytes;
+// Delete for good and Empty bin ask first and remove.
+#include "app/BinDlg.h"
+#include "inbox/MessageBin.h"
+#include "tests/app/WindowFixture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+class BinWindow : public WindowTest
+{
+protected:
+    void Keep(int64_t deletedMs, const QByteArray& subject, const QByteArray& bytes)
+    {
+        CBinCopy copy;
+        copy.accountId = "a1";
+        copy.deletedMs = deletedMs;
+        copy.by = "you";
+        copy.from = "Ann <ann@example.org>";
+        copy.subject = subject;
+        copy.size = bytes.size();
+        copy.committed = true;
+        QString why;
+        ASSERT_TRUE(CMessageBin().Keep(copy, bytes, why)) << why.toStdString();
+    }
+};
+} // namespace
+
+TEST_F(BinWindow, ListsTheCopiesNewestFirstSavesOneAndDeletesForGoodOnlyAfterAsking)
+{
+    const QByteArray older = "Subject: older\r\n\r\nA\r\n";
+    const QByteArray newer = "Subject: =?UTF-8?Q?N=C3=A4her?=\r\n\r\nB\r\n";
+    Keep(1000, "older", older);
+    Keep(2000, "=?UTF-8?Q?N=C3=A4her?=", newer);
+    Open();
+    const QString saved = m_config.path() + "/saved.eml";
+    WhenModal<CBinDlg>(
+        [&](CBinDlg& dlg)
+        {
+            EXPECT_TRUE(dlg.windowTitle().startsWith("Bin - 2 copies, "))
+                << dlg.windowTitle().toStdString();
+            CListCtrl* list = dlg.ListView();
+            ASSERT_EQ(list->GetItemCount(), 2);
+            EXPECT_EQ(list->GetItemText(0, 1), QString::fromUtf8("Näher"));
+            EXPECT_EQ(list->GetItemText(1, 1), "older");
+            EXPECT_EQ(list->GetItemText(0, 0), "Ann <ann@example.org>");
+
+            QString suggested;
+            dlg.askSavePath = [&](const QString& name)
+            {
+                suggested = name;
+                return saved;
+            };
+            QTest::mouseClick(dlg.Item<QPushButton>(IDC_BIN_SAVE), Qt::LeftButton);
+            EXPECT_TRUE(suggested.endsWith(QString::fromUtf8("/Näher.eml")))
+                << suggested.toStdString();
+            QFile file(saved);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), newer);
+
+            // No keeps it; Yes removes it.
+            m_nAnswer = IDNO;
+            QTest::mouseClick(dlg.Item<QPushButton>(IDC_BIN_DELETE), Qt::LeftButton);
+            EXPECT_EQ(list->GetItemCount(), 2);
+            m_nAnswer = IDYES;
+            QTest::mouseClick(dlg.Item<QPushButton>(IDC_BIN_DELETE), Qt::LeftButton);
+            ASSERT_EQ(list->GetItemCount(), 1);
+            EXPECT_EQ(list->GetItemText(0, 1), "older");
+            QTest::mouseClick(dlg.Item<QPushButton>(IDC_BIN_EMPTY), Qt::LeftButton);
+            EXPECT_EQ(list->GetItemCount(), 0);
+            EXPECT_TRUE(dlg.windowTitle().startsWith("Bin - 0 copies"));
+            dlg.done(IDCANCEL);
+        });
+    Click(IDC_BIN);
+    EXPECT_TRUE(CMessageBin().List().empty());
+    ASSERT_GE(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[0].buttons, MbButtons::YesNoDefaultNo);
+    EXPECT_TRUE(
+        m_boxes[0].text.contains(QString::fromUtf8("Delete the copy of \"Näher\" for good?")))
+        << m_boxes[0].text.toStdString();
+}
