@@ -1,6 +1,7 @@
 #include "app/BinDlg.h"
 
 #include "mailbox/HeaderText.h"
+#include "mailbox/MailDate.h"
 #include "mailbox/MessageInfo.h"
 #include "platform/ui/MessageBox.h"
 #include "res/Resources.h"
@@ -43,9 +44,16 @@ QString CBinDlg::CBinRows::Text(int row, int column) const
     case kSubject:
         return DecodeHeaderText(copy.subject);
     case kSent:
-        return QString::fromLatin1(copy.date);
+    {
+        // As the main list shows it.
+        const int64_t ms = MailDateTime(copy.date);
+        return ms == INT64_MIN
+                   ? DecodeHeaderText(copy.date)
+                   : QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime(),
+                                        QLocale::ShortFormat);
+    }
     case kSize:
-        return QLocale().formattedDataSize(copy.size, 0) +
+        return SizeText(copy.size) +
                (copy.partial ? ' ' + CBinDlg::tr("(its beginning kept)") : QString());
     case kDeleted:
         return QLocale().toString(QDateTime::fromMSecsSinceEpoch(copy.deletedMs),
@@ -85,9 +93,9 @@ bool CBinDlg::OnInitDialog()
     m_list->SetFullRowSelect(true);
     const int width = m_list->width() - 4;
     const std::pair<QString, int> columns[kColumnCount] = {
-        {tr("From"), width * 22 / 100},    {tr("Subject"), width * 26 / 100},
-        {tr("Sent"), width * 14 / 100},    {tr("Size"), width * 8 / 100},
-        {tr("Deleted"), width * 14 / 100}, {tr("By"), width * 16 / 100}};
+        {tr("From"), width * 19 / 100},    {tr("Subject"), width * 23 / 100},
+        {tr("Sent"), width * 16 / 100},    {tr("Size"), width * 9 / 100},
+        {tr("Deleted"), width * 17 / 100}, {tr("By"), width * 16 / 100}};
     for (int column = 0; column < kColumnCount; ++column)
         m_list->InsertColumn(column, columns[column].first, columns[column].second);
     m_list->SetRows(&m_rows);
@@ -107,8 +115,7 @@ void CBinDlg::Reload()
     int64_t total = 0;
     for (const CBinCopy& copy : m_copies)
         total += copy.size;
-    SetWindowText(tr("Bin - %n copies, %1", nullptr, int(m_copies.size()))
-                      .arg(QLocale().formattedDataSize(total, 0)));
+    SetWindowText(tr("Bin - %n copies, %1", nullptr, int(m_copies.size())).arg(SizeText(total)));
     EnableButtons();
 }
 

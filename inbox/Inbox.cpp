@@ -159,14 +159,14 @@ void CInbox::ReconcileBin()
     QString why;
     if (!committed.empty() && !m_bin.MarkCommitted(committed, why))
         m_host.AppendLog(why.toUtf8() + "\r\n");
-    m_host.AppendLog(
-        QCoreApplication::translate("CInbox", "The bin held copies of an earlier session whose "
-                                              "commit it had not seen: %1 were deleted, %2 are "
-                                              "still on the server")
-            .arg(committed.size())
-            .arg(still)
-            .toUtf8() +
-        "\r\n");
+    m_host.AppendLog(QCoreApplication::translate("CInbox",
+                                                 "The bin held copies of an earlier session whose "
+                                                 "commit it had not seen: %1 were deleted, %2 are "
+                                                 "still on the server")
+                         .arg(committed.size())
+                         .arg(still)
+                         .toUtf8() +
+                     "\r\n");
 }
 
 void CInbox::Status()
@@ -520,8 +520,8 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
     std::vector<QByteArray> ids(highest);
     int malformed = 0;
     m_pSession->UniqueIds(ids, malformed);
-    const auto keep = [&](const std::vector<std::pair<uint32_t, CDeletionMark>>& group,
-                          uint32_t lines)
+    const auto keep =
+        [&](const std::vector<std::pair<uint32_t, CDeletionMark>>& group, uint32_t lines)
     {
         if (group.empty() || !m_pSession->IsOpen())
             return;
@@ -551,13 +551,14 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
                         if (rule.id == mark.ruleId)
                             copy.by = rule.Describe();
                 if (const auto record = records.find(number); record != records.end())
-                {
-                    const CMessageHeaders& headers = m_messages.Headers(*record->second);
-                    copy.from = headers.m_strFrom;
-                    copy.subject = headers.m_strSubject;
-                    copy.date = headers.m_strDate;
                     copy.size = record->second->m_nSize;
-                }
+                // The header values from the copy itself: Details may not
+                // have read them.
+                CMessageHeaders headers;
+                ParseHeaderBlock(message, headers);
+                copy.from = headers.m_strFrom;
+                copy.subject = headers.m_strSubject;
+                copy.date = headers.m_strDate;
                 copy.partial = lines != 0;
                 QString why;
                 if (m_bin.Keep(copy, message, why))

@@ -101,18 +101,18 @@ constexpr ControlTemplate kConnectControls[] = {
 // The copies of deleted messages, a row each, and what can be done with
 // the chosen ones.
 constexpr ControlTemplate kBinControls[] = {
-    {IDC_BIN_LIST, K::ListView, "", 7, 7, 330, 180,
+    {IDC_BIN_LIST, K::ListView, "", 7, 7, 440, 180,
      kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Copies of deleted messages")},
-    {IDC_BIN_SAVE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Save as..."), 344, 7, 80, 14,
+    {IDC_BIN_SAVE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Save as..."), 454, 7, 80, 14,
      kTabStop},
-    {IDC_BIN_OPEN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Open in mail program"), 344,
+    {IDC_BIN_OPEN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Open in mail program"), 454,
      24, 80, 14, kTabStop},
-    {IDC_BIN_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Delete for good"), 344, 41,
+    {IDC_BIN_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Delete for good"), 454, 41,
      80, 14, kTabStop},
-    {IDC_BIN_EMPTY, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Empty bin"), 344, 58, 80, 14,
+    {IDC_BIN_EMPTY, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Empty bin"), 454, 58, 80, 14,
      kTabStop},
-    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 344, 173, 80, 14, kTabStop},
+    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 454, 173, 80, 14, kTabStop},
 };
 
 // The rules, a row each, and below them the one being written: the field,
@@ -209,7 +209,7 @@ constexpr DialogTemplate kDialogs[] = {
      kCaption | kModalFrame, kAboutControls},
     {IDD_RULES, QT_TRANSLATE_NOOP("Resources", "Rules"), 8, 309, 184, kCaption | kModalFrame,
      kRulesControls},
-    {IDD_BIN, QT_TRANSLATE_NOOP("Resources", "Bin"), 8, 431, 194, kCaption | kModalFrame,
+    {IDD_BIN, QT_TRANSLATE_NOOP("Resources", "Bin"), 8, 541, 194, kCaption | kModalFrame,
      kBinControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},

@@ -52,7 +52,7 @@ TEST_F(InboxBin, WhatTheCommitDeletesIsCopiedFirstAndNotedAsCommitted)
     Start({Mail("one"), Mail("two"), Mail("three")});
     ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
     m_pInbox->List();
-    m_pInbox->Details();
+    // Without Details: the note's header values come from the copy.
     ASSERT_TRUE(m_pInbox->Delete({Records()[0], Records()[2]}));
     ASSERT_TRUE(m_pInbox->Disconnect()) << m_asked().toStdString();
     EXPECT_TRUE(m_pInbox->Committed());
