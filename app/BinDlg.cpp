@@ -3,8 +3,10 @@
 #include "mailbox/HeaderText.h"
 #include "mailbox/MailDate.h"
 #include "mailbox/MessageInfo.h"
+#include "mailbox/MessagePreview.h"
 #include "platform/ui/MessageBox.h"
 #include "res/Resources.h"
+#include "viewer/MessageDlg.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -78,7 +80,7 @@ CBinDlg::CBinDlg(CMessageBin bin, QWidget* parent)
     };
     SetDispatchTable({
         {Notify::ItemClick, IDC_BIN_LIST, [this](int) { EnableButtons(); }},
-        {Notify::ItemDblClick, IDC_BIN_LIST, [this](int) { OnOpen(); }},
+        {Notify::ItemDblClick, IDC_BIN_LIST, [this](int) { OnView(); }},
         {Notify::Clicked, IDC_BIN_SAVE, Call(&CBinDlg::OnSave)},
         {Notify::Clicked, IDC_BIN_OPEN, Call(&CBinDlg::OnOpen)},
         {Notify::Clicked, IDC_BIN_DELETE, Call(&CBinDlg::OnDelete)},
@@ -148,6 +150,24 @@ QString CBinDlg::WriteEml(const CBinCopy& copy, const QString& path)
         return {};
     }
     return path;
+}
+
+void CBinDlg::OnView()
+{
+    const CBinCopy* copy = Chosen();
+    if (!copy)
+        return;
+    const QByteArray bytes = m_bin.Read(*copy);
+    CMessageDlg dlg(this);
+    dlg.m_pSettings = m_pSettings;
+    dlg.m_strTitle = tr("%1 - Copy in the bin: %2")
+                         .arg(QLatin1String(kAppName), DecodeHeaderText(copy->subject))
+                         .toUtf8();
+    // The Text page shows what follows its first two lines, as after a
+    // command and its answer.
+    dlg.m_strText = "\r\n\r\n" + bytes;
+    dlg.m_preview = ReadMessagePreview(bytes, !copy->partial);
+    dlg.DoModal();
 }
 
 void CBinDlg::OnSave()

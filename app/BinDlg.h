@@ -9,8 +9,11 @@
 
 // The bin: the copies of deleted messages, newest first, with From,
 // Subject, Sent, Size, when and by whom they were deleted; a chosen copy
-// saved as an .eml file, handed to the desktop's mail program, or deleted
-// for good, and the whole bin emptied. The total stands in the title.
+// read in the viewer (a double click), saved as an .eml file, handed to
+// the desktop's mail program, or deleted for good, and the whole bin
+// emptied. The total stands in the title.
+class CSettings;
+
 class CBinDlg : public CDialog
 {
     Q_OBJECT
@@ -19,6 +22,8 @@ public:
     explicit CBinDlg(CMessageBin bin, QWidget* parent = nullptr);
 
     CListCtrl* ListView() const { return m_list; }
+    // For the viewer's choices (the HTML warning); may stay null.
+    CSettings* m_pSettings = nullptr;
     // Where Save as writes: asks the user (a test answers itself).
     std::function<QString(const QString& suggested)> askSavePath;
     // Hands a file to the desktop; false when nothing took it.
@@ -48,6 +53,8 @@ private:
     // The chosen copy's bytes into a file of the user's (or a temporary
     // one for the mail program); its path, empty when none was written.
     QString WriteEml(const CBinCopy& copy, const QString& path);
+    // The viewer on the chosen copy, as on a message on the server.
+    void OnView();
     void OnSave();
     void OnOpen();
     void OnDelete();

@@ -32,6 +32,7 @@ void CInboxDlg::OnRules()
 void CInboxDlg::OnBin()
 {
     CBinDlg dlg(CMessageBin(), this);
+    dlg.m_pSettings = &m_settings;
     dlg.DoModal();
 }
 

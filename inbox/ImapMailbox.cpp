@@ -638,13 +638,14 @@ bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
     const QByteArray command = "UID FETCH " + QByteArray::number(uid) +
                                " (UID BODY.PEEK[HEADER] BODY.PEEK[TEXT]<0." +
                                QByteArray::number(bytes) + ">)";
-    QByteArray header, text;
+    QByteArray header, text, answerLine;
     const bool positive =
         m_pSession->Exchange({command, command, kHeaderAnswerLimit},
                              [&](CImapResponse& response)
                              {
                                  if (Number32(FetchItem(response, "UID")) != uid)
                                      return;
+                                 answerLine = response.firstLine;
                                  if (const CImapValue* value = FetchItem(response, "BODY[HEADER]"))
                                      header = value->text;
                                  if (const CImapValue* value = FetchItem(response, "BODY[TEXT]"))
@@ -658,7 +659,10 @@ bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
         end = end < 0 ? text.size() : end + 1;
     }
     text.truncate(lines == 0 ? 0 : end);
-    exchange = command + "\r\n" + header + text;
+    // As a POP3 exchange reads: the command, the answer's first line, the
+    // message's lines, then the end.
+    exchange = command + "\r\n" + (answerLine.isEmpty() ? m_pSession->LastStatus() : answerLine) +
+               "\r\n" + header + text;
     if (!exchange.endsWith('\n'))
         exchange += "\r\n";
     exchange += m_pSession->Tagged().firstLine + "\r\n";
@@ -725,8 +729,8 @@ void CImapMailbox::Retrieve(
     // The whole message, or as many bytes as the lines take.
     const QByteArray section =
         lines == 0 ? QByteArray("BODY.PEEK[]")
-                   : "BODY.PEEK[]<0." + QByteArray::number(kHeaderRoom + qsizetype(lines) * kLineRoom) +
-                         '>';
+                   : "BODY.PEEK[]<0." +
+                         QByteArray::number(kHeaderRoom + qsizetype(lines) * kLineRoom) + '>';
     int current = 0;
     QByteArray message;
     bool came = false;
@@ -737,8 +741,8 @@ void CImapMailbox::Retrieve(
         [&](int i)
         {
             const uint32_t uid = UidOf(numbers[size_t(i)]);
-            const QByteArray command = "UID FETCH " + QByteArray::number(uid ? uid : 1) +
-                                       " (UID " + section + ')';
+            const QByteArray command =
+                "UID FETCH " + QByteArray::number(uid ? uid : 1) + " (UID " + section + ')';
             return CImapCommand{command, command, answerLimit};
         },
         [&](CImapResponse& response)

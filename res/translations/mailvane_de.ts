@@ -95,6 +95,10 @@
             <numerusform>Alle %n Kopien im Papierkorb endgültig löschen? Das lässt sich nicht rückgängig machen.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 - Copy in the bin: %2</source>
+        <translation>%1 - Kopie im Papierkorb: %2</translation>
+    </message>
 </context>
 <context>
     <name>CConnectDlg</name>

@@ -4,6 +4,8 @@
 #include "app/BinDlg.h"
 #include "inbox/MessageBin.h"
 #include "tests/app/WindowFixture.h"
+#include "viewer/MessageDlg.h"
+#include "viewer/ViewerPages.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -48,6 +50,19 @@ TEST_F(BinWindow, ListsTheCopiesNewestFirstSavesOneAndDeletesForGoodOnlyAfterAsk
             EXPECT_EQ(list->GetItemText(0, 1), QString::fromUtf8("Näher"));
             EXPECT_EQ(list->GetItemText(1, 1), "older");
             EXPECT_EQ(list->GetItemText(0, 0), "Ann <ann@example.org>");
+
+            // A double click reads the copy in the viewer.
+            QString viewed;
+            WhenModal<CMessageDlg>(
+                [&](CMessageDlg& viewer)
+                {
+                    viewed = viewer.windowTitle();
+                    EXPECT_EQ(viewer.m_pTextTab->m_strEditText, newer);
+                    viewer.done(IDOK);
+                });
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                               list->GetCellRect(0, 0).center());
+            EXPECT_EQ(viewed, QString::fromUtf8("Mailvane - Copy in the bin: Näher"));
 
             QString suggested;
             dlg.askSavePath = [&](const QString& name)

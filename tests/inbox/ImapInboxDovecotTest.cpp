@@ -85,6 +85,10 @@ TEST_F(ImapInbox, ListsDetailsPreviewsAndMovesExactlyTheMarkedToTrashWithoutSeen
                       preview = read;
                   });
     EXPECT_TRUE(shown.contains("The text of three.")) << shown.toStdString();
+    // The viewer's Text page drops the command line and the answer's first
+    // line: the header follows them whole.
+    EXPECT_EQ(shown.split('\n').value(2), "From: Sender <sender@example.org>\r")
+        << shown.toStdString();
     EXPECT_TRUE(preview.whole);
     EXPECT_TRUE(preview.text.contains("The text of three.")) << preview.text.toStdString();
 
