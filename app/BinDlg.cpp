@@ -1,11 +1,14 @@
 #include "app/BinDlg.h"
 
+#include "inbox/BinRestore.h"
+#include "inbox/MailSession.h"
 #include "mailbox/HeaderText.h"
 #include "mailbox/MailDate.h"
 #include "mailbox/MessageInfo.h"
 #include "mailbox/MessagePreview.h"
 #include "platform/ui/MessageBox.h"
 #include "res/Resources.h"
+#include "settings/Settings.h"
 #include "viewer/MessageDlg.h"
 
 #include <QCoreApplication>
@@ -81,6 +84,7 @@ CBinDlg::CBinDlg(CMessageBin bin, QWidget* parent)
     SetDispatchTable({
         {Notify::ItemClick, IDC_BIN_LIST, [this](int) { EnableButtons(); }},
         {Notify::ItemDblClick, IDC_BIN_LIST, [this](int) { OnView(); }},
+        {Notify::Clicked, IDC_BIN_RESTORE, Call(&CBinDlg::OnRestore)},
         {Notify::Clicked, IDC_BIN_SAVE, Call(&CBinDlg::OnSave)},
         {Notify::Clicked, IDC_BIN_OPEN, Call(&CBinDlg::OnOpen)},
         {Notify::Clicked, IDC_BIN_DELETE, Call(&CBinDlg::OnDelete)},
@@ -124,7 +128,7 @@ void CBinDlg::Reload()
 void CBinDlg::EnableButtons()
 {
     const bool chosen = Chosen() != nullptr;
-    for (const int id : {IDC_BIN_SAVE, IDC_BIN_OPEN, IDC_BIN_DELETE})
+    for (const int id : {IDC_BIN_RESTORE, IDC_BIN_SAVE, IDC_BIN_OPEN, IDC_BIN_DELETE})
         EnableDlgItem(id, chosen);
     EnableDlgItem(IDC_BIN_EMPTY, !m_copies.empty());
 }
@@ -168,6 +172,49 @@ void CBinDlg::OnView()
     dlg.m_strText = "\r\n\r\n" + bytes;
     dlg.m_preview = ReadMessagePreview(bytes, !copy->partial);
     dlg.DoModal();
+}
+
+void CBinDlg::OnRestore()
+{
+    const CBinCopy* copy = Chosen();
+    if (!copy || !m_pSettings)
+        return;
+    const int target = RestoreTarget(*m_pSettings, *copy);
+    const QString subject = DecodeHeaderText(copy->subject);
+    if (target < 0)
+    {
+        // A POP3 server takes no mail back.
+        if (MessageBox(this,
+                       tr("No IMAP account can take \"%1\" back: a POP3 server cannot. Save it "
+                          "as an .eml file?")
+                           .arg(subject),
+                       MbIcon::Question, MbButtons::YesNo) == IDYES)
+            OnSave();
+        return;
+    }
+    const CAccount account = m_pSettings->AccountSettings(target);
+    const QString folder =
+        account.Mailbox.isEmpty() ? QStringLiteral("INBOX") : QString::fromUtf8(account.Mailbox);
+    if (MessageBox(this,
+                   tr("Put \"%1\" back into the folder %2 of %3?")
+                       .arg(subject, folder, QString::fromUtf8(m_pSettings->AccountName(target))),
+                   MbIcon::Question, MbButtons::YesNo) != IDYES)
+        return;
+    const CBinCopy chosen = *copy;
+    QString why;
+    BeginWaitCursor();
+    const bool restored =
+        RestoreCopy(*m_pSettings, target, chosen, m_bin.Read(chosen), kMailBudgetMs, why);
+    EndWaitCursor();
+    if (!restored)
+    {
+        MessageBox(this, tr("\"%1\" could not be put back: %2").arg(subject, why), MbIcon::Warning,
+                   MbButtons::Ok);
+        return;
+    }
+    // Back on the server, it needs no copy here.
+    m_bin.Remove(chosen);
+    Reload();
 }
 
 void CBinDlg::OnSave()

@@ -55,6 +55,9 @@ private:
     QString WriteEml(const CBinCopy& copy, const QString& path);
     // The viewer on the chosen copy, as on a message on the server.
     void OnView();
+    // Back into an IMAP account's folder (asked first); a copy of a POP3
+    // account with no IMAP account to go to is offered Save as.
+    void OnRestore();
     void OnSave();
     void OnOpen();
     void OnDelete();

@@ -585,3 +585,39 @@ bool CImapSession::EndIdle()
         m_strTranscript.truncate(logged);
     return ended;
 }
+
+bool CImapSession::Append(const QByteArray& mailbox, const QByteArray& date,
+                          const QByteArray& message)
+{
+    m_untagged.clear();
+    if (!m_bOpen || (IsIdling() && !EndIdle()))
+        return false;
+    const bool nonSynchronizing = HasCapability("LITERAL+") || HasCapability("LITERAL-");
+    const QByteArray tag = NextTag();
+    const QByteArray literal =
+        '{' + QByteArray::number(message.size()) + (nonSynchronizing ? "+}" : "}");
+    const QByteArray line =
+        "APPEND " + mailbox + (date.isEmpty() ? QByteArray() : " \"" + date + '"') + ' ' + literal;
+    m_strTranscript += tag + ' ' + line + kLineEnd;
+    if (!SendRaw(tag + ' ' + line + kLineEnd))
+        return false;
+    if (!nonSynchronizing)
+    {
+        // The server's go-ahead for the literal, or its refusal.
+        CImapResponse response;
+        for (;;)
+        {
+            if (!ReadAnswer(response, kGreetingLimit))
+                return false;
+            if (response.kind == CImapResponse::Kind::Continuation)
+                break;
+            if (response.kind == CImapResponse::Kind::Tagged && response.tag == tag)
+            {
+                m_tagged = response;
+                m_strLastStatus = response.firstLine.sliced(tag.size()).trimmed();
+                return false;
+            }
+        }
+    }
+    return SendRaw(message + kLineEnd) && ReadTagged(tag, kGreetingLimit, {});
+}

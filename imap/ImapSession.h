@@ -143,6 +143,12 @@ public:
     bool NewsWaiting();
     bool EndIdle();
 
+    // APPEND (RFC 9051 6.3.12): message into the mailbox (as a command
+    // carries it), with the date the server keeps ("04-Jan-2027 06:30:00
+    // +0000"; empty: now); a literal the server takes at once where it
+    // offers LITERAL+, else after its go-ahead. True when it said OK.
+    bool Append(const QByteArray& mailbox, const QByteArray& date, const QByteArray& message);
+
     // Whether the server's last CAPABILITY list names it (without regard
     // to case: "MOVE", "AUTH=PLAIN").
     bool HasCapability(QByteArrayView capability) const;

@@ -8,6 +8,8 @@
 #include "platform/Said.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <algorithm>
 #include <limits>
 
@@ -714,6 +716,18 @@ int CImapMailbox::ListNew(CMessageList& messages)
 bool CImapMailbox::CanMoveToTrash() const
 {
     return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() && m_strTrash != m_strMailboxName;
+}
+
+bool CImapMailbox::Append(const QByteArray& message, int64_t receivedMs)
+{
+    // RFC 9051's date-time, in English whatever the user's language.
+    QByteArray date;
+    if (receivedMs > 0)
+        date = QLocale::c()
+                   .toString(QDateTime::fromMSecsSinceEpoch(receivedMs, Qt::UTC),
+                             "dd-MMM-yyyy hh:mm:ss +0000")
+                   .toLatin1();
+    return m_pSession->Append(m_strMailbox, date, message);
 }
 
 bool CImapMailbox::CommitKeepsCopies()

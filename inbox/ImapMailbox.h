@@ -50,6 +50,7 @@ public:
     int ListNew(CMessageList& messages) override;
     QString CommitCaution() override;
     bool CommitKeepsCopies() override;
+    bool Append(const QByteArray& message, int64_t receivedMs) override;
     void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
                   const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
         override;

@@ -102,6 +102,10 @@ public:
     // Those messages, appended to messages; how many. A server that tells
     // nothing of the kind gets none.
     virtual int ListNew(CMessageList&) { return 0; }
+    // Puts a message (its bytes as a server sent them) into the mailbox,
+    // with the date it was received (ms since the epoch; 0: now); false
+    // with the server's words in LastStatus where it refused or cannot.
+    virtual bool Append(const QByteArray&, int64_t) { return false; }
     // Whether a mark reaches the server at once (POP3's DELE), so that a
     // marked message can be read again only after UnmarkAll.
     virtual bool MarksOnServer() { return false; }

@@ -86,6 +86,8 @@ public:
     // command line and the check's files know it by, in any language.
     QByteArray AccountName(int index) const;
     QByteArray AccountId(int index) const;
+    // An account's fields (the current one's as this record has them now).
+    CAccount AccountSettings(int index) const;
     // The same as a person reads it: "New account" in the user's language.
     QString AccountShownName(int index) const;
     // The account of that name (as AccountName gives it); -1: none.

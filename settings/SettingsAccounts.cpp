@@ -85,3 +85,9 @@ int CSettings::AddAccount(const QByteArray& name)
     SelectAccount(index);
     return index;
 }
+
+CAccount CSettings::AccountSettings(int index) const
+{
+    return index == CurrentAccount() ? static_cast<const CAccount&>(*this)
+                                     : m_store.At(index).account;
+}

@@ -13,6 +13,21 @@
     </message>
 </context>
 <context>
+    <name>BinRestore</name>
+    <message>
+        <source>no password of %1 is saved</source>
+        <translation>für %1 ist kein Passwort gespeichert</translation>
+    </message>
+    <message>
+        <source>the login to %1 failed: %2</source>
+        <translation>die Anmeldung bei %1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>the server refused it: %1</source>
+        <translation>der Server hat sie abgelehnt: %1</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>Copyright © 2026 Quorvik</source>
@@ -98,6 +113,18 @@
     <message>
         <source>%1 - Copy in the bin: %2</source>
         <translation>%1 - Kopie im Papierkorb: %2</translation>
+    </message>
+    <message>
+        <source>No IMAP account can take &quot;%1&quot; back: a POP3 server cannot. Save it as an .eml file?</source>
+        <translation>Kein IMAP-Konto kann „%1“ zurücknehmen: Ein POP3-Server kann es nicht. Als .eml-Datei speichern?</translation>
+    </message>
+    <message>
+        <source>Put &quot;%1&quot; back into the folder %2 of %3?</source>
+        <translation>„%1“ in den Ordner %2 von %3 zurücklegen?</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be put back: %2</source>
+        <translation>„%1“ konnte nicht zurückgelegt werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1676,11 +1703,15 @@ IMAP</translation>
     </message>
     <message>
         <source>&amp;Empty bin</source>
-        <translation>Papierkorb &amp;leeren</translation>
+        <translation>Papierkorb l&amp;eeren</translation>
     </message>
     <message>
         <source>Bin</source>
         <translation>Papierkorb</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // The bin against Dovecot: what a commit deletes is copied first, byte
 // for byte as the server sent it, with what the ledger knew, and noted as
 // committed once QUIT went out.
+#include "inbox/BinRestore.h"
 #include "inbox/MessageBin.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/DovecotFixture.h"
@@ -165,4 +166,44 @@ TEST_F(InboxBin, CopiesWhoseCommitWasNeverSeenAreSettledAtTheNextListing)
     EXPECT_EQ(m_messages.GetCount(), 2);
     ASSERT_TRUE(m_pInbox->Disconnect());
     EXPECT_EQ(m_server.MailboxFiles().size(), 2u);
+}
+
+// Restore puts a copy back into an IMAP account's folder, the same bytes,
+// with the date it says it was sent; a POP3 account's copy goes to the
+// IMAP account of the same user.
+TEST_F(InboxBin, RestorePutsTheSameBytesBackIntoTheImapAccountsFolder)
+{
+    m_server.SetImap(true);
+    Start({Mail("there")});
+    // The first account is the POP3 one the copy came from, the second
+    // the same mailbox over IMAP.
+    m_pSettings->Save = 1;
+    const int imap = m_pSettings->AddAccount("alice over IMAP");
+    m_pSettings->Server = "127.0.0.1";
+    m_pSettings->Port = m_server.ImapPort();
+    m_pSettings->Protocol = static_cast<int32_t>(Protocol::Imap);
+    m_pSettings->Security = static_cast<int32_t>(Security::None);
+    m_pSettings->SUser = CDovecotServer::kUser;
+    m_pSettings->Pass = CDovecotServer::kPassword;
+    m_pSettings->Save = 1;
+    m_pSettings->SelectAccount(0);
+
+    CBinCopy copy;
+    copy.accountId = m_pSettings->AccountId(0);
+    copy.accountName = m_pSettings->AccountName(0);
+    copy.date = "Mon, 4 Jan 2027 08:00:00 +0000";
+    const QByteArray message = "Date: Mon, 4 Jan 2027 08:00:00 +0000\r\nSubject: back\r\n\r\n"
+                               "The text, back.\r\n";
+    ASSERT_EQ(RestoreTarget(*m_pSettings, copy), imap);
+    QString why;
+    ASSERT_TRUE(RestoreCopy(*m_pSettings, imap, copy, message, 5000, why)) << why.toStdString();
+    const std::vector<QByteArray> files = m_server.MailboxFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(std::count(files.begin(), files.end(), QByteArray(message).replace("\r\n", "\n")) ==
+                    1 ||
+                std::count(files.begin(), files.end(), message) == 1);
+
+    // No IMAP account: nowhere to go.
+    CSettings popOnly;
+    EXPECT_EQ(RestoreTarget(popOnly, copy), -1);
 }
