@@ -121,7 +121,10 @@ void CBinDlg::Reload()
     int64_t total = 0;
     for (const CBinCopy& copy : m_copies)
         total += copy.size;
-    SetWindowText(tr("Bin - %n copies, %1", nullptr, int(m_copies.size())).arg(SizeText(total)));
+    // One copy in English words too: the source texts are English.
+    SetWindowText((m_copies.size() == 1 ? tr("Bin - 1 copy, %1")
+                                        : tr("Bin - %n copies, %1", nullptr, int(m_copies.size())))
+                      .arg(SizeText(total)));
     EnableButtons();
 }
 
@@ -269,8 +272,11 @@ void CBinDlg::OnEmpty()
 {
     if (m_copies.empty() ||
         MessageBox(this,
-                   tr("Delete all %n copies in the bin for good? They cannot be taken back.",
-                      nullptr, int(m_copies.size())),
+                   m_copies.size() == 1
+                       ? tr("Delete the one copy in the bin for good? It cannot be taken back.")
+                       : tr("Delete all %n copies in the bin for good? They cannot be taken "
+                            "back.",
+                            nullptr, int(m_copies.size())),
                    MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
         return;
     for (const CBinCopy& copy : m_copies)

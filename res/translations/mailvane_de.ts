@@ -126,6 +126,14 @@
         <source>&quot;%1&quot; could not be put back: %2</source>
         <translation>„%1“ konnte nicht zurückgelegt werden: %2</translation>
     </message>
+    <message>
+        <source>Bin - 1 copy, %1</source>
+        <translation>Papierkorb – 1 Kopie, %1</translation>
+    </message>
+    <message>
+        <source>Delete the one copy in the bin for good? It cannot be taken back.</source>
+        <translation>Die eine Kopie im Papierkorb endgültig löschen? Das lässt sich nicht rückgängig machen.</translation>
+    </message>
 </context>
 <context>
     <name>CConnectDlg</name>
