@@ -464,7 +464,10 @@ bool CInbox::Disconnect()
     End();
     if (m_bCommitted && !kept.empty())
     {
-        if (QString why; !m_bin.MarkCommitted(kept, why))
+        m_bin.BeginBatch();
+        QString why;
+        const bool marked = m_bin.MarkCommitted(kept, why);
+        if (!m_bin.EndBatch(why) || !marked)
             m_host.AppendLog(QCoreApplication::translate("CInbox", "The bin could not note the "
                                                                    "commit: %1")
                                  .arg(why)
@@ -569,8 +572,15 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
                                     .arg(why);
             });
     };
+    m_bin.BeginBatch();
     keep(whole, 0);
     keep(partial, m_binLimits.partialLines);
+    // Nothing is committed before every copy is on disk.
+    if (QString why; !m_bin.EndBatch(why))
+    {
+        failures << why;
+        kept.clear();
+    }
     if (onServer && m_pSession->IsOpen())
     {
         std::vector<uint32_t> numbers;

@@ -55,7 +55,8 @@ bool SyncDir(const QString& path)
 // bytes into path by way of a file in tmp beside it, on disk (the file and
 // the folder it moved into) before this returns: a crash leaves the old
 // file or the new, never a part.
-bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& bytes, QString& why)
+bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& bytes, bool sync,
+                  QString& why)
 {
     const QString temporary = tmpDir + '/' + QFileInfo(path).fileName();
     const QByteArray tmpName = QFile::encodeName(temporary);
@@ -78,7 +79,7 @@ bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& 
     }
     const bool whole = written == bytes.size();
     const int writeErrno = errno;
-    const bool synced = whole && ::fsync(fd) == 0;
+    const bool synced = whole && (!sync || ::fsync(fd) == 0);
     const int syncErrno = errno;
     ::close(fd);
     if (!whole || !synced)
@@ -90,7 +91,7 @@ bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& 
         return false;
     }
     if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0 ||
-        !SyncDir(QFileInfo(path).absolutePath()))
+        (sync && !SyncDir(QFileInfo(path).absolutePath())))
     {
         why = Said(QT_TRANSLATE_NOOP("CMessageBin", "%1 cannot be written: %2"))
                   .arg(path, SystemError());
@@ -172,15 +173,40 @@ bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
     const QString name = QString::fromLatin1(copy.name);
     // The note first: a copy without a note would be one the bin cannot
     // tell of; a note without its copy is dropped when listed.
+    const bool sync = m_nBatch == 0;
+    if (!sync)
+        m_bUnflushed = true;
     if (!WriteDurably(dir + "/tmp", dir + "/notes/" + name + ".json",
-                      QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), why))
+                      QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), sync, why))
         return false;
-    if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, why))
+    if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, sync, why))
     {
         QFile::remove(dir + "/notes/" + name + ".json");
         return false;
     }
     return true;
+}
+
+void CMessageBin::BeginBatch()
+{
+    ++m_nBatch;
+}
+
+bool CMessageBin::EndBatch(QString& why)
+{
+    if (--m_nBatch > 0 || !std::exchange(m_bUnflushed, false))
+        return true;
+    // One flush of the file system for every file and folder written:
+    // hundreds of fsyncs cost far more, and all must be on disk alike.
+    const int fd =
+        ::open(QFile::encodeName(m_strRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (!synced)
+        why = Said(QT_TRANSLATE_NOOP("CMessageBin", "%1 cannot be written: %2"))
+                  .arg(m_strRoot, SystemError());
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
 }
 
 bool CMessageBin::MarkCommitted(const std::vector<CBinCopy>& copies, QString& why)
@@ -190,8 +216,11 @@ bool CMessageBin::MarkCommitted(const std::vector<CBinCopy>& copies, QString& wh
         copy.committed = true;
         const QString dir = AccountDir(copy.accountId);
         if (!WriteDurably(dir + "/tmp", dir + "/notes/" + QString::fromLatin1(copy.name) + ".json",
-                          QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), why))
+                          QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), m_nBatch == 0,
+                          why))
             return false;
+        if (m_nBatch > 0)
+            m_bUnflushed = true;
     }
     return true;
 }
@@ -271,9 +300,10 @@ QByteArray CMessageBin::ListingText() const
     { return value.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ').toUtf8(); };
     for (const CBinCopy& copy : List())
     {
-        const QString state = !copy.committed ? Said(QT_TRANSLATE_NOOP("CMessageBin", "not deleted"))
-                              : copy.partial  ? Said(QT_TRANSLATE_NOOP("CMessageBin", "partial"))
-                                              : Said(QT_TRANSLATE_NOOP("CMessageBin", "deleted"));
+        const QString state = !copy.committed
+                                  ? Said(QT_TRANSLATE_NOOP("CMessageBin", "not deleted"))
+                              : copy.partial ? Said(QT_TRANSLATE_NOOP("CMessageBin", "partial"))
+                                             : Said(QT_TRANSLATE_NOOP("CMessageBin", "deleted"));
         text += QDateTime::fromMSecsSinceEpoch(copy.deletedMs).toString(Qt::ISODate).toUtf8() +
                 '\t' + field(QString::fromUtf8(copy.accountName)) + '\t' +
                 field(DecodeHeaderText(copy.from)) + '\t' + field(DecodeHeaderText(copy.subject)) +

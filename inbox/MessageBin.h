@@ -48,6 +48,12 @@ public:
     // returns; copy.name is filled in. False with why (in words) when it
     // could not be kept whole.
     bool Keep(CBinCopy& copy, const QByteArray& message, QString& why);
+    // Between these, Keep and MarkCommitted leave the flush to EndBatch,
+    // which flushes everything written at once and only then returns
+    // (false with why when that failed): the copies of one commit are on
+    // disk together before it goes out.
+    void BeginBatch();
+    bool EndBatch(QString& why);
     // The commit that deleted these went out; false with why.
     bool MarkCommitted(const std::vector<CBinCopy>& copies, QString& why);
     // Every copy, oldest first.
@@ -67,4 +73,7 @@ public:
 private:
     QString AccountDir(const QByteArray& accountId) const;
     QString m_strRoot;
+    int m_nBatch = 0;
+    // Something of the batch waits for its flush.
+    bool m_bUnflushed = false;
 };

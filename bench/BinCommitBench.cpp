@@ -1,0 +1,160 @@
+// Delete and the commit with the bin's copies, beside the same commit
+// without copies at its raw limit (bench/peers/raw_pipelined_commit.py:
+// every DELE and QUIT sent at once), on a private Dovecot through
+// latency-proxy.py (a 20 ms round trip), 100 messages of 20 KB each.
+// Mailvane's time runs from Delete of every record to the end of
+// Disconnect (copies written and flushed, QUIT answered); its peak memory
+// growth during that is printed too. Prints medians and the ratio.
+//
+//   bench_bin_commit [MESSAGES [REPEATS [DELAY_MS_EACH_WAY]]]
+#include "bench/Peers.h"
+#include "inbox/Inbox.h"
+#include "mailbox/MessageList.h"
+#include "settings/Settings.h"
+#include "tests/support/DovecotFixture.h"
+#include "tests/support/Loopback.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+// Answers every question Yes and tells nothing.
+class CQuietHost : public IInboxHost
+{
+public:
+    void AppendLog(QByteArray) override {}
+    void ShowProblem(const QString& text) override
+    {
+        std::fprintf(stderr, "problem: %s\n", qPrintable(text));
+    }
+    bool AskTrustCertificate(const QByteArray&, int32_t, const CPeerCertificate&, bool) override
+    {
+        return false;
+    }
+    bool AskSendUnprotected(const QByteArray&, int32_t) override { return false; }
+    bool AskWeakerLogin(const QByteArray&, int32_t, Auth, Auth) override { return false; }
+    bool AskCommitDeletions(int, const QString&) override { return true; }
+    bool OpenUrl(const QUrl&) override { return false; }
+    std::unique_ptr<IBatchProgress> ShowProgress(const QString&, int) override
+    {
+        struct Quiet : IBatchProgress
+        {
+            void Step() override {}
+            bool Stopping() const override { return false; }
+        };
+        return std::make_unique<Quiet>();
+    }
+    void CommandStarted() override {}
+    void CommandEnded() override {}
+    void RecordsEmptying() override {}
+    void RecordsChanged() override {}
+    void MarksChanged() override {}
+    void SessionEnded() override {}
+};
+
+long PeakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+QByteArray Message(int i)
+{
+    QByteArray body = "From: Sender " + QByteArray::number(i) +
+                      " <s@example.org>\r\nSubject: message " + QByteArray::number(i) + "\r\n\r\n";
+    while (body.size() < 20 * 1024)
+        body += "A line of the message's text, as long as lines of mail are.\r\n";
+    return body;
+}
+
+void Refill(CDovecotServer& server, int n)
+{
+    for (int i = int(server.MailboxFiles().size()); i < n; ++i)
+        server.AddMessage(Message(i));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+    const char* delay = argc > 3 ? argv[3] : "10";
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    CDovecotServer server;
+    QString why;
+    if (!server.Start({}, why, {}, kToolPassword))
+    {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(why));
+        return 1;
+    }
+    uint16_t proxyPort = 0;
+    ::close(ListenOnLoopback(proxyPort));
+    QProcess proxy;
+    proxy.start(kPython, {kTools + "/latency-proxy.py", QString::number(proxyPort),
+                          QString::number(server.Port()), delay});
+    QThread::msleep(500);
+
+    std::vector<double> mailvane, raw;
+    long growth = 0;
+    for (int r = 0; r < repeats; ++r)
+    {
+        Refill(server, n);
+        CSettings settings;
+        settings.Server = "127.0.0.1";
+        settings.Port = proxyPort;
+        settings.SUser = CDovecotServer::kUser;
+        settings.Pass = kToolPassword;
+        settings.Security = static_cast<int32_t>(Security::None);
+        settings.Auth = static_cast<int32_t>(Auth::UserPass);
+        CMessageList messages;
+        CQuietHost host;
+        CInbox inbox(settings, messages, host);
+        if (!inbox.Connect())
+            return 1;
+        inbox.List();
+        std::vector<CMessageInfo*> records;
+        for (POSITION pos = messages.GetHeadPosition(); pos;)
+            records.push_back(&messages.GetNext(pos));
+        if (int(records.size()) != n)
+            return 1;
+        const long before = PeakKb();
+        QElapsedTimer clock;
+        clock.start();
+        inbox.Delete(records);
+        inbox.Disconnect();
+        mailvane.push_back(clock.nsecsElapsed() / 1e9);
+        growth = std::max(growth, PeakKb() - before);
+        if (!inbox.Committed() || !server.MailboxFiles().empty())
+        {
+            std::fprintf(stderr, "the commit did not delete them all\n");
+            return 1;
+        }
+        Refill(server, n);
+        raw.push_back(RunPeer(kTools + "/raw_pipelined_commit.py", {QString::number(proxyPort)}));
+    }
+    proxy.kill();
+    proxy.waitForFinished();
+    std::printf("%d messages of 20 KB, %s ms each way, median of %d\n", n, delay, repeats);
+    std::printf("  Mailvane Delete and commit with copies  %8.3f s\n", Median(mailvane));
+    std::printf("  the same commit without copies (raw)    %8.3f s\n", Median(raw));
+    std::printf("  ratio                                   %8.2f\n",
+                Median(mailvane) / Median(raw));
+    std::printf("  peak memory growth during it: %ld KB (the %d copies: %d KB)\n", growth, n,
+                n * 20);
+    return 0;
+}
