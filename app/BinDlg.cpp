@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
@@ -83,6 +84,8 @@ CBinDlg::CBinDlg(CMessageBin bin, QWidget* parent)
     };
     SetDispatchTable({
         {Notify::ItemClick, IDC_BIN_LIST, [this](int) { EnableButtons(); }},
+        {Notify::ColumnClick, IDC_BIN_LIST, [this](int column) { OnSort(column); }},
+        {Notify::Changed, IDC_BIN_FILTER, [this](int) { ShowCopies(); }},
         {Notify::ItemDblClick, IDC_BIN_LIST, [this](int) { OnView(); }},
         {Notify::Clicked, IDC_BIN_RESTORE, Call(&CBinDlg::OnRestore)},
         {Notify::Clicked, IDC_BIN_SAVE, Call(&CBinDlg::OnSave)},
@@ -105,25 +108,77 @@ bool CBinDlg::OnInitDialog()
     for (int column = 0; column < kColumnCount; ++column)
         m_list->InsertColumn(column, columns[column].first, columns[column].second);
     m_list->SetRows(&m_rows);
+    m_list->SetSortableColumns(true);
+    Item<QLineEdit>(IDC_BIN_FILTER)->setPlaceholderText(tr("Filter From, Subject, By"));
+    Item<QLineEdit>(IDC_BIN_FILTER)->setClearButtonEnabled(true);
     Reload();
     return true;
 }
 
-void CBinDlg::Reload()
+void CBinDlg::OnSort(int column)
 {
+    // A second click on the same column turns the order round.
+    m_bAscending = column == m_nSortColumn ? !m_bAscending : true;
+    m_nSortColumn = column;
+    m_list->SetSortIndicator(column, m_bAscending);
+    ShowCopies();
+}
+
+void CBinDlg::ShowCopies()
+{
+    const QString typed = Item<QLineEdit>(IDC_BIN_FILTER)->text().trimmed();
     m_list->DeleteAllItems();
-    m_copies = m_bin.List();
-    // The newest first: what was just deleted is what is looked for.
-    std::reverse(m_copies.begin(), m_copies.end());
+    m_copies.clear();
+    for (const CBinCopy& copy : m_all)
+        if (typed.isEmpty() || DecodeHeaderText(copy.from).contains(typed, Qt::CaseInsensitive) ||
+            DecodeHeaderText(copy.subject).contains(typed, Qt::CaseInsensitive) ||
+            copy.by.contains(typed, Qt::CaseInsensitive))
+            m_copies.push_back(copy);
+    const auto key = [this](const CBinCopy& a, const CBinCopy& b)
+    {
+        switch (m_nSortColumn)
+        {
+        case kSent:
+            return MailDateTime(a.date) < MailDateTime(b.date);
+        case kSize:
+            return a.size < b.size;
+        case kDeleted:
+            return a.deletedMs < b.deletedMs;
+        case kFrom:
+        case kSubject:
+        case kBy:
+            return QString::localeAwareCompare(
+                       m_nSortColumn == kBy
+                           ? a.by
+                           : DecodeHeaderText(m_nSortColumn == kFrom ? a.from : a.subject),
+                       m_nSortColumn == kBy
+                           ? b.by
+                           : DecodeHeaderText(m_nSortColumn == kFrom ? b.from : b.subject)) < 0;
+        default:
+            return a.deletedMs > b.deletedMs; // newest first
+        }
+    };
+    std::stable_sort(m_copies.begin(), m_copies.end(),
+                     [&](const CBinCopy& a, const CBinCopy& b)
+                     { return m_nSortColumn < 0 || m_bAscending ? key(a, b) : key(b, a); });
     m_list->ShowAllItems();
     if (!m_copies.empty())
         m_list->SelectItems({0});
+    EnableButtons();
+}
+
+void CBinDlg::Reload()
+{
+    m_all = m_bin.List();
+    // The newest first unless a column says otherwise: what was just
+    // deleted is what is looked for.
+    ShowCopies();
     int64_t total = 0;
-    for (const CBinCopy& copy : m_copies)
+    for (const CBinCopy& copy : m_all)
         total += copy.size;
     // One copy in English words too: the source texts are English.
-    SetWindowText((m_copies.size() == 1 ? tr("Bin - 1 copy, %1")
-                                        : tr("Bin - %n copies, %1", nullptr, int(m_copies.size())))
+    SetWindowText((m_all.size() == 1 ? tr("Bin - 1 copy, %1")
+                                     : tr("Bin - %n copies, %1", nullptr, int(m_all.size())))
                       .arg(SizeText(total)));
     EnableButtons();
 }
@@ -133,7 +188,7 @@ void CBinDlg::EnableButtons()
     const bool chosen = Chosen() != nullptr;
     for (const int id : {IDC_BIN_RESTORE, IDC_BIN_SAVE, IDC_BIN_OPEN, IDC_BIN_DELETE})
         EnableDlgItem(id, chosen);
-    EnableDlgItem(IDC_BIN_EMPTY, !m_copies.empty());
+    EnableDlgItem(IDC_BIN_EMPTY, !m_all.empty());
 }
 
 const CBinCopy* CBinDlg::Chosen() const
@@ -270,16 +325,16 @@ void CBinDlg::OnDelete()
 
 void CBinDlg::OnEmpty()
 {
-    if (m_copies.empty() ||
+    if (m_all.empty() ||
         MessageBox(this,
-                   m_copies.size() == 1
+                   m_all.size() == 1
                        ? tr("Delete the one copy in the bin for good? It cannot be taken back.")
                        : tr("Delete all %n copies in the bin for good? They cannot be taken "
                             "back.",
-                            nullptr, int(m_copies.size())),
+                            nullptr, int(m_all.size())),
                    MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
         return;
-    for (const CBinCopy& copy : m_copies)
+    for (const CBinCopy& copy : m_all)
         m_bin.Remove(copy);
     Reload();
 }

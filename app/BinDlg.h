@@ -47,6 +47,10 @@ private:
     };
 
     void Reload();
+    // The copies the filter's text finds (in From, Subject or By, without
+    // regard to case), in the order chosen.
+    void ShowCopies();
+    void OnSort(int column);
     void EnableButtons();
     // The copy chosen, or null.
     const CBinCopy* Chosen() const;
@@ -64,7 +68,10 @@ private:
     void OnEmpty();
 
     CMessageBin m_bin;
-    std::vector<CBinCopy> m_copies;
+    std::vector<CBinCopy> m_all;
+    std::vector<CBinCopy> m_copies; // those shown
+    int m_nSortColumn = -1;         // -1: newest first
+    bool m_bAscending = true;
     CBinRows m_rows{m_copies};
     CListCtrl* m_list = nullptr;
 };

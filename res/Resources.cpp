@@ -101,8 +101,9 @@ constexpr ControlTemplate kConnectControls[] = {
 // The copies of deleted messages, a row each, and what can be done with
 // the chosen ones.
 constexpr ControlTemplate kBinControls[] = {
-    {IDC_BIN_LIST, K::ListView, "", 7, 7, 440, 180,
-     kReport | kShowSelAlways | kNoSortHeader | kBorder | kTabStop,
+    {IDC_BIN_FILTER, K::Edit, "", 7, 7, 440, 14, kBorder | kAutoHScroll | kTabStop,
+     QT_TRANSLATE_NOOP("Resources", "Filter the copies")},
+    {IDC_BIN_LIST, K::ListView, "", 7, 25, 440, 162, kReport | kShowSelAlways | kBorder | kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Copies of deleted messages")},
     {IDC_BIN_RESTORE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Restore"), 454, 7, 80, 14,
      kTabStop},

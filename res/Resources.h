@@ -89,6 +89,7 @@ enum : int
     IDC_BIN_DELETE = 1069,
     IDC_BIN_EMPTY = 1070,
     IDC_BIN_RESTORE = 1071,
+    IDC_BIN_FILTER = 1072,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

@@ -134,6 +134,10 @@
         <source>Delete the one copy in the bin for good? It cannot be taken back.</source>
         <translation>Die eine Kopie im Papierkorb endgültig löschen? Das lässt sich nicht rückgängig machen.</translation>
     </message>
+    <message>
+        <source>Filter From, Subject, By</source>
+        <translation>Von, Betreff, Von wem filtern</translation>
+    </message>
 </context>
 <context>
     <name>CConnectDlg</name>
@@ -1720,6 +1724,10 @@ IMAP</translation>
     <message>
         <source>&amp;Restore</source>
         <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Filter the copies</source>
+        <translation>Die Kopien filtern</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "viewer/ViewerPages.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,6 +64,23 @@ TEST_F(BinWindow, ListsTheCopiesNewestFirstSavesOneAndDeletesForGoodOnlyAfterAsk
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                                list->GetCellRect(0, 0).center());
             EXPECT_EQ(viewed, QString::fromUtf8("Mailvane - Copy in the bin: Näher"));
+
+            // The filter narrows the rows; a column's heading sorts by it,
+            // a second click the other way.
+            auto* filter = dlg.Item<QLineEdit>(IDC_BIN_FILTER);
+            filter->setText("OLD");
+            ASSERT_EQ(list->GetItemCount(), 1);
+            EXPECT_EQ(list->GetItemText(0, 1), "older");
+            filter->clear();
+            ASSERT_EQ(list->GetItemCount(), 2);
+            emit list->ColumnClick(1);
+            EXPECT_EQ(list->GetItemText(0, 1), QString::fromUtf8("Näher"));
+            emit list->ColumnClick(1);
+            EXPECT_EQ(list->GetItemText(0, 1), "older");
+            emit list->ColumnClick(4); // Deleted, oldest first
+            EXPECT_EQ(list->GetItemText(0, 1), "older");
+            emit list->ColumnClick(4);
+            ASSERT_EQ(list->GetItemText(0, 1), QString::fromUtf8("Näher"));
 
             QString suggested;
             dlg.askSavePath = [&](const QString& name)

@@ -6,6 +6,8 @@
 #include "tests/support/FakePop3Server.h"
 #include "tests/support/TestCertificates.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(ImapSession, LogsInWithThePasswordMaskedAndSaysWhatTheServerRefused)
@@ -202,5 +204,10 @@ TEST(ImapSession, AutomaticProvesThePasswordWithScramOnDovecot)
     EXPECT_EQ(session.Outcome().offered, Auth::ScramSha256);
     EXPECT_TRUE(session.Transcript().contains("Logging in with SCRAM-SHA-256"));
     EXPECT_FALSE(session.Transcript().contains(CDovecotServer::kPassword));
+    // Dovecot writes its log line of the login in its own time.
+    QElapsedTimer clock;
+    clock.start();
+    while (!server.Log().contains("method=SCRAM-SHA-256") && clock.elapsed() < 10000)
+        QThread::msleep(20);
     EXPECT_TRUE(server.Log().contains("method=SCRAM-SHA-256")) << server.Log().toStdString();
 }
