@@ -60,6 +60,15 @@ public:
                              "deleted; commit in the window to decide");
         return false;
     }
+    bool AskDeleteWithoutCopy(const QString& what) override
+    {
+        // Nothing is deleted without its copy unless a person says so.
+        m_strProblem =
+            what + ' ' +
+            QCoreApplication::translate("MailCheck", "Nothing was deleted; the rules' deletions "
+                                                     "wait for the next check.");
+        return false;
+    }
     bool OpenUrl(const QUrl&) override
     {
         m_strProblem = QCoreApplication::translate(

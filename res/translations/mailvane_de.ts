@@ -1302,6 +1302,10 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <source>the server would also remove messages other programs marked deleted; commit in the window to decide</source>
         <translation>der Server würde auch Nachrichten entfernen, die andere Programme als gelöscht markiert haben; schließen Sie im Fenster ab, um zu entscheiden</translation>
     </message>
+    <message>
+        <source>Nothing was deleted; the rules&apos; deletions wait for the next check.</source>
+        <translation>Es wurde nichts gelöscht; die Löschungen der Regeln warten auf die nächste Prüfung.</translation>
+    </message>
 </context>
 <context>
     <name>MessageColumns</name>

@@ -2,6 +2,7 @@
 #include "inbox/MailCheck.h"
 #include "mailbox/MessagePreview.h"
 #include "platform/Crypto.h"
+#include "settings/RulesStore.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
 #include "tests/support/TestCertificates.h"
@@ -414,4 +415,37 @@ TEST_F(Inbox, ACopyTheServerRefusesStopsTheCommitUntilTheUserSaysDeleteWithout)
     EXPECT_TRUE(m_pInbox->Disconnect());
     EXPECT_TRUE(m_pInbox->Committed());
     EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+}
+
+// The unattended check with its rules: a copy the server refuses deletes
+// nothing, and the check says why.
+TEST_F(Inbox, TheChecksRulesDeleteNothingWhoseCopyCouldNotBeKept)
+{
+    CRule rule;
+    rule.field = CRule::Field::Subject;
+    rule.contains = "offer";
+    rule.action = CRule::Action::Delete;
+    QString why;
+    ASSERT_TRUE(SaveRules({rule}, why)) << why.toStdString();
+    Server server(
+        Server::Login() +
+        Steps{Server::Expect("list"), Server::Send("+OK\r\n1 100\r\n.\r\n"), Server::Expect("uidl"),
+              Server::Send("+OK\r\n1 id-1\r\n.\r\n"), Server::Expect("capa"),
+              Server::Send("-ERR unknown\r\n"), Server::Expect("top 1 1"),
+              Server::Send("+OK\r\nSubject: an offer\r\n\r\n.\r\n"), Server::Expect("dele 1"),
+              Server::Send("+OK\r\n"), Server::Expect("rset"), Server::Send("+OK\r\n"),
+              Server::Expect("uidl"), Server::Send("+OK\r\n1 id-1\r\n.\r\n"),
+              Server::Expect("retr 1"), Server::Send("-ERR busy\r\n"), Server::Expect("dele 1"),
+              Server::Send("+OK\r\n")});
+    Account(server);
+    m_pSettings->Save = 1;
+    ASSERT_TRUE(m_pSettings->SaveSettings());
+    const CCheckResult result =
+        CheckAccount(*m_pSettings, true, m_config.path() + "/state", 3000, false);
+    EXPECT_FALSE(result.checked);
+    EXPECT_TRUE(
+        result.problem.contains("No copy could be kept in the bin of: message 1: -ERR busy"))
+        << result.problem.toStdString();
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    EXPECT_FALSE(server.Received().contains("quit"));
 }
