@@ -1,0 +1,49 @@
+#include "mailbox/SenderGroups.h"
+
+#include "mailbox/HeaderText.h"
+#include "mailbox/MailDate.h"
+#include "mailbox/MessageList.h"
+
+#include <QHash>
+#include <algorithm>
+
+std::vector<CSenderGroup> GroupBySender(const CMessageList& messages)
+{
+    std::vector<CSenderGroup> groups;
+    QHash<QByteArray, int> byAddress;
+    int index = 0;
+    for (POSITION pos = messages.GetHeadPosition(); pos; ++index)
+    {
+        const CMessageInfo& record = messages.GetNext(pos);
+        if (!messages.HasHeaders(record))
+            continue;
+        const CMessageHeaders& headers = messages.Headers(record);
+        // The address as sent, never what decoding makes of a name.
+        const QByteArray address = SenderAddress(headers.m_strFrom);
+        auto found = byAddress.find(address);
+        if (found == byAddress.end())
+        {
+            found = byAddress.insert(address, int(groups.size()));
+            CSenderGroup group;
+            group.address = address;
+            group.from = headers.m_strFrom;
+            groups.push_back(std::move(group));
+        }
+        CSenderGroup& group = groups[size_t(*found)];
+        ++group.count;
+        group.bytes += record.m_nSize;
+        if (!headers.m_strJunk.isEmpty())
+            ++group.junk;
+        const int64_t sent = MailDateTime(headers.m_strDate);
+        if (sent != INT64_MIN && (group.newestMs == INT64_MIN || sent >= group.newestMs))
+        {
+            group.newestMs = sent;
+            group.from = headers.m_strFrom;
+        }
+        group.records.push_back(index);
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const CSenderGroup& a, const CSenderGroup& b)
+                     { return a.bytes > b.bytes; });
+    return groups;
+}
