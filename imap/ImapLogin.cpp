@@ -10,8 +10,6 @@ namespace
 constexpr char kScramSha256[] = "SCRAM-SHA-256";
 // A SASL exchange that goes on longer than this is no SCRAM.
 constexpr int kMostSaslRounds = 8;
-// A challenge or the answer to the login is a line or so.
-constexpr qsizetype kSaslAnswerLimit = 64 * 1024;
 
 QByteArray Offer(const char* mechanism)
 {
@@ -141,7 +139,7 @@ bool CImapSession::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
     for (int round = 0; round < kMostSaslRounds; ++round)
     {
         CImapResponse answer;
-        if (!ReadAnswer(answer, kSaslAnswerLimit))
+        if (!ReadAnswer(answer, kLineAnswerLimit))
             return false;
         if (answer.kind == CImapResponse::Kind::Untagged)
         {
@@ -183,7 +181,7 @@ bool CImapSession::LogInWithSasl(const QByteArray& mechanism, ISaslClient& clien
             // "*" cancels the exchange (RFC 9051 6.2.2).
             m_strTranscript += "*\r\n";
             SendRaw("*\r\n");
-            ReadTagged(tag, kSaslAnswerLimit, {});
+            ReadTagged(tag, kLineAnswerLimit, {});
             return GiveUp(
                 Said(QT_TRANSLATE_NOOP("CImapSession", "The login with %1 was cancelled: %2; the "
                                                        "connection is closed"),

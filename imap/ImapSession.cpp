@@ -1,6 +1,6 @@
-// A session's connection and exchanges: the socket, TLS, the greeting,
-// then commands under tags of the session's own, one at a time or
-// pipelined, their answers read within the budget and their limits.
+// A session's exchanges: commands under tags of the session's own, one at
+// a time or pipelined, their answers read within the budget and their
+// limits; IDLE and APPEND.
 #include "imap/ImapSession.h"
 
 #include "platform/Said.h"
@@ -9,216 +9,9 @@
 
 #include <deque>
 
-namespace
-{
-constexpr char kLineEnd[] = "\r\n";
-// The greeting is a line or so; so is a CAPABILITY answer.
-constexpr qsizetype kGreetingLimit = 64 * 1024;
-
-bool IsAtomChar(char c)
-{
-    // RFC 9051 ATOM-CHAR, without the list and quoted specials.
-    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '%' && c != '*' &&
-           c != '"' && c != '\\' && c != ']';
-}
-} // namespace
-
-bool Imap::Quoted(const QByteArray& text, QByteArray& quoted)
-{
-    if (text.contains('\r') || text.contains('\n') || text.contains('\0'))
-        return false;
-    quoted = "\"";
-    for (const char c : text)
-    {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    quoted += '"';
-    return true;
-}
-
-bool Imap::Login(const QByteArray& user, const QByteArray& password, CImapCommand& command)
-{
-    QByteArray quotedUser, quotedPassword;
-    if (!Quoted(user, quotedUser) || !Quoted(password, quotedPassword))
-        return false;
-    command = {"LOGIN " + quotedUser + ' ' + quotedPassword, "LOGIN " + quotedUser + " ******"};
-    return true;
-}
-
-bool Imap::MailboxName(const QByteArray& name, QByteArray& argument)
-{
-    if (!name.isEmpty() && std::all_of(name.begin(), name.end(), IsAtomChar))
-    {
-        argument = name;
-        return true;
-    }
-    return !name.isEmpty() && Quoted(name, argument);
-}
-
-QByteArray Imap::EncodedMailboxName(const QString& name)
-{
-    QByteArray encoded;
-    QByteArray run; // UTF-16BE of the characters that are no printable ASCII
-    const auto flush = [&]
-    {
-        if (run.isEmpty())
-            return;
-        QByteArray base64 = run.toBase64(QByteArray::OmitTrailingEquals);
-        base64.replace('/', ',');
-        encoded += '&' + base64 + '-';
-        run.clear();
-    };
-    for (const QChar c : name)
-    {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u <= 0x7e)
-        {
-            flush();
-            encoded += u == '&' ? QByteArray("&-") : QByteArray(1, char(u));
-            continue;
-        }
-        run += char(u >> 8);
-        run += char(u & 0xff);
-    }
-    flush();
-    return encoded;
-}
-
-QString Imap::DecodedMailboxName(const QByteArray& name)
-{
-    QString decoded;
-    for (qsizetype i = 0; i < name.size(); ++i)
-    {
-        const char c = name[i];
-        if (uchar(c) >= 0x80)
-            return QString::fromUtf8(name); // not modified UTF-7 at all
-        if (c != '&')
-        {
-            decoded += QLatin1Char(c);
-            continue;
-        }
-        const qsizetype end = name.indexOf('-', i + 1);
-        if (end < 0)
-            return QString::fromUtf8(name);
-        if (end == i + 1)
-            decoded += '&';
-        else
-        {
-            QByteArray base64 = name.sliced(i + 1, end - i - 1);
-            base64.replace(',', '/');
-            const auto result =
-                QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-            const QByteArray& bytes = result.decoded;
-            if (!result || bytes.size() % 2 != 0)
-                return QString::fromUtf8(name);
-            for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
-                decoded += QChar(char16_t((uchar(bytes[k]) << 8) | uchar(bytes[k + 1])));
-        }
-        i = end;
-    }
-    return decoded;
-}
-
-QByteArray Imap::StatusWord(const CImapResponse& response)
-{
-    if (response.values.empty() || response.values.front().kind != CImapValue::Kind::Atom)
-        return {};
-    const QByteArray word = response.values.front().text.toUpper();
-    return word == "OK" || word == "NO" || word == "BAD" || word == "BYE" || word == "PREAUTH"
-               ? word
-               : QByteArray();
-}
-
-QByteArray Imap::Code(const CImapResponse& response)
-{
-    if (StatusWord(response).isEmpty() || response.values.size() < 2)
-        return {};
-    const CImapValue& code = response.values[1];
-    if (code.kind != CImapValue::Kind::Atom || !code.text.startsWith('[') ||
-        !code.text.endsWith(']'))
-        return {};
-    return code.text.sliced(1, code.text.size() - 2);
-}
-
 QByteArray CImapSession::Said(const char* text, std::initializer_list<QByteArrayView> args)
 {
     return SaidIn("CImapSession", text, args);
-}
-
-CImapSession::CImapSession(const QByteArray& server, uint32_t port, int budgetMs)
-    : m_pTransport(std::make_unique<CLineTransport>()), m_nBudgetMs(budgetMs)
-{
-    if (Connect(server, port) && ReadAnswer(m_greeting, kGreetingLimit))
-        Observe(m_greeting);
-}
-
-CImapSession::CImapSession(const QByteArray& server, uint32_t port, const QByteArray& user,
-                           const QByteArray& password, int budgetMs, const CSecurity& security)
-    : m_pTransport(std::make_unique<CLineTransport>()), m_nBudgetMs(budgetMs)
-{
-    if (!Connect(server, port))
-        return;
-    // With TLS chosen, nothing is read as the server's before the handshake
-    // has succeeded and the certificate has been accepted.
-    if (security.mode == Security::Tls && !Secure(server, port, security.trusted))
-        return;
-    if (!ReadAnswer(m_greeting, kGreetingLimit))
-        return;
-    Observe(m_greeting);
-    const QByteArray greeting = Imap::StatusWord(m_greeting);
-    if (greeting != "OK" && greeting != "PREAUTH")
-    {
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession",
-                                    "The server did not greet with OK; the connection is closed")));
-        return;
-    }
-    if (security.mode == Security::Stls)
-    {
-        if (m_capabilities.isEmpty() && !AskCapabilities())
-            return;
-        // A server that does not offer STARTTLS, or refuses it, gets no
-        // login unless the user says so.
-        if (!HasCapability("STARTTLS") || !StartTls(server, port, security.trusted))
-        {
-            if (!m_bOpen)
-                return;
-            m_outcome.kind = LoginOutcome::Kind::StlsRefused;
-            Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The server does not offer STARTTLS; "
-                                                        "nothing more is sent and the connection "
-                                                        "is closed")));
-            return;
-        }
-        // What the server said of itself in the clear no longer counts.
-        m_capabilities.clear();
-    }
-    if (greeting == "PREAUTH")
-    {
-        m_outcome.kind = LoginOutcome::Kind::LoggedIn;
-        return;
-    }
-    if (LogIn(user, password, security) && m_bOpen)
-        m_outcome.kind = LoginOutcome::Kind::LoggedIn;
-}
-
-CImapSession::~CImapSession() = default;
-
-bool CImapSession::Connect(const QByteArray& server, uint32_t port)
-{
-    const int64_t deadline = MonotonicMs() + m_nBudgetMs;
-    if (m_pTransport->Connect(server, port, deadline) != CLineTransport::ConnectResult::Connected)
-    {
-        const CNetError& error = m_pTransport->LastError();
-        if (error.kind == CNetError::Kind::Cancelled)
-            LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user")));
-        else
-            LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to connect to %1:%2: %3"),
-                         {server, QByteArray::number(port), error.text}));
-        return false;
-    }
-    m_bOpen = true;
-    return true;
 }
 
 void CImapSession::LogLine(const QByteArray& text)
@@ -474,62 +267,6 @@ void CImapSession::Pipeline(int count, const std::function<CImapCommand(int)>& c
     }
 }
 
-bool CImapSession::StartTls(const QByteArray& host, uint32_t port, const QByteArray& trusted)
-{
-    if (!Exchange({"STARTTLS", "STARTTLS"}))
-        return false;
-    // Nothing may come between the go-ahead and the handshake: whatever did
-    // would pass for the protected server's words after it.
-    if (m_reader.Buffered() > 0 || !m_pTransport->Buffered().isEmpty() ||
-        m_pTransport->ReceivedUnasked())
-    {
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession",
-                                    "The server sent more after its go-ahead for TLS and before "
-                                    "the handshake; that is refused, and the connection is "
-                                    "closed")));
-        return false;
-    }
-    return Secure(host, port, trusted);
-}
-
-bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteArray& trusted)
-{
-    if (!m_pTransport->StartTls(server, MonotonicMs() + m_nBudgetMs))
-    {
-        Fail(m_pTransport->LastError().kind == CNetError::Kind::Cancelled
-                 ? Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user"))
-                 : Said(QT_TRANSLATE_NOOP("CImapSession", "The TLS handshake failed: %1"),
-                        {m_pTransport->LastError().text}));
-        return false;
-    }
-    const CPeerCertificate& peer = m_pTransport->PeerCertificate();
-    const QByteArray where = server + ':' + QByteArray::number(port);
-    const QByteArray summary = m_pTransport->TlsSummary();
-    if (peer.problem.isEmpty())
-    {
-        LogLine(
-            Said(QT_TRANSLATE_NOOP("CImapSession", "Secured with %1; certificate checked for %2"),
-                 {summary, server}));
-        return true;
-    }
-    if (!trusted.isEmpty() && peer.fingerprint == trusted)
-    {
-        LogLine(Said(QT_TRANSLATE_NOOP("CImapSession",
-                                       "Secured with %1; certificate trusted by you for %2 (%3)"),
-                     {summary, where, peer.problem}));
-        return true;
-    }
-    m_outcome = {LoginOutcome::Kind::CertificateRefused, peer, !trusted.isEmpty()};
-    if (m_outcome.trustedCertificateChanged)
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Refused the certificate of %1: it is not "
-                                                    "the one you trusted for this server (%2)"),
-                  {where, peer.problem}));
-    else
-        Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Refused the certificate of %1: %2"),
-                  {where, peer.problem}));
-    return false;
-}
-
 bool CImapSession::StartIdle()
 {
     if (!m_bOpen || !Offers("IDLE"))
@@ -544,7 +281,7 @@ bool CImapSession::StartIdle()
     const bool quiet = std::exchange(m_bQuiet, true);
     CImapResponse response;
     bool idling = false;
-    while (ReadAnswer(response, kGreetingLimit))
+    while (ReadAnswer(response, kLineAnswerLimit))
     {
         if (response.kind == CImapResponse::Kind::Continuation)
         {
@@ -579,7 +316,7 @@ bool CImapSession::EndIdle()
     const qsizetype logged = m_strTranscript.size();
     const bool quiet = std::exchange(m_bQuiet, true);
     const bool ended =
-        SendRaw("DONE\r\n") && ReadTagged(tag, kGreetingLimit, [](CImapResponse&) {});
+        SendRaw("DONE\r\n") && ReadTagged(tag, kLineAnswerLimit, [](CImapResponse&) {});
     m_bQuiet = quiet;
     if (ended)
         m_strTranscript.truncate(logged);
@@ -607,7 +344,7 @@ bool CImapSession::Append(const QByteArray& mailbox, const QByteArray& date,
         CImapResponse response;
         for (;;)
         {
-            if (!ReadAnswer(response, kGreetingLimit))
+            if (!ReadAnswer(response, kLineAnswerLimit))
                 return false;
             if (response.kind == CImapResponse::Kind::Continuation)
                 break;
@@ -619,5 +356,5 @@ bool CImapSession::Append(const QByteArray& mailbox, const QByteArray& date,
             }
         }
     }
-    return SendRaw(message + kLineEnd) && ReadTagged(tag, kGreetingLimit, {});
+    return SendRaw(message + kLineEnd) && ReadTagged(tag, kLineAnswerLimit, {});
 }

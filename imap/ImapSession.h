@@ -6,6 +6,7 @@
 // (CImapResponseReader) within a time budget and a size limit. Every
 // command sent (as its shown text, the password never) and every answer's
 // first line goes into the transcript, for the log.
+#include "imap/ImapProtocol.h"
 #include "imap/ImapResponse.h"
 #include "platform/net/MailLogin.h"
 
@@ -18,53 +19,6 @@
 
 class CLineTransport;
 class ISaslClient;
-
-// A command as the session sends it: its text after the tag (without the
-// line end), the text the transcript shows, and the most one answer to it
-// may take.
-struct CImapCommand
-{
-    QByteArray text;
-    QByteArray shown;
-    qsizetype answerLimit = 64 * 1024;
-};
-
-namespace Imap
-{
-inline CImapCommand Capability()
-{
-    return {"CAPABILITY", "CAPABILITY"};
-}
-inline CImapCommand Logout()
-{
-    return {"LOGOUT", "LOGOUT"};
-}
-inline CImapCommand Noop()
-{
-    return {"NOOP", "NOOP"};
-}
-// A quoted string (RFC 9051 4.3); false for text no quoted string holds
-// (a line end or a NUL).
-bool Quoted(const QByteArray& text, QByteArray& quoted);
-// LOGIN with the user and password quoted; false when either cannot be.
-bool Login(const QByteArray& user, const QByteArray& password, CImapCommand& command);
-// A mailbox's name as a command carries it: an atom-safe name as it is,
-// else quoted; false when it cannot be. name is as the server writes it
-// (EncodedMailboxName).
-bool MailboxName(const QByteArray& name, QByteArray& argument);
-// A folder's name as a person writes it, in IMAP's modified UTF-7 (RFC
-// 3501 5.1.3), which the server speaks to a client that has not enabled
-// UTF-8: "Entwürfe" is "Entw&APw-rfe".
-QByteArray EncodedMailboxName(const QString& name);
-// The other way; a name that is no modified UTF-7 reads as it stands.
-QString DecodedMailboxName(const QByteArray& name);
-// The status word of a status response (OK, NO, BAD, BYE, PREAUTH), in
-// upper case; empty for any other.
-QByteArray StatusWord(const CImapResponse& response);
-// The response code of a status response without its brackets
-// ("UIDVALIDITY 3857529045"); empty when it has none.
-QByteArray Code(const CImapResponse& response);
-} // namespace Imap
 
 class CImapSession
 {
@@ -189,6 +143,10 @@ private:
     // Notes what an untagged answer tells the session (CAPABILITY, BYE).
     void Observe(const CImapResponse& response);
     void Fail(const QByteArray& why);
+
+    static constexpr char kLineEnd[] = "\r\n";
+    // A greeting, a CAPABILITY answer, a SASL challenge: a line or so.
+    static constexpr qsizetype kLineAnswerLimit = 64 * 1024;
 
     // The handshake and the certificate's verdict; false has closed the
     // session.

@@ -8,112 +8,11 @@
 #include "platform/Said.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QLocale>
 #include <algorithm>
 #include <limits>
 
 namespace
 {
-// A FETCH answer's items by name ("UID", "RFC822.SIZE", "BODY[HEADER]"...).
-const CImapValue* FetchItem(const CImapResponse& response, QByteArrayView name)
-{
-    if (response.values.size() < 3 || !response.values[1].IsAtom("FETCH") ||
-        response.values[2].kind != CImapValue::Kind::List)
-        return nullptr;
-    const std::vector<CImapValue>& items = response.values[2].items;
-    for (size_t i = 0; i + 1 < items.size(); i += 2)
-    {
-        const CImapValue& key = items[i];
-        if (key.kind != CImapValue::Kind::Atom)
-            return nullptr;
-        // A section's name as sent back: BODY[HEADER.FIELDS (FROM ...)]
-        // starts with what was asked.
-        if (QByteArrayView(key.text)
-                    .first(std::min(key.text.size(), name.size()))
-                    .compare(name, Qt::CaseInsensitive) == 0 &&
-            key.text.size() >= name.size())
-            return &items[i + 1];
-    }
-    return nullptr;
-}
-
-uint32_t Number32(const CImapValue* value)
-{
-    uint64_t number = 0;
-    if (!value || !value->Number(number) || number > std::numeric_limits<uint32_t>::max())
-        return 0;
-    return uint32_t(number);
-}
-
-// "* 12 EXISTS"
-bool IsCount(const CImapResponse& response, QByteArrayView word, uint32_t& count)
-{
-    if (response.values.size() != 2 || !response.values[1].IsAtom(word))
-        return false;
-    count = Number32(&response.values[0]);
-    return true;
-}
-
-// A code's number: "UIDVALIDITY 3857529045".
-uint32_t CodeNumber(const CImapResponse& response, QByteArrayView name)
-{
-    const QByteArray code = Imap::Code(response);
-    if (!code.startsWith(name.toByteArray() + ' '))
-        return 0;
-    bool ok = false;
-    const qulonglong n = code.sliced(name.size() + 1).trimmed().toULongLong(&ok);
-    return ok && n <= std::numeric_limits<uint32_t>::max() ? uint32_t(n) : 0;
-}
-
-// A listing's line, "* 12 FETCH (UID 57 RFC822.SIZE 2048)" or with the
-// items the other way round, read without making values of it; false for
-// any other shape (which is then read as any answer is).
-bool ReadListingLine(QByteArrayView bytes, uint32_t& uid, uint64_t& size)
-{
-    qsizetype at = 2; // past "* "
-    const auto number = [&](uint64_t& n)
-    {
-        const qsizetype start = at;
-        n = 0;
-        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 19)
-            n = n * 10 + uint64_t(bytes[at++] - '0');
-        return at > start && (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9');
-    };
-    const auto word = [&](QByteArrayView expected)
-    {
-        if (!bytes.sliced(at).startsWith(expected))
-            return false;
-        at += expected.size();
-        return true;
-    };
-    uint64_t sequence = 0, id = 0;
-    bool haveUid = false, haveSize = false;
-    if (!number(sequence) || !word(" FETCH ("))
-        return false;
-    for (int item = 0; item < 2; ++item)
-    {
-        if (item == 1 && !word(" "))
-            return false;
-        if (word("UID "))
-            haveUid = number(id);
-        else if (word("RFC822.SIZE "))
-            haveSize = number(size);
-        else
-            return false;
-    }
-    if (!haveUid || !haveSize || id > std::numeric_limits<uint32_t>::max() ||
-        bytes.sliced(at) != QByteArrayView(")\r\n"))
-        return false;
-    uid = uint32_t(id);
-    return true;
-}
-
-QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {})
-{
-    return SaidIn("CImapMailbox", text, args);
-}
-
 // The fields Details asks for, as HEADER.FIELDS names them.
 QByteArray DetailsFields()
 {
@@ -125,12 +24,12 @@ QByteArray DetailsFields()
     }();
     return fields;
 }
-
-// The preview's bytes for a number of lines: the header's room, then a
-// line's room for each.
-constexpr qsizetype kHeaderRoom = 16 * 1024;
-constexpr qsizetype kLineRoom = 128;
 } // namespace
+
+QByteArray CImapMailbox::Said(const char* text, std::initializer_list<QByteArrayView> args)
+{
+    return SaidIn("CImapMailbox", text, args);
+}
 
 CImapMailbox::CImapMailbox(std::unique_ptr<CImapSession> session, const QByteArray& mailbox)
     : m_pSession(std::move(session)), m_strMailboxName(Imap::EncodedMailboxName(
@@ -169,25 +68,6 @@ QByteArray CImapMailbox::LastStatus() const
 QByteArray CImapMailbox::TakeTranscript()
 {
     return m_pSession->TakeTranscript();
-}
-
-QByteArray CImapMailbox::UidSet(std::vector<uint32_t> uids)
-{
-    std::sort(uids.begin(), uids.end());
-    QByteArray set;
-    for (size_t i = 0; i < uids.size();)
-    {
-        size_t j = i;
-        while (j + 1 < uids.size() && uids[j + 1] <= uids[j] + 1)
-            ++j;
-        if (!set.isEmpty())
-            set += ',';
-        set += QByteArray::number(uids[i]);
-        if (uids[j] != uids[i])
-            set += ':' + QByteArray::number(uids[j]);
-        i = j + 1;
-    }
-    return set;
 }
 
 uint32_t CImapMailbox::UidOf(uint32_t number) const
@@ -247,15 +127,15 @@ bool CImapMailbox::Open(bool forCommit)
         m_pSession->Exchange({verb + m_strMailbox, verb + m_strMailbox},
                              [&](CImapResponse& response)
                              {
-                                 if (const uint32_t v = CodeNumber(response, "UIDVALIDITY"))
+                                 if (const uint32_t v = Imap::CodeNumber(response, "UIDVALIDITY"))
                                      validity = v;
-                                 IsCount(response, "EXISTS", exists);
+                                 Imap::IsCount(response, "EXISTS", exists);
                              });
     if (!opened)
         return false;
     // The tagged answer may carry it too.
     if (!validity)
-        validity = CodeNumber(m_pSession->Tagged(), "UIDVALIDITY");
+        validity = Imap::CodeNumber(m_pSession->Tagged(), "UIDVALIDITY");
     if (!forCommit)
     {
         if (validity != m_nUidValidity)
@@ -282,13 +162,13 @@ bool CImapMailbox::Open(bool forCommit)
 void CImapMailbox::Notice(const CImapResponse& response)
 {
     uint32_t count = 0;
-    if (IsCount(response, "EXISTS", count))
+    if (Imap::IsCount(response, "EXISTS", count))
     {
         if (count > m_nExists)
             m_bArrived = true;
         m_nExists = count;
     }
-    else if (IsCount(response, "EXPUNGE", count) && m_nExists > 0)
+    else if (Imap::IsCount(response, "EXPUNGE", count) && m_nExists > 0)
         --m_nExists;
 }
 
@@ -350,15 +230,15 @@ int CImapMailbox::ListFrom(uint32_t firstUid, CMessageList& messages)
         [&](CImapResponse& response)
         {
             uint64_t size = 0;
-            if (const CImapValue* value = FetchItem(response, "RFC822.SIZE"))
+            if (const CImapValue* value = Imap::FetchItem(response, "RFC822.SIZE"))
                 value->Number(size);
-            add(Number32(FetchItem(response, "UID")), size);
+            add(Imap::Number32(Imap::FetchItem(response, "UID")), size);
         },
         [&](QByteArrayView bytes)
         {
             uint32_t uid = 0;
             uint64_t size = 0;
-            if (!ReadListingLine(bytes, uid, size))
+            if (!Imap::ReadListingLine(bytes, uid, size))
                 return false;
             add(uid, size);
             return true;
@@ -393,9 +273,9 @@ bool CImapMailbox::MessageId(uint32_t number)
         {command, command},
         [&](CImapResponse& response)
         {
-            if (Number32(FetchItem(response, "UID")) != uid)
+            if (Imap::Number32(Imap::FetchItem(response, "UID")) != uid)
                 return;
-            if (const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS"))
+            if (const CImapValue* block = Imap::FetchItem(response, "BODY[HEADER.FIELDS"))
                 messageId = CHeaderBlock(block->text).Field("Message-ID").trimmed();
         });
     if (positive)
@@ -448,60 +328,6 @@ bool CImapMailbox::MailboxStamp(QByteArray& stamp, int& messages)
     return true;
 }
 
-void CImapMailbox::Mark(const std::vector<uint32_t>& numbers,
-                        const std::function<void(int, bool)>& marked,
-                        const std::function<bool()>& goOn)
-{
-    // Marks of a mailbox that has since changed its UIDVALIDITY cannot be
-    // joined by new ones: the commit would take neither.
-    if (!m_marked.empty() && m_nMarkValidity != m_nUidValidity)
-    {
-        m_pSession->LogLine(Said(QT_TRANSLATE_NOOP(
-            "CImapMailbox", "The mailbox changed since the messages marked before were listed; "
-                            "Reset takes those marks back")));
-        for (size_t i = 0; i < numbers.size(); ++i)
-            marked(int(i), false);
-        return;
-    }
-    m_nMarkValidity = m_nUidValidity;
-    int count = 0;
-    for (size_t i = 0; i < numbers.size() && goOn(); ++i)
-    {
-        const uint32_t uid = UidOf(numbers[i]);
-        if (uid == 0)
-        {
-            m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "There is no message %1"),
-                                     {QByteArray::number(numbers[i])}));
-            marked(int(i), false);
-            continue;
-        }
-        m_marked.push_back(uid);
-        ++count;
-        marked(int(i), true);
-    }
-    // Kept sorted, once for all the marks of a selection in any order.
-    std::sort(m_marked.begin(), m_marked.end());
-    m_marked.erase(std::unique(m_marked.begin(), m_marked.end()), m_marked.end());
-    if (numbers.size() == 1 && count == 1)
-        m_pSession->LogLine(
-            Said(QT_TRANSLATE_NOOP("CImapMailbox", "Message %1 (UID %2) is marked for deletion; "
-                                                   "the server keeps it until the commit"),
-                 {QByteArray::number(numbers[0]), QByteArray::number(UidOf(numbers[0]))}));
-    else if (count > 0)
-        m_pSession->LogLine(
-            Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages are marked for deletion; the "
-                                                   "server keeps them until the commit"),
-                 {QByteArray::number(count)}));
-}
-
-bool CImapMailbox::UnmarkAll()
-{
-    m_marked.clear();
-    m_pSession->LogLine(Said(QT_TRANSLATE_NOOP(
-        "CImapMailbox", "Every mark for deletion is taken back; nothing was sent to the server")));
-    return m_pSession->IsOpen();
-}
-
 void CImapMailbox::DropExchanges()
 {
     if (m_pSession->IsOpen())
@@ -544,14 +370,14 @@ void CImapMailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
                 if (const uint32_t uid = UidOf(numbers[size_t(i)]))
                     uids.push_back(uid);
             // A batch of messages this session never listed asks for none.
-            const QByteArray set = uids.empty() ? QByteArray("0") : UidSet(std::move(uids));
+            const QByteArray set = uids.empty() ? QByteArray("0") : Imap::UidSet(std::move(uids));
             return CImapCommand{"UID FETCH " + set + items, "UID FETCH " + set + " (...)",
                                 kHeaderAnswerLimit};
         },
         [&](CImapResponse& response)
         {
-            const uint32_t uid = Number32(FetchItem(response, "UID"));
-            const CImapValue* block = FetchItem(response, "BODY[HEADER.FIELDS");
+            const uint32_t uid = Imap::Number32(Imap::FetchItem(response, "UID"));
+            const CImapValue* block = Imap::FetchItem(response, "BODY[HEADER.FIELDS");
             const auto at =
                 std::lower_bound(current.begin(), current.end(), std::make_pair(uid, 0));
             if (uid == 0 || !block || at == current.end() || at->first != uid)
@@ -601,9 +427,9 @@ bool CImapMailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
         m_pSession->Exchange({command, command, answerLimit},
                              [&](CImapResponse& response)
                              {
-                                 if (Number32(FetchItem(response, "UID")) != uid)
+                                 if (Imap::Number32(Imap::FetchItem(response, "UID")) != uid)
                                      return;
-                                 if (const CImapValue* body = FetchItem(response, "BODY[]"))
+                                 if (const CImapValue* body = Imap::FetchItem(response, "BODY[]"))
                                  {
                                      message = body->text;
                                      came = true;
@@ -641,18 +467,18 @@ bool CImapMailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
                                " (UID BODY.PEEK[HEADER] BODY.PEEK[TEXT]<0." +
                                QByteArray::number(bytes) + ">)";
     QByteArray header, text, answerLine;
-    const bool positive =
-        m_pSession->Exchange({command, command, kHeaderAnswerLimit},
-                             [&](CImapResponse& response)
-                             {
-                                 if (Number32(FetchItem(response, "UID")) != uid)
-                                     return;
-                                 answerLine = response.firstLine;
-                                 if (const CImapValue* value = FetchItem(response, "BODY[HEADER]"))
-                                     header = value->text;
-                                 if (const CImapValue* value = FetchItem(response, "BODY[TEXT]"))
-                                     text = value->text;
-                             });
+    const bool positive = m_pSession->Exchange(
+        {command, command, kHeaderAnswerLimit},
+        [&](CImapResponse& response)
+        {
+            if (Imap::Number32(Imap::FetchItem(response, "UID")) != uid)
+                return;
+            answerLine = response.firstLine;
+            if (const CImapValue* value = Imap::FetchItem(response, "BODY[HEADER]"))
+                header = value->text;
+            if (const CImapValue* value = Imap::FetchItem(response, "BODY[TEXT]"))
+                text = value->text;
+        });
     // As many lines as asked.
     qsizetype end = 0;
     for (uint32_t line = 0; line < lines && end >= 0 && end < text.size(); ++line)
@@ -711,129 +537,4 @@ int CImapMailbox::ListNew(CMessageList& messages)
         m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 new messages listed"),
                                  {QByteArray::number(listed)}));
     return std::max(listed, 0);
-}
-
-bool CImapMailbox::CanMoveToTrash() const
-{
-    return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() && m_strTrash != m_strMailboxName;
-}
-
-bool CImapMailbox::Append(const QByteArray& message, int64_t receivedMs)
-{
-    // RFC 9051's date-time, in English whatever the user's language.
-    QByteArray date;
-    if (receivedMs > 0)
-        date = QLocale::c()
-                   .toString(QDateTime::fromMSecsSinceEpoch(receivedMs, Qt::UTC),
-                             "dd-MMM-yyyy hh:mm:ss +0000")
-                   .toLatin1();
-    return m_pSession->Append(m_strMailbox, date, message);
-}
-
-bool CImapMailbox::CommitKeepsCopies()
-{
-    FindFolders();
-    return CanMoveToTrash();
-}
-
-void CImapMailbox::Retrieve(
-    const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-    const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
-{
-    // The whole message, or as many bytes as the lines take.
-    const QByteArray section =
-        lines == 0 ? QByteArray("BODY.PEEK[]")
-                   : "BODY.PEEK[]<0." +
-                         QByteArray::number(kHeaderRoom + qsizetype(lines) * kLineRoom) + '>';
-    int current = 0;
-    QByteArray message;
-    bool came = false;
-    DropExchanges();
-    m_pSession->SetQuiet(true);
-    m_pSession->Pipeline(
-        int(numbers.size()),
-        [&](int i)
-        {
-            const uint32_t uid = UidOf(numbers[size_t(i)]);
-            const QByteArray command =
-                "UID FETCH " + QByteArray::number(uid ? uid : 1) + " (UID " + section + ')';
-            return CImapCommand{command, command, answerLimit};
-        },
-        [&](CImapResponse& response)
-        {
-            if (Number32(FetchItem(response, "UID")) != UidOf(numbers[size_t(current)]))
-                return;
-            if (CImapValue* body = const_cast<CImapValue*>(FetchItem(response, "BODY[]")))
-            {
-                message = std::move(body->text);
-                came = true;
-            }
-        },
-        [&](int i, bool positive)
-        {
-            if (positive && came && UidOf(numbers[size_t(i)]) != 0)
-                got(i, true, message, {});
-            else
-                got(i, false, {},
-                    positive ? Said(QT_TRANSLATE_NOOP("CImapMailbox",
-                                                      "The message is no longer on the server"))
-                             : m_pSession->LastStatus());
-            message.clear();
-            came = false;
-            current = i + 1;
-        },
-        [] { return true; });
-    m_pSession->SetQuiet(false);
-    DropExchanges();
-}
-
-QString CImapMailbox::CommitCaution()
-{
-    if (m_marked.empty() || CanMoveToTrash() || m_pSession->Offers("UIDPLUS"))
-        return {};
-    return QCoreApplication::translate(
-        "CImapMailbox", "This server can only remove every message marked deleted at once "
-                        "(EXPUNGE): messages other programs marked deleted in this folder would "
-                        "be removed too.");
-}
-
-bool CImapMailbox::Commit()
-{
-    bool committed = true;
-    if (!m_marked.empty())
-    {
-        committed = Open(true);
-        const QByteArray set = UidSet(m_marked);
-        QByteArray trash;
-        if (committed && CanMoveToTrash() && Imap::MailboxName(m_strTrash, trash))
-        {
-            // Moved, they can still be taken back on the server.
-            const QByteArray move = "UID MOVE " + set + ' ' + trash;
-            committed = m_pSession->Exchange({move, move});
-            if (committed)
-                m_pSession->LogLine(
-                    Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages moved to %2"),
-                         {QByteArray::number(qsizetype(m_marked.size())),
-                          Imap::DecodedMailboxName(m_strTrash).toUtf8()}));
-        }
-        else if (committed)
-        {
-            const QByteArray store = "UID STORE " + set + " +FLAGS.SILENT (\\Deleted)";
-            committed = m_pSession->Exchange({store, store});
-            // UID EXPUNGE removes exactly these (RFC 4315); EXPUNGE alone
-            // every message marked deleted, which the question told.
-            const QByteArray expunge =
-                m_pSession->Offers("UIDPLUS") ? "UID EXPUNGE " + set : "EXPUNGE";
-            committed = committed && m_pSession->Exchange({expunge, expunge});
-            if (committed)
-                m_pSession->LogLine(Said(QT_TRANSLATE_NOOP("CImapMailbox", "%1 messages deleted"),
-                                         {QByteArray::number(qsizetype(m_marked.size()))}));
-        }
-        if (committed)
-            m_marked.clear();
-        else
-            m_strCommitFailure = m_pSession->LastStatus();
-    }
-    const bool loggedOut = m_pSession->Exchange(Imap::Logout());
-    return committed && loggedOut;
 }

@@ -51,9 +51,9 @@ public:
     QString CommitCaution() override;
     bool CommitKeepsCopies() override;
     bool Append(const QByteArray& message, int64_t receivedMs) override;
-    void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-                  const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
-        override;
+    void Retrieve(
+        const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+        const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got) override;
     bool Commit() override;
 
     // The folders the server names for deleted mail and for junk (RFC
@@ -65,10 +65,16 @@ public:
 
     // The most UIDs one command of Details names.
     static constexpr int kHeaderBatch = 250;
+    // The preview's bytes for a number of lines: the header's room, then a
+    // line's room for each.
+    static constexpr qsizetype kHeaderRoom = 16 * 1024;
+    static constexpr qsizetype kLineRoom = 128;
     // What one message's header (or its header fields) may take.
     static constexpr qsizetype kHeaderAnswerLimit = 32 * 1024 * 1024;
 
 private:
+    // A note of the mailbox's own for the log (context CImapMailbox).
+    static QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {});
     // EXAMINE (or SELECT, to commit) of the mailbox; false when refused.
     bool Open(bool forCommit);
     // The folders and their special uses, once a session.
@@ -84,8 +90,6 @@ private:
     void DropExchanges();
     // The UID behind a number; 0 for none.
     uint32_t UidOf(uint32_t number) const;
-    // A set of UIDs as IMAP writes it, ranges joined ("3:7,9").
-    static QByteArray UidSet(std::vector<uint32_t> uids);
 
     std::unique_ptr<CImapSession> m_pSession;
     QByteArray m_strMailbox; // as the commands carry it

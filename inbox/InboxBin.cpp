@@ -1,0 +1,189 @@
+// The bin at the inbox's commit: a copy of each marked message kept before
+// the commit goes out, and the copies whose commit an earlier session
+// never saw settled at the next listing.
+#include "inbox/Inbox.h"
+
+#include "inbox/MailSession.h"
+#include "mailbox/MessageList.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSet>
+#include <algorithm>
+#include <unordered_map>
+
+bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
+{
+    m_binLimits.keepDays = m_settings.BinKeepDays;
+    m_binLimits.mostBytes = int64_t(m_settings.BinMostMB) * 1024 * 1024;
+    m_binLimits.mostMessageBytes = int64_t(m_settings.BinMostMessageMB) * 1024 * 1024;
+    if (m_pSession->CommitKeepsCopies())
+        return true;
+    // In the order of the messages, as a person reads the log.
+    std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
+    std::sort(marks.begin(), marks.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::unordered_map<uint32_t, const CMessageInfo*> records;
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& record = m_messages.GetNext(pos);
+        records.emplace(record.m_nNumber, &record);
+    }
+
+    // A larger message keeps its header and first lines.
+    std::vector<std::pair<uint32_t, CDeletionMark>> whole, partial;
+    for (const auto& mark : marks)
+    {
+        const auto record = records.find(mark.first);
+        const int64_t size = record == records.end() ? 0 : record->second->m_nSize;
+        (size > m_binLimits.mostMessageBytes ? partial : whole).push_back(mark);
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QStringList failures;
+    // A server that holds the marks gives a marked message no more: they
+    // are taken back for the copies and sent again after them.
+    const bool onServer = m_pSession->MarksOnServer();
+    if (onServer && !m_pSession->UnmarkAll())
+        failures << QCoreApplication::translate("CInbox",
+                                                "the server would not take the marks back");
+    // The server's ids, by number, for the notes (a marked message has
+    // none on a server that holds the marks).
+    uint32_t highest = 0;
+    for (const auto& mark : marks)
+        highest = std::max(highest, mark.first);
+    std::vector<QByteArray> ids(highest);
+    int malformed = 0;
+    m_pSession->UniqueIds(ids, malformed);
+    const auto keep =
+        [&](const std::vector<std::pair<uint32_t, CDeletionMark>>& group, uint32_t lines)
+    {
+        if (group.empty() || !m_pSession->IsOpen())
+            return;
+        std::vector<uint32_t> numbers;
+        for (const auto& mark : group)
+            numbers.push_back(mark.first);
+        m_pSession->Retrieve(
+            numbers, lines, 2 * m_binLimits.mostMessageBytes,
+            [&](int i, bool positive, const QByteArray& message, const QByteArray& refusal)
+            {
+                const auto& [number, mark] = group[size_t(i)];
+                if (!positive)
+                {
+                    failures << QCoreApplication::translate("CInbox", "message %1: %2")
+                                    .arg(number)
+                                    .arg(QString::fromUtf8(refusal.trimmed()));
+                    return;
+                }
+                CBinCopy copy;
+                copy.accountId = m_settings.AccountId(m_settings.CurrentAccount());
+                copy.accountName = m_settings.AccountName(m_settings.CurrentAccount());
+                copy.serverId = number <= ids.size() ? ids[number - 1] : QByteArray();
+                copy.deletedMs = now;
+                copy.by = QCoreApplication::translate("CInbox", "you");
+                if (mark.by == CDeletionMark::By::Rule)
+                    for (const CRule& rule : m_ruleBook.Rules())
+                        if (rule.id == mark.ruleId)
+                            copy.by = rule.Describe();
+                if (const auto record = records.find(number); record != records.end())
+                    copy.size = record->second->m_nSize;
+                // The header values from the copy itself: Details may not
+                // have read them.
+                CMessageHeaders headers;
+                ParseHeaderBlock(message, headers);
+                copy.from = headers.m_strFrom;
+                copy.subject = headers.m_strSubject;
+                copy.date = headers.m_strDate;
+                copy.partial = lines != 0;
+                QString why;
+                if (m_bin.Keep(copy, message, why))
+                    kept.push_back(copy);
+                else
+                    failures << QCoreApplication::translate("CInbox", "message %1: %2")
+                                    .arg(number)
+                                    .arg(why);
+            });
+    };
+    m_bin.BeginBatch();
+    keep(whole, 0);
+    keep(partial, m_binLimits.partialLines);
+    // Nothing is committed before every copy is on disk.
+    if (QString why; !m_bin.EndBatch(why))
+    {
+        failures << why;
+        kept.clear();
+    }
+    if (onServer && m_pSession->IsOpen())
+    {
+        std::vector<uint32_t> numbers;
+        for (const auto& mark : marks)
+            numbers.push_back(mark.first);
+        m_pSession->Mark(
+            numbers,
+            [&](int i, bool accepted)
+            {
+                // Refused now, it is not deleted: the ledger forgets it.
+                if (accepted)
+                    return;
+                const uint32_t number = numbers[size_t(i)];
+                m_ledger.Unmark(number);
+                if (const auto record = records.find(number); record != records.end())
+                    const_cast<CMessageInfo*>(record->second)->ClearDeleted();
+            },
+            [] { return true; });
+        m_host.MarksChanged();
+    }
+    m_host.AppendLog(m_pSession->TakeTranscript());
+    if (!m_pSession->IsOpen())
+        failures << QCoreApplication::translate("CInbox", "the connection was lost");
+    if (!failures.isEmpty() &&
+        !m_host.AskDeleteWithoutCopy(
+            QCoreApplication::translate("CInbox", "No copy could be kept in the bin of: %1.")
+                .arg(failures.join("; "))))
+    {
+        // The copies that were kept stay, noted as not committed.
+        return false;
+    }
+    m_bin.Prune(m_binLimits, now);
+    return true;
+}
+
+void CInbox::ReconcileBin()
+{
+    // Copies whose commit did not go out as far as the bin knows (the
+    // program ended between the copies and the commit's answer).
+    const QByteArray account = m_settings.AccountId(m_settings.CurrentAccount());
+    std::vector<CBinCopy> open;
+    for (const CBinCopy& copy : m_bin.List())
+        if (copy.accountId == account && !copy.committed && !copy.serverId.isEmpty())
+            open.push_back(copy);
+    if (open.empty())
+        return;
+    std::vector<QByteArray> ids(size_t(m_messages.GetCount()));
+    int malformed = 0;
+    if (!m_pSession->UniqueIds(ids, malformed))
+        return;
+    const QSet<QByteArray> onServer(ids.begin(), ids.end());
+    std::vector<CBinCopy> committed;
+    int still = 0;
+    for (const CBinCopy& copy : open)
+    {
+        // Gone from the server: its commit went out. Still there: nothing
+        // was deleted, and the copy of it is of no more use.
+        if (!onServer.contains(copy.serverId))
+            committed.push_back(copy);
+        else if (m_bin.Remove(copy))
+            ++still;
+    }
+    QString why;
+    if (!committed.empty() && !m_bin.MarkCommitted(committed, why))
+        m_host.AppendLog(why.toUtf8() + "\r\n");
+    m_host.AppendLog(QCoreApplication::translate("CInbox",
+                                                 "The bin held copies of an earlier session whose "
+                                                 "commit it had not seen: %1 were deleted, %2 are "
+                                                 "still on the server")
+                         .arg(committed.size())
+                         .arg(still)
+                         .toUtf8() +
+                     "\r\n");
+}
