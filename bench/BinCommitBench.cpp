@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
-#include <fstream>
 #include <unistd.h>
 
 namespace
@@ -59,16 +58,6 @@ public:
     void MarksChanged() override {}
     void SessionEnded() override {}
 };
-
-long PeakKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 QByteArray Message(int i)
 {
@@ -132,13 +121,13 @@ int main(int argc, char** argv)
             records.push_back(&messages.GetNext(pos));
         if (int(records.size()) != n)
             return 1;
-        const long before = PeakKb();
+        const long before = PeakResidentKb();
         QElapsedTimer clock;
         clock.start();
         inbox.Delete(records);
         inbox.Disconnect();
         mailvane.push_back(clock.nsecsElapsed() / 1e9);
-        growth = std::max(growth, PeakKb() - before);
+        growth = std::max(growth, PeakResidentKb() - before);
         if (!inbox.Committed() || !server.MailboxFiles().empty())
         {
             std::fprintf(stderr, "the commit did not delete them all\n");

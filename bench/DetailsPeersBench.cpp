@@ -24,12 +24,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <unistd.h>
-
-long PeakRssKb();
 
 namespace
 {
@@ -69,13 +66,13 @@ std::pair<double, double> RunDetails(uint16_t port, int expected, long* peakGrow
         return {-1, -1};
     // The window's first paint is not Details' work.
     QApplication::processEvents();
-    const long before = PeakRssKb();
+    const long before = PeakResidentKb();
     QElapsedTimer clock;
     clock.start();
     dlg.OnCommand(IDC_DETAILS);
     const double first = clock.nsecsElapsed() / 1e9;
     if (peakGrowthKb)
-        *peakGrowthKb = PeakRssKb() - before;
+        *peakGrowthKb = PeakResidentKb() - before;
     clock.restart();
     dlg.OnCommand(IDC_DETAILS);
     const double again = clock.nsecsElapsed() / 1e9;
@@ -117,18 +114,6 @@ void Compare(const char* title, uint16_t port, int n, int repeats)
                     growth, growth * 1024.0 / n);
 }
 } // namespace
-
-long PeakRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,7 @@
 #include "app/InboxDlg.h"
 #include "app/InputGate.h"
 #include "bench/ChildServer.h"
+#include "bench/Peers.h"
 #include "bench/StoredLogin.h"
 
 #include <QApplication>
@@ -21,26 +22,6 @@ QByteArray OneLongLine()
     return "1 " + QByteArray(10 * 1000 * 1000, '7') + "\r\n";
 }
 
-// The high-water mark of this process's resident size (VmHWM), which
-// ResetPeak sets back to what is resident now.
-long PeakKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-void ResetPeak()
-{
-    QFile refs("/proc/self/clear_refs");
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Lists the mailbox that a server answering body serves, through the main
 // window; expected: the number of records the listing must give.
 void ListThroughTheWindow(benchmark::State& state, QByteArray body, int expected,
@@ -52,12 +33,12 @@ void ListThroughTheWindow(benchmark::State& state, QByteArray body, int expected
     const pid_t server = protocol == Protocol::Imap ? StartChildImapServer(port, body, expected)
                                                     : StartChildServer(port, body);
     body = QByteArray();
-    ResetPeak();
+    ResetPeakResident();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     StoreAutomaticLogin(port, "user", "secret", protocol);
     InstallInputGate();
-    const long before = PeakKb();
+    const long before = PeakResidentKb();
     qsizetype answer = 0;
     for (auto _ : state)
     {
@@ -71,9 +52,9 @@ void ListThroughTheWindow(benchmark::State& state, QByteArray body, int expected
         }
         answer = dlg.Log().size();
     }
-    state.counters["peak_rss_MB"] = PeakKb() / 1024.0;
-    state.counters["growth_MB"] = (PeakKb() - before) / 1024.0;
-    state.counters["growth_B_per_msg"] = (PeakKb() - before) * 1024.0 / expected;
+    state.counters["peak_rss_MB"] = PeakResidentKb() / 1024.0;
+    state.counters["growth_MB"] = (PeakResidentKb() - before) / 1024.0;
+    state.counters["growth_B_per_msg"] = (PeakResidentKb() - before) * 1024.0 / expected;
     state.counters["answer_MB"] = answer / 1e6;
     StopChildServer(server);
 }

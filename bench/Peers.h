@@ -24,3 +24,7 @@ std::vector<QByteArray> ToolMailbox(int n, QString& why);
 // nor the login, which vary more than the work, counts; -1 on failure.
 double RunPeer(const QString& script, const QStringList& args);
 double Median(std::vector<double> v);
+// The high-water mark of this process's resident size (VmHWM), in KB, and
+// its reset to what is resident now (for a figure of one step's own).
+long PeakResidentKb();
+void ResetPeakResident();

@@ -3,6 +3,7 @@
 #include "imap/ImapProtocol.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -117,10 +118,11 @@ QByteArray Imap::StatusWord(const CImapResponse& response)
 {
     if (response.values.empty() || response.values.front().kind != CImapValue::Kind::Atom)
         return {};
-    const QByteArray word = response.values.front().text.toUpper();
-    return word == "OK" || word == "NO" || word == "BAD" || word == "BYE" || word == "PREAUTH"
-               ? word
-               : QByteArray();
+    // Asked of every answer: no copy of the word is made to compare it.
+    for (const char* word : {"OK", "NO", "BAD", "BYE", "PREAUTH"})
+        if (response.values.front().IsAtom(word))
+            return QByteArray::fromRawData(word, qsizetype(std::strlen(word)));
+    return {};
 }
 
 QByteArray Imap::Code(const CImapResponse& response)

@@ -96,18 +96,13 @@ void CImapMailbox::FindFolders()
                                  v[1].kind != CImapValue::Kind::List)
                                  return;
                              const QByteArray& name = v[3].text;
-                             bool selectable = true;
                              for (const CImapValue& flag : v[1].items)
                              {
                                  if (flag.IsAtom("\\Trash") && m_strTrash.isEmpty())
                                      m_strTrash = name;
                                  else if (flag.IsAtom("\\Junk") && m_strJunk.isEmpty())
                                      m_strJunk = name;
-                                 else if (flag.IsAtom("\\Noselect") || flag.IsAtom("\\NonExistent"))
-                                     selectable = false;
                              }
-                             if (selectable)
-                                 m_folders.append(name);
                          });
     // Clearing junk is half the job: the folder is named where the user
     // looks.

@@ -56,13 +56,6 @@ public:
         const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got) override;
     bool Commit() override;
 
-    // The folders the server names for deleted mail and for junk (RFC
-    // 6154), once the listing found them; empty when it names none.
-    const QByteArray& TrashFolder() const { return m_strTrash; }
-    const QByteArray& JunkFolder() const { return m_strJunk; }
-    // Every folder's name, as the server listed them.
-    const QByteArrayList& Folders() const { return m_folders; }
-
     // The most UIDs one command of Details names.
     static constexpr int kHeaderBatch = 250;
     // The preview's bytes for a number of lines: the header's room, then a
@@ -77,7 +70,8 @@ private:
     static QByteArray Said(const char* text, std::initializer_list<QByteArrayView> args = {});
     // EXAMINE (or SELECT, to commit) of the mailbox; false when refused.
     bool Open(bool forCommit);
-    // The folders and their special uses, once a session.
+    // The folders the server names for deleted mail and for junk (RFC
+    // 6154, empty when it names none), once a session.
     void FindFolders();
     // Appends the listing's records for the UIDs from first on; the count.
     int ListFrom(uint32_t firstUid, CMessageList& messages);
@@ -96,7 +90,6 @@ private:
     QByteArray m_strMailboxName;
     QByteArray m_strTrash;
     QByteArray m_strJunk;
-    QByteArrayList m_folders;
     bool m_bFoldersFound = false;
     // The listing's UIDs by number - 1, for the whole session.
     std::vector<uint32_t> m_uids;

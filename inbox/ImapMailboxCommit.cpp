@@ -114,9 +114,9 @@ void CImapMailbox::Retrieve(
         {
             if (Imap::Number32(Imap::FetchItem(response, "UID")) != UidOf(numbers[size_t(current)]))
                 return;
-            if (CImapValue* body = const_cast<CImapValue*>(Imap::FetchItem(response, "BODY[]")))
+            if (const CImapValue* body = Imap::FetchItem(response, "BODY[]"))
             {
-                message = std::move(body->text);
+                message = body->text; // shared, not copied
                 came = true;
             }
         },

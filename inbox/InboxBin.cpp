@@ -24,11 +24,11 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
     std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
     std::sort(marks.begin(), marks.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::unordered_map<uint32_t, const CMessageInfo*> records;
+    std::unordered_map<uint32_t, CMessageInfo*> records;
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {
-        const CMessageInfo& record = m_messages.GetNext(pos);
-        records.emplace(record.m_nNumber, &record);
+        CMessageInfo& record = m_messages.GetNext(pos);
+        records.emplace(uint32_t(record.m_nNumber), &record);
     }
 
     // A larger message keeps its header and first lines.
@@ -128,7 +128,7 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
                 const uint32_t number = numbers[size_t(i)];
                 m_ledger.Unmark(number);
                 if (const auto record = records.find(number); record != records.end())
-                    const_cast<CMessageInfo*>(record->second)->ClearDeleted();
+                    record->second->ClearDeleted();
             },
             [] { return true; });
         m_host.MarksChanged();

@@ -75,15 +75,12 @@ public:
     // lines, each answer at most answerLimit bytes; got(i, positive,
     // message, refusal) after each, the message's bytes as the server sent
     // them. Not for the log. A session that cannot gets none positive.
-    virtual void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines,
-                          qsizetype answerLimit,
-                          const std::function<void(int, bool, const QByteArray&,
-                                                   const QByteArray&)>& got)
+    virtual void
+    Retrieve(const std::vector<uint32_t>& numbers, uint32_t /*lines*/, qsizetype /*answerLimit*/,
+             const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
     {
         for (size_t i = 0; i < numbers.size(); ++i)
             got(int(i), false, {}, "-");
-        (void)lines;
-        (void)answerLimit;
     }
     // The user's look at the first lines of a message, for the log; the
     // exchange as it went, for the viewer's page of the server's words.
