@@ -1,10 +1,15 @@
 // Delete and the commit with the bin's copies, beside the same commit
-// without copies at its raw limit (bench/peers/raw_pipelined_commit.py:
-// every DELE and QUIT sent at once), on a private Dovecot through
+// without copies (bench/peers/raw_pipelined_commit.py) in the two shapes
+// it can take: as two steps, every DELE at once and QUIT after their
+// answers (what Delete then Disconnect send without copies), and at its
+// raw limit, every DELE and QUIT at once; on a private Dovecot through
 // latency-proxy.py (a 20 ms round trip), 100 messages of 20 KB each.
+// The protocol's own cost of the copies is shown by the same peer reading
+// them (UIDL, RETR and DELE of each at once, then QUIT) and writing none.
 // Mailvane's time runs from Delete of every record to the end of
-// Disconnect (copies written and flushed, QUIT answered); its peak memory
-// growth during that is printed too. Prints medians and the ratio.
+// Disconnect (copies written and flushed, QUIT answered), and each of the
+// two is printed too; its peak memory growth during that as well. Prints
+// medians and the ratios.
 //
 //   bench_bin_commit [MESSAGES [REPEATS [DELAY_MS_EACH_WAY]]]
 #include "bench/Peers.h"
@@ -98,7 +103,7 @@ int main(int argc, char** argv)
                           QString::number(server.Port()), delay});
     QThread::msleep(500);
 
-    std::vector<double> mailvane, raw;
+    std::vector<double> mailvane, deleting, committing, raw, twoSteps, rawCopies;
     long growth = 0;
     for (int r = 0; r < repeats; ++r)
     {
@@ -116,17 +121,26 @@ int main(int argc, char** argv)
         if (!inbox.Connect())
             return 1;
         inbox.List();
+        // As a user has it before deleting: the headers read, which asks
+        // the server's capabilities too.
+        inbox.Details();
         std::vector<CMessageInfo*> records;
         for (POSITION pos = messages.GetHeadPosition(); pos;)
             records.push_back(&messages.GetNext(pos));
         if (int(records.size()) != n)
             return 1;
+        // The server's mail is on this machine's disk too: what refilling
+        // it wrote is flushed before, so that the bin's flush is its own.
+        ::sync();
         const long before = PeakResidentKb();
         QElapsedTimer clock;
         clock.start();
         inbox.Delete(records);
+        const double deleted = clock.nsecsElapsed() / 1e9;
         inbox.Disconnect();
         mailvane.push_back(clock.nsecsElapsed() / 1e9);
+        deleting.push_back(deleted);
+        committing.push_back(mailvane.back() - deleted);
         growth = std::max(growth, PeakResidentKb() - before);
         if (!inbox.Committed() || !server.MailboxFiles().empty())
         {
@@ -135,13 +149,27 @@ int main(int argc, char** argv)
         }
         Refill(server, n);
         raw.push_back(RunPeer(kTools + "/raw_pipelined_commit.py", {QString::number(proxyPort)}));
+        Refill(server, n);
+        twoSteps.push_back(RunPeer(kTools + "/raw_pipelined_commit.py",
+                                   {QString::number(proxyPort), "then-quit"}));
+        Refill(server, n);
+        rawCopies.push_back(RunPeer(kTools + "/raw_pipelined_commit.py",
+                                    {QString::number(proxyPort), "with-copies"}));
     }
     proxy.kill();
     proxy.waitForFinished();
     std::printf("%d messages of 20 KB, %s ms each way, median of %d\n", n, delay, repeats);
     std::printf("  Mailvane Delete and commit with copies  %8.3f s\n", Median(mailvane));
-    std::printf("  the same commit without copies (raw)    %8.3f s\n", Median(raw));
-    std::printf("  ratio                                   %8.2f\n",
+    std::printf("    of it Delete (copies and marks)       %8.3f s\n", Median(deleting));
+    std::printf("    of it Disconnect (flush and QUIT)     %8.3f s\n", Median(committing));
+    std::printf("  without copies, DELEs then QUIT (raw)   %8.3f s\n", Median(twoSteps));
+    std::printf("  without copies, all at once (raw)       %8.3f s\n", Median(raw));
+    std::printf("  with copies read, nothing written (raw) %8.3f s\n", Median(rawCopies));
+    std::printf("  ratio to the raw copies                 %8.2f\n",
+                Median(mailvane) / Median(rawCopies));
+    std::printf("  ratio to DELEs then QUIT                %8.2f\n",
+                Median(mailvane) / Median(twoSteps));
+    std::printf("  ratio to all at once                    %8.2f\n",
                 Median(mailvane) / Median(raw));
     std::printf("  peak memory growth during it: %ld KB (the %d copies: %d KB)\n", growth, n,
                 n * 20);

@@ -8,7 +8,9 @@
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <algorithm>
+#include <optional>
 
 CInbox::CInbox(CSettings& settings, CMessageList& messages, IInboxHost& host)
     : m_settings(settings), m_messages(messages), m_host(host), m_signIn(settings.RefreshToken),
@@ -104,6 +106,11 @@ void CInbox::EndSession()
 
 void CInbox::Drop()
 {
+    // What was not committed stays in the bin, noted so: the next listing
+    // settles it.
+    if (QString why; !FlushMarkCopies(why))
+        m_host.AppendLog(why.toUtf8() + "\r\n");
+    m_markCopies.clear();
     EndSession();
     m_bConnected = false;
     m_ledger.Clear();
@@ -161,29 +168,74 @@ int CInbox::SendDeletions(const std::vector<CDeletion>& deletions)
     if (deletions.empty() || !Begin())
         return -1;
     int marked = 0;
+    // Where the server holds the marks, each message's copy for the bin is
+    // read as its mark goes out, in the same pipeline: the commit then
+    // waits for nothing but its flush. What could not be copied now is
+    // copied again before the commit.
+    const bool copying = m_pSession->MarksOnServer();
+    std::vector<std::optional<CBinCopy>> copies(copying ? deletions.size() : 0);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const auto mark = [&](int i, bool positive)
+    {
+        const CDeletion& deletion = deletions[size_t(i)];
+        std::optional<CBinCopy> copy;
+        if (copying)
+            copy.swap(copies[size_t(i)]);
+        if (!positive)
+        {
+            if (copy)
+                m_bin.Remove(*copy);
+            return;
+        }
+        if (deletion.record)
+            deletion.record->MarkDeleted();
+        m_ledger.Mark(deletion.number, deletion.mark);
+        if (copy)
+            m_markCopies[deletion.number] = std::move(*copy);
+        ++marked;
+    };
+    const auto copied = [&](int i, bool positive, const QByteArray& id, const QByteArray& message,
+                            const QByteArray&)
     {
         if (!positive)
             return;
         const CDeletion& deletion = deletions[size_t(i)];
+        CBinCopy copy =
+            NewBinCopy(deletion.mark, id, message,
+                       deletion.record && BinLinesOf(deletion.record->m_nSize) != 0, now);
         if (deletion.record)
-            deletion.record->MarkDeleted();
-        m_ledger.Mark(deletion.number, deletion.mark);
-        ++marked;
+            copy.size = deletion.record->m_nSize;
+        if (!std::exchange(m_bMarkCopiesUnflushed, true))
+            m_bin.BeginBatch();
+        if (QString why; m_bin.Keep(copy, message, why))
+            copies[size_t(i)] = std::move(copy);
     };
-    std::vector<uint32_t> numbers;
+    if (copying)
+        ReadBinLimits();
+    std::vector<uint32_t> numbers, lines;
     numbers.reserve(deletions.size());
     for (const CDeletion& deletion : deletions)
+    {
         numbers.push_back(deletion.number);
+        lines.push_back(deletion.record ? BinLinesOf(deletion.record->m_nSize) : 0);
+    }
+    const auto send =
+        [&](const std::function<void(int, bool)>& marked, const std::function<bool()>& goOn)
+    {
+        if (copying)
+            m_pSession->MarkWithCopies(numbers, lines, 2 * m_binLimits.mostMessageBytes, copied,
+                                       marked, goOn);
+        else
+            m_pSession->Mark(numbers, marked, goOn);
+    };
     const int count = static_cast<int>(deletions.size());
     if (count == 1)
-        m_pSession->Mark(numbers, mark, [] { return true; });
+        send(mark, [] { return true; });
     else
     {
         const std::unique_ptr<IBatchProgress> progress =
             m_host.ShowProgress(QCoreApplication::translate("CInbox", "Delete"), count);
-        m_pSession->Mark(
-            numbers,
+        send(
             [&](int i, bool positive)
             {
                 mark(i, positive);
@@ -191,6 +243,10 @@ int CInbox::SendDeletions(const std::vector<CDeletion>& deletions)
             },
             [&] { return !progress->Stopping(); });
     }
+    // A copy read whose mark never went out is of no use.
+    for (const std::optional<CBinCopy>& copy : copies)
+        if (copy)
+            m_bin.Remove(*copy);
     // A refused one alone leaves the records as they were; after several,
     // the window's title, which showed the progress, gets its total back.
     if (marked > 0 || count > 1)
@@ -205,6 +261,7 @@ void CInbox::Reset()
         return;
     if (m_pSession->UnmarkAll())
     {
+        DropMarkCopies();
         m_ledger.Clear(m_ledger.AccountId());
         for (POSITION pos = m_messages.GetHeadPosition(); pos;)
             m_messages.GetNext(pos).ClearDeleted();
@@ -422,15 +479,14 @@ bool CInbox::Disconnect()
     End();
     if (m_bCommitted && !kept.empty())
     {
-        m_bin.BeginBatch();
-        QString why;
-        const bool marked = m_bin.MarkCommitted(kept, why);
-        if (!m_bin.EndBatch(why) || !marked)
+        if (QString why; !m_bin.MarkCommitted(kept, why))
             m_host.AppendLog(QCoreApplication::translate("CInbox", "The bin could not note the "
                                                                    "commit: %1")
                                  .arg(why)
                                  .toUtf8() +
                              "\r\n");
+        // The oldest go once the commit is out, past the limits.
+        m_bin.Prune(m_binLimits, QDateTime::currentMSecsSinceEpoch());
     }
     if (pending > 0 && !m_bCommitted)
         m_host.ShowProblem(QCoreApplication::translate(

@@ -159,6 +159,27 @@ private:
     // Unmarks the rules' marks that no rule makes any more; how many.
     int RejudgeRuleMarks();
 
+    // The bin (InboxBin.cpp). The settings' limits, read again.
+    void ReadBinLimits();
+    // A copy's note for the bin, of the message's own bytes.
+    CBinCopy NewBinCopy(const CDeletionMark& mark, const QByteArray& serverId,
+                        const QByteArray& message, bool partial, int64_t nowMs) const;
+    // KeepCopies' copies of the marked messages without one (whole or
+    // partial), read at the commit.
+    void CopyAtCommit(const std::vector<std::pair<uint32_t, CDeletionMark>>& marks,
+                      const std::vector<std::pair<uint32_t, CDeletionMark>>& whole,
+                      const std::vector<std::pair<uint32_t, CDeletionMark>>& partial,
+                      const std::unordered_map<uint32_t, CMessageInfo*>& records, int64_t now,
+                      std::vector<CBinCopy>& kept, QStringList& failures);
+    // The lines kept of a message of this size: 0 for all of it.
+    uint32_t BinLinesOf(int64_t size) const;
+    // The copies kept as the marks went out are flushed to disk; false
+    // with why when that failed.
+    bool FlushMarkCopies(QString& why);
+    // Takes the copies kept as the marks went out out of the bin (the
+    // marks were taken back).
+    void DropMarkCopies();
+
     // The shape of every command: false when not connected; otherwise the
     // command counts as under way until End, which hands the transcript to
     // the log (when asked) and ends the session if the connection failed.
@@ -195,6 +216,10 @@ private:
     CDeletionLedger m_ledger;
     CMessageBin m_bin;
     CBinLimits m_binLimits;
+    // The copies kept as the session's marks went out (a server that holds
+    // the marks), by message number; written, flushed before the commit.
+    std::unordered_map<uint32_t, CBinCopy> m_markCopies;
+    bool m_bMarkCopiesUnflushed = false;
     bool m_bBinToReconcile = false;
     bool m_bCommitted = false;
     int m_nCommandDepth = 0;

@@ -13,11 +13,60 @@
 #include <algorithm>
 #include <unordered_map>
 
-bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
+void CInbox::ReadBinLimits()
 {
     m_binLimits.keepDays = m_settings.BinKeepDays;
     m_binLimits.mostBytes = int64_t(m_settings.BinMostMB) * 1024 * 1024;
     m_binLimits.mostMessageBytes = int64_t(m_settings.BinMostMessageMB) * 1024 * 1024;
+}
+
+uint32_t CInbox::BinLinesOf(int64_t size) const
+{
+    // A larger message keeps its header and first lines.
+    return size > m_binLimits.mostMessageBytes ? m_binLimits.partialLines : 0;
+}
+
+CBinCopy CInbox::NewBinCopy(const CDeletionMark& mark, const QByteArray& serverId,
+                            const QByteArray& message, bool partial, int64_t nowMs) const
+{
+    CBinCopy copy;
+    copy.accountId = m_settings.AccountId(m_settings.CurrentAccount());
+    copy.accountName = m_settings.AccountName(m_settings.CurrentAccount());
+    copy.serverId = serverId;
+    copy.deletedMs = nowMs;
+    copy.by = QCoreApplication::translate("CInbox", "you");
+    if (mark.by == CDeletionMark::By::Rule)
+        for (const CRule& rule : m_ruleBook.Rules())
+            if (rule.id == mark.ruleId)
+                copy.by = rule.Describe();
+    // The header values from the copy itself: Details may not have read
+    // them.
+    CMessageHeaders headers;
+    ParseHeaderBlock(message, headers);
+    copy.from = headers.m_strFrom;
+    copy.subject = headers.m_strSubject;
+    copy.date = headers.m_strDate;
+    copy.partial = partial;
+    return copy;
+}
+
+bool CInbox::FlushMarkCopies(QString& why)
+{
+    return !std::exchange(m_bMarkCopiesUnflushed, false) || m_bin.EndBatch(why);
+}
+
+void CInbox::DropMarkCopies()
+{
+    for (const auto& [number, copy] : m_markCopies)
+        m_bin.Remove(copy);
+    m_markCopies.clear();
+    if (QString why; !FlushMarkCopies(why))
+        m_host.AppendLog(why.toUtf8() + "\r\n");
+}
+
+bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
+{
+    ReadBinLimits();
     if (m_pSession->CommitKeepsCopies())
         return true;
     // In the order of the messages, as a person reads the log.
@@ -30,17 +79,49 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
         CMessageInfo& record = m_messages.GetNext(pos);
         records.emplace(uint32_t(record.m_nNumber), &record);
     }
-
-    // A larger message keeps its header and first lines.
+    QStringList failures;
+    // The copies kept as the marks went out need only their flush; the
+    // others are read now.
     std::vector<std::pair<uint32_t, CDeletionMark>> whole, partial;
     for (const auto& mark : marks)
     {
+        if (const auto copy = m_markCopies.find(mark.first); copy != m_markCopies.end())
+        {
+            kept.push_back(copy->second);
+            continue;
+        }
         const auto record = records.find(mark.first);
         const int64_t size = record == records.end() ? 0 : record->second->m_nSize;
-        (size > m_binLimits.mostMessageBytes ? partial : whole).push_back(mark);
+        (BinLinesOf(size) != 0 ? partial : whole).push_back(mark);
+    }
+    if (QString why; !FlushMarkCopies(why))
+    {
+        failures << why;
+        kept.clear();
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QStringList failures;
+    if (!whole.empty() || !partial.empty())
+        CopyAtCommit(marks, whole, partial, records, now, kept, failures);
+    m_host.AppendLog(m_pSession->TakeTranscript());
+    if (!m_pSession->IsOpen())
+        failures << QCoreApplication::translate("CInbox", "the connection was lost");
+    if (!failures.isEmpty() &&
+        !m_host.AskDeleteWithoutCopy(
+            QCoreApplication::translate("CInbox", "No copy could be kept in the bin of: %1.")
+                .arg(failures.join("; "))))
+    {
+        // The copies that were kept stay, noted as not committed.
+        return false;
+    }
+    return true;
+}
+
+void CInbox::CopyAtCommit(const std::vector<std::pair<uint32_t, CDeletionMark>>& marks,
+                          const std::vector<std::pair<uint32_t, CDeletionMark>>& whole,
+                          const std::vector<std::pair<uint32_t, CDeletionMark>>& partial,
+                          const std::unordered_map<uint32_t, CMessageInfo*>& records, int64_t now,
+                          std::vector<CBinCopy>& kept, QStringList& failures)
+{
     // A server that holds the marks gives a marked message no more: they
     // are taken back for the copies and sent again after them.
     const bool onServer = m_pSession->MarksOnServer();
@@ -55,6 +136,8 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
     std::vector<QByteArray> ids(highest);
     int malformed = 0;
     m_pSession->UniqueIds(ids, malformed);
+    // Each copy by its message's number, for the marks refused after.
+    std::unordered_map<uint32_t, CBinCopy> copiedAs = m_markCopies;
     const auto keep =
         [&](const std::vector<std::pair<uint32_t, CDeletionMark>>& group, uint32_t lines)
     {
@@ -75,29 +158,17 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
                                     .arg(QString::fromUtf8(refusal.trimmed()));
                     return;
                 }
-                CBinCopy copy;
-                copy.accountId = m_settings.AccountId(m_settings.CurrentAccount());
-                copy.accountName = m_settings.AccountName(m_settings.CurrentAccount());
-                copy.serverId = number <= ids.size() ? ids[number - 1] : QByteArray();
-                copy.deletedMs = now;
-                copy.by = QCoreApplication::translate("CInbox", "you");
-                if (mark.by == CDeletionMark::By::Rule)
-                    for (const CRule& rule : m_ruleBook.Rules())
-                        if (rule.id == mark.ruleId)
-                            copy.by = rule.Describe();
+                CBinCopy copy =
+                    NewBinCopy(mark, number <= ids.size() ? ids[number - 1] : QByteArray(), message,
+                               lines != 0, now);
                 if (const auto record = records.find(number); record != records.end())
                     copy.size = record->second->m_nSize;
-                // The header values from the copy itself: Details may not
-                // have read them.
-                CMessageHeaders headers;
-                ParseHeaderBlock(message, headers);
-                copy.from = headers.m_strFrom;
-                copy.subject = headers.m_strSubject;
-                copy.date = headers.m_strDate;
-                copy.partial = lines != 0;
                 QString why;
                 if (m_bin.Keep(copy, message, why))
+                {
                     kept.push_back(copy);
+                    copiedAs.emplace(number, copy);
+                }
                 else
                     failures << QCoreApplication::translate("CInbox", "message %1: %2")
                                     .arg(number)
@@ -113,39 +184,34 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
         failures << why;
         kept.clear();
     }
-    if (onServer && m_pSession->IsOpen())
-    {
-        std::vector<uint32_t> numbers;
-        for (const auto& mark : marks)
-            numbers.push_back(mark.first);
-        m_pSession->Mark(
-            numbers,
-            [&](int i, bool accepted)
+    if (!onServer || !m_pSession->IsOpen())
+        return;
+    QSet<QByteArray> dropped;
+    std::vector<uint32_t> numbers;
+    for (const auto& mark : marks)
+        numbers.push_back(mark.first);
+    m_pSession->Mark(
+        numbers,
+        [&](int i, bool accepted)
+        {
+            // Refused now, it is not deleted: the ledger forgets it, and
+            // the bin its copy.
+            if (accepted)
+                return;
+            const uint32_t number = numbers[size_t(i)];
+            m_ledger.Unmark(number);
+            if (const auto record = records.find(number); record != records.end())
+                record->second->ClearDeleted();
+            if (const auto copy = copiedAs.find(number); copy != copiedAs.end())
             {
-                // Refused now, it is not deleted: the ledger forgets it.
-                if (accepted)
-                    return;
-                const uint32_t number = numbers[size_t(i)];
-                m_ledger.Unmark(number);
-                if (const auto record = records.find(number); record != records.end())
-                    record->second->ClearDeleted();
-            },
-            [] { return true; });
-        m_host.MarksChanged();
-    }
-    m_host.AppendLog(m_pSession->TakeTranscript());
-    if (!m_pSession->IsOpen())
-        failures << QCoreApplication::translate("CInbox", "the connection was lost");
-    if (!failures.isEmpty() &&
-        !m_host.AskDeleteWithoutCopy(
-            QCoreApplication::translate("CInbox", "No copy could be kept in the bin of: %1.")
-                .arg(failures.join("; "))))
-    {
-        // The copies that were kept stay, noted as not committed.
-        return false;
-    }
-    m_bin.Prune(m_binLimits, now);
-    return true;
+                m_bin.Remove(copy->second);
+                dropped.insert(copy->second.name);
+            }
+            m_markCopies.erase(number);
+        },
+        [] { return true; });
+    std::erase_if(kept, [&](const CBinCopy& copy) { return dropped.contains(copy.name); });
+    m_host.MarksChanged();
 }
 
 void CInbox::ReconcileBin()

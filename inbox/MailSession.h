@@ -51,6 +51,22 @@ public:
     virtual void Mark(const std::vector<uint32_t>& numbers,
                       const std::function<void(int, bool)>& marked,
                       const std::function<bool()>& goOn) = 0;
+    // Marks each message as Mark does, where the marks are on the server
+    // (MarksOnServer), each one read for the bin first in the same
+    // pipeline: its unique id, then the message as Retrieve reads it
+    // (whole, or its header and lines[i] lines where that is not 0), then
+    // its mark. copied(i, positive, id, message, refusal) after the copy's
+    // answer, marked(i, accepted) after the mark's. A session whose marks
+    // wait for the commit marks without copies.
+    virtual void
+    MarkWithCopies(const std::vector<uint32_t>& numbers, const std::vector<uint32_t>& /*lines*/,
+                   qsizetype /*answerLimit*/,
+                   const std::function<void(int, bool, const QByteArray&, const QByteArray&,
+                                            const QByteArray&)>& /*copied*/,
+                   const std::function<void(int, bool)>& marked, const std::function<bool()>& goOn)
+    {
+        Mark(numbers, marked, goOn);
+    }
     // A stamp of the mailbox that changes whenever a message arrives, and
     // its count, without listing it (IMAP: UIDVALIDITY and UIDNEXT by
     // STATUS); false where the protocol has none.

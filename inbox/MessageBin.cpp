@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,9 +56,9 @@ bool SyncDir(const QString& path)
 
 // bytes into path by way of a file in tmp beside it, on disk (the file and
 // the folder it moved into) before this returns: a crash leaves the old
-// file or the new, never a part.
+// file or the new, never a part. With timeMs, the file's time is that.
 bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& bytes, bool sync,
-                  QString& why)
+                  QString& why, int64_t timeMs = -1)
 {
     const QString temporary = tmpDir + '/' + QFileInfo(path).fileName();
     const QByteArray tmpName = QFile::encodeName(temporary);
@@ -79,6 +81,12 @@ bool WriteDurably(const QString& tmpDir, const QString& path, const QByteArray& 
     }
     const bool whole = written == bytes.size();
     const int writeErrno = errno;
+    if (whole && timeMs >= 0)
+    {
+        const timespec time{time_t(timeMs / 1000), long(timeMs % 1000) * 1000000};
+        const timespec times[2] = {time, time};
+        ::futimens(fd, times);
+    }
     const bool synced = whole && (!sync || ::fsync(fd) == 0);
     const int syncErrno = errno;
     ::close(fd);
@@ -179,7 +187,9 @@ bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
     if (!WriteDurably(dir + "/tmp", dir + "/notes/" + name + ".json",
                       QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), sync, why))
         return false;
-    if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, sync, why))
+    // The copy's time is when it was deleted: the limits read it so.
+    if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, sync, why,
+                      copy.deletedMs))
     {
         QFile::remove(dir + "/notes/" + name + ".json");
         return false;
@@ -211,18 +221,38 @@ bool CMessageBin::EndBatch(QString& why)
 
 bool CMessageBin::MarkCommitted(const std::vector<CBinCopy>& copies, QString& why)
 {
-    for (CBinCopy copy : copies)
+    // A line each in the account's journal of commits, all of an account's
+    // at once: one write rather than a note rewritten a copy. Not flushed:
+    // what a crash loses of it, the next listing settles (its message is
+    // gone from the server).
+    std::map<QByteArray, QByteArray> lines;
+    for (const CBinCopy& copy : copies)
+        lines[copy.accountId] += copy.name + '\n';
+    for (const auto& [account, names] : lines)
     {
-        copy.committed = true;
-        const QString dir = AccountDir(copy.accountId);
-        if (!WriteDurably(dir + "/tmp", dir + "/notes/" + QString::fromLatin1(copy.name) + ".json",
-                          QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), m_nBatch == 0,
-                          why))
+        const QString path = AccountDir(account) + '/' + kJournal;
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && ::write(fd, names.constData(), size_t(names.size())) ==
+                                            ssize_t(names.size());
+        if (!written)
+            why = Said(QT_TRANSLATE_NOOP("CMessageBin", "%1 cannot be written: %2"))
+                      .arg(path, SystemError());
+        if (fd >= 0)
+            ::close(fd);
+        if (!written)
             return false;
-        if (m_nBatch > 0)
-            m_bUnflushed = true;
     }
     return true;
+}
+
+QSet<QByteArray> CMessageBin::CommittedIn(const QString& accountDir)
+{
+    QFile journal(accountDir + '/' + kJournal);
+    if (!journal.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> names = journal.readAll().split('\n');
+    return QSet<QByteArray>(names.begin(), names.end());
 }
 
 std::vector<CBinCopy> CMessageBin::List() const
@@ -233,6 +263,7 @@ std::vector<CBinCopy> CMessageBin::List() const
     {
         const QString dir = root.filePath(account);
         const QDir notes(dir + "/notes");
+        const QSet<QByteArray> committed = CommittedIn(dir);
         for (const QFileInfo& info : notes.entryInfoList({"*.json"}, QDir::Files))
         {
             const QByteArray name = info.completeBaseName().toLatin1();
@@ -242,8 +273,10 @@ std::vector<CBinCopy> CMessageBin::List() const
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QJsonDocument note = QJsonDocument::fromJson(file.readAll());
-            if (note.isObject())
-                copies.push_back(CopyOf(note.object(), name));
+            if (!note.isObject())
+                continue;
+            copies.push_back(CopyOf(note.object(), name));
+            copies.back().committed |= committed.contains(name);
         }
     }
     std::sort(copies.begin(), copies.end(),
@@ -269,8 +302,26 @@ bool CMessageBin::Remove(const CBinCopy& copy)
 
 int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
 {
-    std::vector<CBinCopy> copies = List();
     const int64_t oldest = nowMs - int64_t(limits.keepDays) * 24 * 3600 * 1000;
+    // The files' sizes and times first, without reading a note: a copy is
+    // written as it is deleted, so a bin within its limits by these needs
+    // nothing more (the usual case after a commit).
+    {
+        const QDir root(m_strRoot);
+        int64_t total = 0;
+        int64_t earliest = nowMs;
+        for (const QString& account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QFileInfo& file :
+                 QDir(root.filePath(account) + "/cur").entryInfoList(QDir::Files))
+            {
+                total += file.size();
+                earliest = std::min<int64_t>(earliest, file.lastModified().toMSecsSinceEpoch());
+            }
+        // A day's margin for a clock set back since.
+        if (total <= limits.mostBytes && earliest - 24 * 3600 * 1000 >= oldest)
+            return 0;
+    }
+    std::vector<CBinCopy> copies = List();
     int64_t total = 0;
     std::vector<int64_t> sizes;
     for (const CBinCopy& copy : copies)
@@ -288,6 +339,20 @@ int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
         if (Remove(copies[i]))
             ++removed;
         total -= sizes[i];
+    }
+    // The journals name only the copies still kept.
+    const QDir root(m_strRoot);
+    for (const QString& account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        const QString dir = root.filePath(account);
+        const QSet<QByteArray> committed = CommittedIn(dir);
+        QByteArray kept;
+        for (const QByteArray& name : committed)
+            if (!name.isEmpty() && QFile::exists(dir + "/notes/" + name + ".json"))
+                kept += name + '\n';
+        QString why;
+        if (!committed.isEmpty())
+            WriteDurably(dir + "/tmp", dir + '/' + kJournal, kept, false, why);
     }
     return removed;
 }

@@ -5,8 +5,10 @@
 // maildir per account under $XDG_DATA_HOME/Mailvane/bin/ (owner-only); each
 // copy has a note beside it of what the ledger knew (the account, the
 // server's id, when and by whom it was deleted, its header values for the
-// list) and whether the commit that deleted it went out.
+// list) and whether the commit that deleted it went out (there, or in the
+// account's journal of commits beside them).
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -48,13 +50,14 @@ public:
     // returns; copy.name is filled in. False with why (in words) when it
     // could not be kept whole.
     bool Keep(CBinCopy& copy, const QByteArray& message, QString& why);
-    // Between these, Keep and MarkCommitted leave the flush to EndBatch,
+    // Between these, Keep leaves the flush to EndBatch,
     // which flushes everything written at once and only then returns
     // (false with why when that failed): the copies of one commit are on
     // disk together before it goes out.
     void BeginBatch();
     bool EndBatch(QString& why);
-    // The commit that deleted these went out; false with why.
+    // The commit that deleted these went out; false with why. Not flushed
+    // to disk: what a crash loses of it, the next listing settles.
     bool MarkCommitted(const std::vector<CBinCopy>& copies, QString& why);
     // Every copy, oldest first.
     std::vector<CBinCopy> List() const;
@@ -72,6 +75,9 @@ public:
 
 private:
     QString AccountDir(const QByteArray& accountId) const;
+    // The names of the copies an account's journal notes as committed.
+    static QSet<QByteArray> CommittedIn(const QString& accountDir);
+    static constexpr char kJournal[] = "committed";
     QString m_strRoot;
     int m_nBatch = 0;
     // Something of the batch waits for its flush.

@@ -109,6 +109,82 @@ void CPop3Mailbox::Mark(const std::vector<uint32_t>& numbers,
     }
 }
 
+void CPop3Mailbox::MarkWithCopies(
+    const std::vector<uint32_t>& numbers, const std::vector<uint32_t>& lines, qsizetype answerLimit,
+    const std::function<void(int, bool, const QByteArray&, const QByteArray&, const QByteArray&)>&
+        copied,
+    const std::function<void(int, bool)>& marked, const std::function<bool()>& goOn)
+{
+    // Three commands a message: UIDL n, RETR n (or TOP n L), DELE n. The
+    // copy's exchange reaches the log as its command and status line.
+    using Shape = CPop3Session::CAnswerShape;
+    const auto command = [&](int k) -> CPop3Command
+    {
+        const size_t i = size_t(k / 3);
+        const int number = int(numbers[i]);
+        switch (k % 3)
+        {
+        case 0:
+            return Pop3::Uidl(number);
+        case 1:
+        {
+            CPop3Command c =
+                lines[i] == 0 ? Pop3::Retr(number, answerLimit) : Pop3::Top(number, lines[i]);
+            c.answerLimit = std::min(c.answerLimit, answerLimit);
+            return c;
+        }
+        default:
+            return Pop3::Dele(number);
+        }
+    };
+    QByteArray id;
+    const auto answered = [&](int k, bool positive)
+    {
+        const int i = k / 3;
+        switch (k % 3)
+        {
+        case 0:
+        {
+            // "+OK n id"
+            const QList<QByteArray> words = m_pSession->LastStatus().trimmed().split(' ');
+            id = positive && words.size() >= 3 && IsUniqueId(words[2]) ? words[2] : QByteArray();
+            break;
+        }
+        case 1:
+            if (positive)
+                copied(i, true, id, MessageOfTopAnswer(LastExchange()), {});
+            else
+                copied(i, false, id, {},
+                       m_pSession->IsOpen() ? m_pSession->LastStatus() : QByteArray());
+            m_pSession->ShortenLastExchange();
+            break;
+        default:
+            marked(i, positive);
+        }
+    };
+    const int count = int(numbers.size()) * 3;
+    int sent = 0;
+    if (m_pSession->CanPipeline())
+        m_pSession->Pipeline(
+            count,
+            [&](int k)
+            {
+                const CPop3Command c = command(k);
+                return Shape{c.multiLine, c.answerLimit};
+            },
+            [&](int k, QByteArray& to)
+            {
+                to += command(k).text;
+                sent = k + 1;
+            },
+            answered,
+            // A message's three go out together or not at all.
+            [&] { return sent % 3 != 0 || goOn(); });
+    else
+        for (int k = 0; k < count && m_pSession->IsOpen() && (k % 3 != 0 || goOn()); ++k)
+            answered(k, m_pSession->Exchange(command(k)));
+}
+
 bool CPop3Mailbox::UnmarkAll()
 {
     return m_pSession->Exchange(Pop3::Rset());

@@ -21,6 +21,12 @@ public:
     bool UniqueIds(std::vector<QByteArray>& ids, int& malformed) override;
     void Mark(const std::vector<uint32_t>& numbers, const std::function<void(int, bool)>& marked,
               const std::function<bool()>& goOn) override;
+    void MarkWithCopies(const std::vector<uint32_t>& numbers, const std::vector<uint32_t>& lines,
+                        qsizetype answerLimit,
+                        const std::function<void(int, bool, const QByteArray&, const QByteArray&,
+                                                 const QByteArray&)>& copied,
+                        const std::function<void(int, bool)>& marked,
+                        const std::function<bool()>& goOn) override;
     bool UnmarkAll() override;
     void ReadHeaders(const std::vector<uint32_t>& numbers,
                      const std::function<void(int, bool, const CHeaderBlock&)>& read,
@@ -28,9 +34,9 @@ public:
     bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
                bool& whole, QByteArray& refusal) override;
     bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
-    void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-                  const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
-        override;
+    void Retrieve(
+        const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+        const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got) override;
     bool KeepAlive() override;
     bool MarksOnServer() override { return true; }
     bool Commit() override;

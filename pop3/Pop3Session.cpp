@@ -317,11 +317,31 @@ void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
                             const std::function<void(int, bool)>& answered,
                             const std::function<bool()>& more)
 {
+    const CAnswerShape same{multiLine, answerLimit};
+    Pipeline(
+        count, [&](int) { return same; }, command, answered, more);
+}
+
+void CPop3Session::ShortenLastExchange()
+{
+    qsizetype end = m_strTranscript.indexOf('\n', m_nExchangeStart);
+    if (end >= 0)
+        end = m_strTranscript.indexOf('\n', end + 1);
+    if (end >= 0)
+        m_strTranscript.truncate(end + 1);
+}
+
+void CPop3Session::Pipeline(int count, const std::function<CAnswerShape(int)>& shape,
+                            const std::function<void(int, QByteArray&)>& command,
+                            const std::function<void(int, bool)>& answered,
+                            const std::function<bool()>& more)
+{
     // The commands not answered yet, one after another, each with its CR
     // LF, from unansweredStart on; where each one's text ends.
     QByteArray unanswered;
     qsizetype unansweredStart = 0;
     std::deque<qsizetype> ends;
+    std::deque<CAnswerShape> shapes;
     int next = 0;
     int done = 0;
     if (!InStep())
@@ -341,6 +361,7 @@ void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
             const qsizetype queued = unanswered.size();
             while (next < count && unanswered.size() < kPipelineWindowBytes && more())
             {
+                shapes.push_back(shape(next));
                 command(next++, unanswered);
                 ends.push_back(unanswered.size());
                 AppendBytes(unanswered, kLineEnd);
@@ -360,11 +381,12 @@ void CPop3Session::Pipeline(int count, bool multiLine, qsizetype answerLimit,
             QByteArrayView(unanswered).sliced(unansweredStart, ends.front() - unansweredStart);
         m_nExchangeStart = m_strTranscript.size();
         AppendLine(m_strTranscript, oldest);
-        m_nAnswerLimit = answerLimit;
+        m_nAnswerLimit = shapes.front().answerLimit;
         // Only this answer: the next ones may be in the buffer already.
-        const bool positive = ReadResponse(multiLine, false);
+        const bool positive = ReadResponse(shapes.front().multiLine, false);
         unansweredStart = ends.front() + kLineEnd.size();
         ends.pop_front();
+        shapes.pop_front();
         answered(done++, positive);
     }
 }

@@ -61,6 +61,21 @@ public:
                   const std::function<void(int, QByteArray&)>& command,
                   const std::function<void(int, bool)>& answered,
                   const std::function<bool()>& more);
+    // The shape of one command's answer.
+    struct CAnswerShape
+    {
+        bool multiLine = false;
+        qsizetype answerLimit = Pop3::kLineAnswerLimit;
+    };
+    // As above, each command of its own shape: shape(i) is asked just
+    // before command i goes out.
+    void Pipeline(int count, const std::function<CAnswerShape(int)>& shape,
+                  const std::function<void(int, QByteArray&)>& command,
+                  const std::function<void(int, bool)>& answered,
+                  const std::function<bool()>& more);
+    // Cuts the last exchange in the transcript down to its command line
+    // and its status line (a message read for a copy is not for the log).
+    void ShortenLastExchange();
     // One line of the program's own in the transcript.
     void LogLine(const QByteArray& text);
 

@@ -1,10 +1,12 @@
 // mailvane --check as a user or a timer runs it: the real program against a
 // private Dovecot, inside a private session bus whose notification service
 // records what it is sent.
+#include "inbox/MessageBin.h"
 #include "settings/RulesStore.h"
 #include "settings/Settings.h"
 #include "tests/support/DovecotFixture.h"
 #include "tests/support/FakePop3Server.h"
+#include "tests/support/Loopback.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -31,6 +34,8 @@ protected:
         ASSERT_TRUE(m_home.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.filePath("state")));
+        // The bin of the rules' deletions is the test's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath("data")));
     }
     // Dovecot with these messages, and a saved login to it.
     void Serve(const std::vector<QByteArray>& mailbox)
@@ -261,4 +266,50 @@ TEST_F(CheckCommand, ARenamedAccountKeepsWhatItsChecksHaveSeen)
     ASSERT_TRUE(m_server.AddMessage(Mail(4)));
     EXPECT_EQ(Check({"--no-notify"}).out, "Work: 1 new of 4\n");
     EXPECT_EQ(StateFile(), state) << "the name's file is taken over by the id's";
+}
+
+// Killed after the copies and before the commit (SIGKILL as its QUIT goes
+// out): the server loses nothing, the bin holds the copies as not
+// committed, and the next check settles them and deletes each message once.
+TEST_F(CheckCommand, AKillBeforeTheCommitLosesNothingAndDeletesNothingTwice)
+{
+    Serve({Mail(1)});
+    ASSERT_EQ(Check({"--no-notify"}).status, 0);
+    CRule news;
+    news.contains = "newsletter";
+    QString why;
+    ASSERT_TRUE(SaveRules({news}, why));
+    for (int n : {2, 3})
+        ASSERT_TRUE(m_server.AddMessage(Mail(n, "News <newsletter@shop.example>")));
+    ASSERT_TRUE(m_server.AddMessage(Mail(4)));
+
+    uint16_t port = 0;
+    ::close(ListenOnLoopback(port));
+    SaveLogin(port);
+    QProcess killer;
+    killer.start("/usr/bin/python3",
+                 {MV_SOURCE_DIR "/tests/support/kill-at-commit.py", QString::number(port),
+                  QString::number(m_server.Port()), "bash",
+                  MV_SOURCE_DIR "/tests/support/with-notifications", Notices(), MV_MAILVANE_EXE,
+                  "--check", "--apply-rules", "--no-notify"});
+    ASSERT_TRUE(killer.waitForFinished(90000));
+    ASSERT_EQ(killer.readAllStandardOutput(), "killed\n") << killer.readAllStandardError().data();
+    EXPECT_EQ(m_server.MailboxFiles().size(), 4u) << "nothing was committed";
+    std::vector<CBinCopy> copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 2u);
+    for (const CBinCopy& copy : copies)
+        EXPECT_FALSE(copy.committed);
+
+    SaveLogin(m_server.Port());
+    const Outcome next = Check({"--apply-rules", "--no-notify"});
+    EXPECT_EQ(next.out, "alice@127.0.0.1: 3 new of 4, 2 deleted by the rules\n")
+        << next.err.toStdString();
+    EXPECT_EQ(m_server.MailboxFiles().size(), 2u);
+    copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 2u) << "each kept once";
+    for (const CBinCopy& copy : copies)
+    {
+        EXPECT_TRUE(copy.committed);
+        EXPECT_TRUE(copy.from.contains("newsletter"));
+    }
 }

@@ -90,9 +90,7 @@ TEST_F(Connection, EscapeOrClosingTheWindowEndsAWaitAndNothingElse)
 // account asks first; a new account that Connect is cancelled for goes.
 TEST_F(Connection, SwitchingAccountsDisconnectsFirstAndAsksAboutDeletions)
 {
-    Server first(Server::Login() + ListAnswer() +
-                 Steps{Server::Expect("dele 1"), Server::Send("+OK\r\n")} +
-                 Server::CopiedBeforeCommit({1}, true) +
+    Server first(Server::Login() + ListAnswer() + Server::CopiedAndMarked(1, "+OK\r\n", true) +
                  Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     Server second(Server::Login("carol", "pw2") + ListAnswer() +
                   Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});

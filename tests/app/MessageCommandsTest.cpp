@@ -122,11 +122,13 @@ TEST_F(MessageCommands, MouseClicksSetThePerMessageControlsAndKeysLeaveThem)
 
 TEST_F(MessageCommands, DeleteMarksAndResetClears)
 {
-    Start({Server::Expect("dele 1"), Server::Send("+OK message 1 deleted\r\n"),
-           Server::Expect("dele 1"), Server::Send("-ERR message 1 already deleted\r\n"),
-           Server::Expect("dele 2"), Server::Send("+OK message 2 deleted\r\n"),
-           Server::Expect("rset"), Server::Send("+OK\r\n"), Server::Expect("quit"),
-           Server::Send("+OK bye\r\n")});
+    const QByteArray marked = "-ERR message 1 already deleted\r\n";
+    Start(Server::CopiedAndMarked(1, "+OK message 1 deleted\r\n", true) +
+          Steps{Server::Expect("uidl 1"), Server::Send(marked), Server::Expect("retr 1"),
+                Server::Send(marked), Server::Expect("dele 1"), Server::Send(marked)} +
+          Server::CopiedAndMarked(2, "+OK message 2 deleted\r\n") +
+          Steps{Server::Expect("rset"), Server::Send("+OK\r\n"), Server::Expect("quit"),
+                Server::Send("+OK bye\r\n")});
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 5 KB"); // 6000 bytes
 
     ClickRow(0);
@@ -159,8 +161,7 @@ TEST_F(MessageCommands, DeleteMarksAndResetClears)
 
 TEST_F(MessageCommands, DisconnectAsksWhileDeletionsArePending)
 {
-    Start(Steps{Server::Expect("dele 3"), Server::Send("+OK\r\n")} +
-          Server::CopiedBeforeCommit({3}, true) +
+    Start(Server::CopiedAndMarked(3, "+OK\r\n", true) +
           Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
     ClickRow(2);
     Click(IDC_DELETE);
@@ -323,8 +324,9 @@ TEST_F(MessageCommands, DetailsShowsHeadersAsAMailProgramWould)
 
 TEST_F(MessageCommands, SortedRowsStillActOnTheMessageChosen)
 {
-    Start({Server::Expect("dele 3"), Server::Send("+OK\r\n"), Server::Expect("list"),
-           Server::Send("+OK\r\n1 1000\r\n2 2000\r\n3 3000\r\n.\r\n")});
+    Start(
+        Server::CopiedAndMarked(3, "+OK\r\n", true) +
+        Steps{Server::Expect("list"), Server::Send("+OK\r\n1 1000\r\n2 2000\r\n3 3000\r\n.\r\n")});
     CListCtrl* list = m_pDlg->ListView();
     const auto clickHeading = [&](int column)
     {

@@ -85,13 +85,13 @@ protected:
 
 TEST_F(Selection, ShiftAndCtrlClicksSelectSeveralAndDeleteMarksThemOneAtATime)
 {
-    // Without PIPELINING (the server refused CAPA), each dele waits for its
-    // answer; a refused one leaves its row unmarked.
-    Start(Steps{Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 3"),
-                Server::Quiet(100), Server::Send("-ERR no\r\n"), Server::Expect("dele 5"),
-                Server::Send("+OK\r\n")} +
-          Server::CopiedBeforeCommit({2, 5}) +
-          Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    // Without PIPELINING (the server refused CAPA), each command waits for
+    // its answer; a refused one leaves its row unmarked.
+    Start(Server::CopiedAndMarked(2) +
+          Steps{Server::Expect("uidl 3"), Server::Send("+OK 3 id-3\r\n"), Server::Expect("retr 3"),
+                Server::Send("+OK\r\nSubject: 3\r\n\r\n.\r\n"), Server::Expect("dele 3"),
+                Server::Quiet(100), Server::Send("-ERR no\r\n")} +
+          Server::CopiedAndMarked(5) + Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     ClickRow(1);
     ClickRow(2, Qt::ShiftModifier);
     ClickRow(4, Qt::ControlModifier);
@@ -100,7 +100,13 @@ TEST_F(Selection, ShiftAndCtrlClicksSelectSeveralAndDeleteMarksThemOneAtATime)
     Click(IDC_DELETE);
     EXPECT_EQ(Images(), (std::vector<int>{0, 1, 0, 0, 1}));
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 2 KB"); // 3000 bytes
-    EXPECT_TRUE(m_pDlg->Log().endsWith("dele 2\r\n+OK\r\ndele 3\r\n-ERR no\r\ndele 5\r\n+OK\r\n"));
+    // The copies' commands and status lines reach the log, their messages
+    // do not.
+    EXPECT_TRUE(m_pDlg->Log().contains("dele 2\r\n+OK\r\nuidl 3\r\n+OK 3 id-3\r\nretr "
+                                       "3\r\n+OK\r\ndele 3\r\n-ERR no\r\n"))
+        << m_pDlg->Log().toStdString();
+    EXPECT_TRUE(m_pDlg->Log().endsWith("retr 5\r\n+OK\r\ndele 5\r\n+OK\r\n"));
+    EXPECT_FALSE(m_pDlg->Log().contains("Subject: "));
 
     // Rows marked already are left out when several are selected: nothing
     // goes out for them.
@@ -125,8 +131,12 @@ TEST_F(Selection, WithPipeliningTheDeletesGoOutTogether)
         Server::Login() +
         Steps{Server::Expect("list"), Server::Send("+OK\r\n1 10\r\n2 20\r\n3 30\r\n.\r\n"),
               Server::Expect("capa"), Server::Send("+OK\r\nPIPELINING\r\n.\r\n"),
-              Server::Expect("dele 1"), Server::Expect("dele 2"), Server::Expect("dele 3"),
-              Server::Send("+OK\r\n+OK\r\n-ERR locked\r\n")});
+              Server::Expect("uidl 1"), Server::Expect("retr 1"), Server::Expect("dele 1"),
+              Server::Expect("uidl 2"), Server::Expect("retr 2"), Server::Expect("dele 2"),
+              Server::Expect("uidl 3"), Server::Expect("retr 3"), Server::Expect("dele 3"),
+              Server::Send("+OK 1 a\r\n+OK\r\nSubject: 1\r\n\r\n.\r\n+OK\r\n"
+                           "+OK 2 b\r\n+OK\r\nSubject: 2\r\n\r\n.\r\n+OK\r\n"
+                           "+OK 3 c\r\n+OK\r\nSubject: 3\r\n\r\n.\r\n-ERR locked\r\n")});
     Open();
     LogIn(m_pServer->Port());
     QTest::keyClick(m_pDlg->ListView(), Qt::Key_A, Qt::ControlModifier);
@@ -135,16 +145,17 @@ TEST_F(Selection, WithPipeliningTheDeletesGoOutTogether)
     QTest::keyClick(m_pDlg->ListView(), Qt::Key_Delete);
     EXPECT_TRUE(m_pServer->WaitDone()) << m_pServer->Failure().toStdString();
     EXPECT_EQ(Images(), (std::vector<int>{1, 1, 0}));
-    EXPECT_TRUE(
-        m_pDlg->Log().endsWith("dele 1\r\n+OK\r\ndele 2\r\n+OK\r\ndele 3\r\n-ERR locked\r\n"));
+    EXPECT_TRUE(m_pDlg->Log().endsWith("uidl 1\r\n+OK 1 a\r\nretr 1\r\n+OK\r\ndele 1\r\n+OK\r\n"
+                                       "uidl 2\r\n+OK 2 b\r\nretr 2\r\n+OK\r\ndele 2\r\n+OK\r\n"
+                                       "uidl 3\r\n+OK 3 c\r\nretr 3\r\n+OK\r\ndele "
+                                       "3\r\n-ERR locked\r\n"))
+        << m_pDlg->Log().toStdString();
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 30 Bytes");
 }
 
 TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
 {
-    Start(Steps{Server::Expect("dele 2"), Server::Send("+OK\r\n"), Server::Expect("dele 4"),
-                Server::Send("+OK\r\n")} +
-          Server::CopiedBeforeCommit({2, 4}) +
+    Start(Server::CopiedAndMarked(2) + Server::CopiedAndMarked(4) +
           Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     // Ctrl+F from anywhere; case does not matter; From, To and Subject.
     QTest::keyClick(List(), Qt::Key_F, Qt::ControlModifier);
@@ -248,9 +259,7 @@ TEST_F(Selection, F5Lists)
 
 TEST_F(Selection, TheListKeepsTheWidthsTheUserSetAndItsOrderBetweenRuns)
 {
-    Start(Steps{Server::Expect("dele 4"), Server::Send("+OK\r\n")} +
-          Server::CopiedBeforeCommit({4}) +
-          Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Start(Server::CopiedAndMarked(4) + Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     QHeaderView* header = List()->header();
     const int fittedFrom = List()->GetColumnWidth(CMessageRows::kFrom);
     // What a drag on the divider does; the program's own widths come

@@ -258,9 +258,8 @@ TEST_F(German, ASessionShowsLocalNumbersTimesAndCounts)
         Steps{Server::Expect("list"), Server::Send("+OK\r\n1 946\r\n2 1047552\r\n.\r\n"),
               Server::Expect("capa"), Server::Send("-ERR\r\n"), Server::Expect("top 1 1"),
               Server::Send("+OK\r\nDate: Mon, 1 Jan 2024 10:26:27 -0000\r\n\r\n.\r\n"),
-              Server::Expect("top 2 1"), Server::Send("+OK\r\nDate: yesterday\r\n\r\n.\r\n"),
-              Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("dele 2"),
-              Server::Send("+OK\r\n")});
+              Server::Expect("top 2 1"), Server::Send("+OK\r\nDate: yesterday\r\n\r\n.\r\n")} +
+        Server::CopiedAndMarked(1) + Server::CopiedAndMarked(2));
     Open();
     LogIn(server.Port());
     Click(IDC_DETAILS);

@@ -89,9 +89,8 @@ TEST_F(ScreenReader, GermanWindowsReadWithTheirNamesRolesAndTheLog)
         CFakePop3Server::Login() +
         std::vector<CFakePop3Server::Step>{
             CFakePop3Server::Expect("list"),
-            CFakePop3Server::Send("+OK 3 messages\r\n1 100\r\n2 100\r\n3 100\r\n.\r\n"),
-            CFakePop3Server::Expect("dele 1"), CFakePop3Server::Send("+OK marked\r\n")} +
-        CFakePop3Server::CopiedBeforeCommit({1}, true) +
+            CFakePop3Server::Send("+OK 3 messages\r\n1 100\r\n2 100\r\n3 100\r\n.\r\n")} +
+        CFakePop3Server::CopiedAndMarked(1, "+OK marked\r\n", true) +
         std::vector<CFakePop3Server::Step>{CFakePop3Server::Expect("quit"),
                                            CFakePop3Server::Send("+OK bye\r\n")});
     const QString saved = SaveAutoLogin(server.Port());

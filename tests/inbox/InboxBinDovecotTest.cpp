@@ -93,6 +93,32 @@ TEST_F(InboxBin, WhatTheCommitDeletesIsCopiedFirstAndNotedAsCommitted)
     EXPECT_EQ(fields[6], "deleted");
 }
 
+// The copies are read as the marks go out, so that the commit waits for
+// nothing but their flush; Reset takes them back with the marks.
+TEST_F(InboxBin, TheCopiesAreKeptAtDeleteAndResetTakesThemBack)
+{
+    Start({Mail("one"), Mail("two")});
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    ASSERT_TRUE(m_pInbox->Delete({Records()[0], Records()[1]}));
+    std::vector<CBinCopy> copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_FALSE(copies[0].committed);
+    EXPECT_EQ(CMessageBin().Read(copies[1]), OnTheWire(Mail("two")));
+    m_pInbox->Reset();
+    EXPECT_TRUE(CMessageBin().List().empty());
+
+    ASSERT_TRUE(m_pInbox->Delete({Records()[1]}));
+    ASSERT_TRUE(m_pInbox->Disconnect());
+    copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].committed);
+    EXPECT_EQ(copies[0].subject, "two");
+    // The commit read no copy again (no UIDL of the whole mailbox).
+    EXPECT_FALSE(m_host.m_strLog.contains("\nuidl\r\n")) << m_host.m_strLog.toStdString();
+    EXPECT_EQ(m_server.MailboxFiles().size(), 1u);
+}
+
 // A message larger than a copy may be keeps its header and first 200
 // lines, and the bin says so; a rule's deletion is kept with the rule's
 // words.

@@ -136,15 +136,12 @@ TEST_F(Inbox, ARefusedCertificateIsTrustedOnlyWhenTheUserSaysSo)
 
 TEST_F(Inbox, ABatchOfDeletionsMarksWhatTheServerAcceptedAndDisconnectCommitsIt)
 {
-    // No CAPA: the DELE commands go one at a time, and the second is
-    // refused.
-    Server server(LoggedInWithThree() +
-                  Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"),
-                        Server::Expect("dele 1"), Server::Send("+OK\r\n"), Server::Expect("dele 2"),
-                        Server::Send("-ERR locked\r\n"), Server::Expect("dele 3"),
-                        Server::Send("+OK\r\n")} +
-                  Server::CopiedBeforeCommit({1, 3}) +
-                  Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
+    // No CAPA: the copies and DELE commands go one at a time, and the
+    // second DELE is refused. The commit then has every copy it needs.
+    Server server(
+        LoggedInWithThree() + Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n")} +
+        Server::CopiedAndMarked(1) + Server::CopiedAndMarked(2, "-ERR locked\r\n") +
+        Server::CopiedAndMarked(3) + Steps{Server::Expect("quit"), Server::Send("+OK bye\r\n")});
     Account(server);
     ConnectAndList();
 
@@ -169,6 +166,14 @@ TEST_F(Inbox, ABatchOfDeletionsMarksWhatTheServerAcceptedAndDisconnectCommitsIt)
     EXPECT_FALSE(m_pInbox->IsConnected());
     EXPECT_EQ(m_pInbox->PendingDeletions(), 0);
     EXPECT_EQ(m_host.m_nSessionsEnded, 1);
+    // The copy of the one refused went; the others are noted as deleted.
+    const std::vector<CBinCopy> copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 2u);
+    for (const CBinCopy& copy : copies)
+    {
+        EXPECT_NE(copy.serverId, "id-2");
+        EXPECT_TRUE(copy.committed);
+    }
 }
 
 TEST_F(Inbox, AKeepAliveTickDuringACommandGoesOutAfterIt)
@@ -387,18 +392,18 @@ TEST_F(Inbox, ACheckCountsWhatItsLastRunDidNotSeeWhateverTheAccountsName)
 // keeps the session with the message marked again, Yes deletes it without.
 TEST_F(Inbox, ACopyTheServerRefusesStopsTheCommitUntilTheUserSaysDeleteWithout)
 {
-    const auto refused = [](bool capa)
-    {
-        Steps steps = {Server::Expect("rset"), Server::Send("+OK\r\n"), Server::Expect("uidl"),
-                       Server::Send("+OK\r\n2 id-2\r\n.\r\n")};
-        if (capa) // asked once a session
-            steps = steps + Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n")};
-        return steps + Steps{Server::Expect("retr 2"), Server::Send("-ERR busy\r\n"),
-                             Server::Expect("dele 2"), Server::Send("+OK\r\n")};
-    };
-    Server server(LoggedInWithThree() + Steps{Server::Expect("dele 2"), Server::Send("+OK\r\n")} +
-                  refused(true) + refused(false) +
-                  Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
+    // Refused as the mark goes out, the copy is asked for again at the
+    // commit.
+    const Steps refused = {Server::Expect("rset"),   Server::Send("+OK\r\n"),
+                           Server::Expect("uidl"),   Server::Send("+OK\r\n2 id-2\r\n.\r\n"),
+                           Server::Expect("retr 2"), Server::Send("-ERR busy\r\n"),
+                           Server::Expect("dele 2"), Server::Send("+OK\r\n")};
+    Server server(LoggedInWithThree() +
+                  Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"),
+                        Server::Expect("uidl 2"), Server::Send("+OK 2 id-2\r\n"),
+                        Server::Expect("retr 2"), Server::Send("-ERR busy\r\n"),
+                        Server::Expect("dele 2"), Server::Send("+OK\r\n")} +
+                  refused + refused + Steps{Server::Expect("quit"), Server::Send("+OK\r\n")});
     Account(server);
     ConnectAndList();
     ASSERT_TRUE(m_pInbox->Delete({Records()[1]}));
@@ -417,6 +422,27 @@ TEST_F(Inbox, ACopyTheServerRefusesStopsTheCommitUntilTheUserSaysDeleteWithout)
     EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
 }
 
+// A mark the server refuses when it is sent again after the copies: that
+// message is not deleted, and the bin keeps no copy of it as deleted.
+TEST_F(Inbox, AMarkRefusedAfterTheCopiesLeavesNoCopyNotedAsDeleted)
+{
+    Server server(
+        LoggedInWithThree() +
+        Steps{Server::Expect("capa"), Server::Send("-ERR unknown\r\n"), Server::Expect("uidl 2"),
+              Server::Send("+OK 2 id-2\r\n"), Server::Expect("retr 2"),
+              Server::Send("-ERR busy\r\n"), Server::Expect("dele 2"), Server::Send("+OK\r\n"),
+              Server::Expect("rset"), Server::Send("+OK\r\n"), Server::Expect("uidl"),
+              Server::Send("+OK\r\n2 id-2\r\n.\r\n"), Server::Expect("retr 2"),
+              Server::Send("+OK\r\nSubject: 2\r\n\r\nText.\r\n.\r\n"), Server::Expect("dele 2"),
+              Server::Send("-ERR locked\r\n"), Server::Expect("quit"), Server::Send("+OK\r\n")});
+    Account(server);
+    ConnectAndList();
+    ASSERT_TRUE(m_pInbox->Delete({Records()[1]}));
+    EXPECT_TRUE(m_pInbox->Disconnect());
+    EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+    EXPECT_TRUE(CMessageBin().List().empty());
+}
+
 // The unattended check with its rules: a copy the server refuses deletes
 // nothing, and the check says why.
 TEST_F(Inbox, TheChecksRulesDeleteNothingWhoseCopyCouldNotBeKept)
@@ -429,14 +455,17 @@ TEST_F(Inbox, TheChecksRulesDeleteNothingWhoseCopyCouldNotBeKept)
     ASSERT_TRUE(SaveRules({rule}, why)) << why.toStdString();
     Server server(
         Server::Login() +
-        Steps{Server::Expect("list"), Server::Send("+OK\r\n1 100\r\n.\r\n"), Server::Expect("uidl"),
-              Server::Send("+OK\r\n1 id-1\r\n.\r\n"), Server::Expect("capa"),
-              Server::Send("-ERR unknown\r\n"), Server::Expect("top 1 1"),
-              Server::Send("+OK\r\nSubject: an offer\r\n\r\n.\r\n"), Server::Expect("dele 1"),
-              Server::Send("+OK\r\n"), Server::Expect("rset"), Server::Send("+OK\r\n"),
-              Server::Expect("uidl"), Server::Send("+OK\r\n1 id-1\r\n.\r\n"),
-              Server::Expect("retr 1"), Server::Send("-ERR busy\r\n"), Server::Expect("dele 1"),
-              Server::Send("+OK\r\n")});
+        Steps{Server::Expect("list"),    Server::Send("+OK\r\n1 100\r\n.\r\n"),
+              Server::Expect("uidl"),    Server::Send("+OK\r\n1 id-1\r\n.\r\n"),
+              Server::Expect("capa"),    Server::Send("-ERR unknown\r\n"),
+              Server::Expect("top 1 1"), Server::Send("+OK\r\nSubject: an offer\r\n\r\n.\r\n"),
+              Server::Expect("uidl 1"),  Server::Send("+OK 1 id-1\r\n"),
+              Server::Expect("retr 1"),  Server::Send("-ERR busy\r\n"),
+              Server::Expect("dele 1"),  Server::Send("+OK\r\n"),
+              Server::Expect("rset"),    Server::Send("+OK\r\n"),
+              Server::Expect("uidl"),    Server::Send("+OK\r\n1 id-1\r\n.\r\n"),
+              Server::Expect("retr 1"),  Server::Send("-ERR busy\r\n"),
+              Server::Expect("dele 1"),  Server::Send("+OK\r\n")});
     Account(server);
     m_pSettings->Save = 1;
     ASSERT_TRUE(m_pSettings->SaveSettings());

@@ -44,13 +44,29 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::Login(const QByteArray& user
             Send("+OK logged in\r\n")};
 }
 
-std::vector<CFakePop3Server::Step> CFakePop3Server::CopiedBeforeCommit(
-    const std::vector<int>& numbers, bool askedCapa)
+std::vector<CFakePop3Server::Step>
+CFakePop3Server::CopiedAndMarked(int n, const QByteArray& deleAnswer, bool askedCapa)
+{
+    const QByteArray number = QByteArray::number(n);
+    std::vector<Step> steps;
+    if (askedCapa)
+        steps = {Expect("capa"), Send("-ERR unknown\r\n")};
+    return steps + std::vector<Step>{Expect("uidl " + number),
+                                     Send("+OK " + number + " id-" + number + "\r\n"),
+                                     Expect("retr " + number),
+                                     Send("+OK\r\nSubject: " + number + "\r\n\r\nText.\r\n.\r\n"),
+                                     Expect("dele " + number),
+                                     Send(deleAnswer)};
+}
+
+std::vector<CFakePop3Server::Step>
+CFakePop3Server::CopiedBeforeCommit(const std::vector<int>& numbers, bool askedCapa)
 {
     QByteArray uidl = "+OK\r\n";
     for (const int n : numbers)
         uidl += QByteArray::number(n) + " id-" + QByteArray::number(n) + "\r\n";
-    std::vector<Step> steps = {Expect("rset"), Send("+OK\r\n"), Expect("uidl"), Send(uidl + ".\r\n")};
+    std::vector<Step> steps = {Expect("rset"), Send("+OK\r\n"), Expect("uidl"),
+                               Send(uidl + ".\r\n")};
     if (askedCapa)
     {
         steps.push_back(Expect("capa"));
@@ -59,7 +75,8 @@ std::vector<CFakePop3Server::Step> CFakePop3Server::CopiedBeforeCommit(
     for (const int n : numbers)
     {
         steps.push_back(Expect("retr " + QByteArray::number(n)));
-        steps.push_back(Send("+OK\r\nSubject: " + QByteArray::number(n) + "\r\n\r\nText.\r\n.\r\n"));
+        steps.push_back(
+            Send("+OK\r\nSubject: " + QByteArray::number(n) + "\r\n\r\nText.\r\n.\r\n"));
     }
     for (const int n : numbers)
     {

@@ -62,6 +62,12 @@ public:
     static std::vector<Step> Drip(const QByteArray& bytes, int delayMs);
     // The usual greeting and a login that succeeds.
     static std::vector<Step> Login(const QByteArray& user = "bob", const QByteArray& pass = "pw");
+    // Delete of message n where the server holds the marks: its id, its
+    // copy for the bin (a small message "Subject: N"), then its DELE,
+    // answered so. askedCapa: the session asks CAPA first, which the
+    // server refuses.
+    static std::vector<Step> CopiedAndMarked(int n, const QByteArray& deleAnswer = "+OK\r\n",
+                                             bool askedCapa = false);
     // What a commit of these marked messages sends before its QUIT: RSET,
     // UIDL, a RETR of each for the bin (a small message "Subject: N"), and
     // DELE of each again. askedCapa: the session asks CAPA first (it had not
