@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -64,7 +63,9 @@ QString CBinDlg::CBinRows::Text(int row, int column) const
     case kDeleted:
         return QLocale().toString(QDateTime::fromMSecsSinceEpoch(copy.deletedMs),
                                   QLocale::ShortFormat) +
-               (copy.committed ? QString() : ' ' + CBinDlg::tr("(not deleted on the server)"));
+               (!copy.committed   ? ' ' + CBinDlg::tr("(not deleted on the server)")
+                : copy.OnServer() ? ' ' + CBinDlg::tr("(in the server's folder %1)").arg(copy.trash)
+                                  : QString());
     case kBy:
         return copy.by;
     default:
@@ -197,18 +198,35 @@ const CBinCopy* CBinDlg::Chosen() const
     return row >= 0 && row < int(m_copies.size()) ? &m_copies[size_t(row)] : nullptr;
 }
 
+QByteArray CBinDlg::BytesOf(const CBinCopy& copy, QString& why)
+{
+    if (!copy.OnServer())
+    {
+        const QByteArray bytes = m_bin.Read(copy);
+        if (bytes.isEmpty())
+            why = tr("it is no longer in the bin");
+        return bytes;
+    }
+    // Read from the server's Trash, in the one wait.
+    QByteArray bytes;
+    BeginWaitCursor();
+    const bool read = m_pSettings && ReadFromTrash(*m_pSettings, copy, bytes, kMailBudgetMs, why);
+    EndWaitCursor();
+    return read ? bytes : QByteArray();
+}
+
 QString CBinDlg::WriteEml(const CBinCopy& copy, const QString& path)
 {
-    const QByteArray bytes = m_bin.Read(copy);
+    QString why;
+    const QByteArray bytes = BytesOf(copy, why);
     QSaveFile file(path);
     if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
         !file.commit())
     {
-        MessageBox(
-            this,
-            tr("The copy could not be written to %1: %2")
-                .arg(path, bytes.isEmpty() ? tr("it is no longer in the bin") : file.errorString()),
-            MbIcon::Warning, MbButtons::Ok);
+        MessageBox(this,
+                   tr("The copy could not be written to %1: %2")
+                       .arg(path, bytes.isEmpty() ? why : file.errorString()),
+                   MbIcon::Warning, MbButtons::Ok);
         return {};
     }
     return path;
@@ -219,7 +237,14 @@ void CBinDlg::OnView()
     const CBinCopy* copy = Chosen();
     if (!copy)
         return;
-    const QByteArray bytes = m_bin.Read(*copy);
+    QString why;
+    const QByteArray bytes = BytesOf(*copy, why);
+    if (bytes.isEmpty())
+    {
+        MessageBox(this, tr("\"%1\" cannot be shown: %2").arg(DecodeHeaderText(copy->subject), why),
+                   MbIcon::Warning, MbButtons::Ok);
+        return;
+    }
     CMessageDlg dlg(this);
     dlg.m_pSettings = m_pSettings;
     dlg.m_strTitle = tr("%1 - Copy in the bin: %2")
@@ -237,8 +262,13 @@ void CBinDlg::OnRestore()
     const CBinCopy* copy = Chosen();
     if (!copy || !m_pSettings)
         return;
-    const int target = RestoreTarget(*m_pSettings, *copy);
     const QString subject = DecodeHeaderText(copy->subject);
+    if (copy->OnServer())
+    {
+        RestoreFromServer(*copy);
+        return;
+    }
+    const int target = RestoreTarget(*m_pSettings, *copy);
     if (target < 0)
     {
         // A POP3 server takes no mail back.
@@ -275,19 +305,41 @@ void CBinDlg::OnRestore()
     Reload();
 }
 
+void CBinDlg::RestoreFromServer(const CBinCopy& copy)
+{
+    const int account = AccountOf(*m_pSettings, copy);
+    const QString subject = DecodeHeaderText(copy.subject);
+    const CAccount settings = m_pSettings->AccountSettings(std::max(account, 0));
+    const QString folder =
+        settings.Mailbox.isEmpty() ? QStringLiteral("INBOX") : QString::fromUtf8(settings.Mailbox);
+    if (MessageBox(this,
+                   tr("Move \"%1\" back from %2 into the folder %3 of %4?")
+                       .arg(subject, copy.trash, folder, QString::fromUtf8(copy.accountName)),
+                   MbIcon::Question, MbButtons::YesNo) != IDYES)
+        return;
+    const CBinCopy chosen = copy;
+    QString why;
+    BeginWaitCursor();
+    const bool moved = RestoreFromTrash(*m_pSettings, chosen, kMailBudgetMs, why);
+    EndWaitCursor();
+    if (!moved)
+    {
+        MessageBox(this, tr("\"%1\" could not be put back: %2").arg(subject, why), MbIcon::Warning,
+                   MbButtons::Ok);
+        return;
+    }
+    m_bin.Remove(chosen);
+    Reload();
+}
+
 void CBinDlg::OnSave()
 {
     const CBinCopy* copy = Chosen();
     if (!copy)
         return;
-    // A name from the subject, without what a file name cannot hold.
-    QString name = DecodeHeaderText(copy->subject).simplified();
-    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
-    name = name.left(80).trimmed();
-    if (name.isEmpty() || name.startsWith('.'))
-        name = tr("message");
-    const QString path = askSavePath(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + '/' + name + ".eml");
+    const QString path =
+        askSavePath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + '/' +
+                    EmlFileName(*copy));
     if (!path.isEmpty())
         WriteEml(*copy, path);
 }
@@ -314,10 +366,15 @@ void CBinDlg::OnDelete()
     const CBinCopy* copy = Chosen();
     if (!copy)
         return;
-    if (MessageBox(this,
-                   tr("Delete the copy of \"%1\" for good? It cannot be taken back.")
-                       .arg(DecodeHeaderText(copy->subject)),
-                   MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
+    // What the server keeps, the bin only forgets.
+    const QString question =
+        copy->OnServer()
+            ? tr("Take \"%1\" off this list? The server keeps it in %2 until that folder is "
+                 "emptied.")
+                  .arg(DecodeHeaderText(copy->subject), copy->trash)
+            : tr("Delete the copy of \"%1\" for good? It cannot be taken back.")
+                  .arg(DecodeHeaderText(copy->subject));
+    if (MessageBox(this, question, MbIcon::Warning, MbButtons::YesNoDefaultNo) != IDYES)
         return;
     m_bin.Remove(*copy);
     Reload();

@@ -57,6 +57,11 @@ private:
     // The chosen copy's bytes into a file of the user's (or a temporary
     // one for the mail program); its path, empty when none was written.
     QString WriteEml(const CBinCopy& copy, const QString& path);
+    // The copy's bytes, from the bin or read from the server's Trash;
+    // empty with why.
+    QByteArray BytesOf(const CBinCopy& copy, QString& why);
+    // Restore of what the server keeps in its Trash: a move back.
+    void RestoreFromServer(const CBinCopy& copy);
     // The viewer on the chosen copy, as on a message on the server.
     void OnView();
     // Back into an IMAP account's folder (asked first); a copy of a POP3

@@ -18,3 +18,13 @@ int RestoreTarget(const CSettings& settings, const CBinCopy& copy);
 // with why in words. The wait is the window's, Escape ends it.
 bool RestoreCopy(const CSettings& settings, int account, const CBinCopy& copy,
                  const QByteArray& message, int budgetMs, QString& why);
+
+// The account a copy came from; -1 when it is gone.
+int AccountOf(const CSettings& settings, const CBinCopy& copy);
+
+// For a copy the server keeps in its Trash (CBinCopy::OnServer): its bytes
+// read from there, or the message moved back into its account's folder;
+// false with why in words. The wait is the window's, Escape ends it.
+bool ReadFromTrash(const CSettings& settings, const CBinCopy& copy, QByteArray& message,
+                   int budgetMs, QString& why);
+bool RestoreFromTrash(const CSettings& settings, const CBinCopy& copy, int budgetMs, QString& why);

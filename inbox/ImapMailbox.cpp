@@ -399,6 +399,27 @@ void CImapMailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
     DropExchanges();
 }
 
+bool CImapMailbox::FetchBody(const QByteArray& command, uint32_t uid, qsizetype answerLimit,
+                             QByteArray& message, bool& came)
+{
+    came = false;
+    m_pSession->SetQuiet(true);
+    const bool positive =
+        m_pSession->Exchange({command, command, answerLimit},
+                             [&](CImapResponse& response)
+                             {
+                                 if (Imap::Number32(Imap::FetchItem(response, "UID")) != uid)
+                                     return;
+                                 if (const CImapValue* body = Imap::FetchItem(response, "BODY[]"))
+                                 {
+                                     message = body->text;
+                                     came = true;
+                                 }
+                             });
+    m_pSession->SetQuiet(false);
+    return positive;
+}
+
 bool CImapMailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
                          QByteArray& message, bool& whole, QByteArray& refusal)
 {
@@ -417,20 +438,7 @@ bool CImapMailbox::Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit,
                                QByteArray::number(bytes) + ">)";
     bool came = false;
     DropExchanges();
-    m_pSession->SetQuiet(true);
-    const bool positive =
-        m_pSession->Exchange({command, command, answerLimit},
-                             [&](CImapResponse& response)
-                             {
-                                 if (Imap::Number32(Imap::FetchItem(response, "UID")) != uid)
-                                     return;
-                                 if (const CImapValue* body = Imap::FetchItem(response, "BODY[]"))
-                                 {
-                                     message = body->text;
-                                     came = true;
-                                 }
-                             });
-    m_pSession->SetQuiet(false);
+    const bool positive = FetchBody(command, uid, answerLimit, message, came);
     if (positive && came)
     {
         whole = message.size() < bytes;

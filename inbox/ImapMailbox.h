@@ -50,6 +50,9 @@ public:
     int ListNew(CMessageList& messages) override;
     QString CommitCaution() override;
     bool CommitKeepsCopies() override;
+    QString TrashFolder() override;
+    bool ReadFromTrash(const QByteArray& messageId, QByteArray& message) override;
+    bool RestoreFromTrash(const QByteArray& messageId) override;
     bool Append(const QByteArray& message, int64_t receivedMs) override;
     void Retrieve(
         const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
@@ -64,6 +67,8 @@ public:
     static constexpr qsizetype kLineRoom = 128;
     // What one message's header (or its header fields) may take.
     static constexpr qsizetype kHeaderAnswerLimit = 32 * 1024 * 1024;
+    // The largest message read back out of Trash.
+    static constexpr qsizetype kMostTrashMessage = 256 * 1024 * 1024;
 
 private:
     // A note of the mailbox's own for the log (context CImapMailbox).
@@ -79,6 +84,13 @@ private:
     void Notice(const CImapResponse& response);
     bool IsMarked(uint32_t uid) const;
     bool CanMoveToTrash() const;
+    // The quiet UID FETCH of one message's BODY[] (or a part of it): its
+    // bytes into message, came when they did; whether the answer was OK.
+    bool FetchBody(const QByteArray& command, uint32_t uid, qsizetype answerLimit,
+                   QByteArray& message, bool& came);
+    // The UID of the newest message with this Message-ID in Trash, which
+    // is EXAMINEd (or SELECTed); 0 with the reason kept when none.
+    uint32_t FindInTrash(const QByteArray& messageId, bool select);
     // Drops the exchanges that are not for the log (while the session is
     // open: the failure of a closed one is).
     void DropExchanges();

@@ -138,6 +138,68 @@ void CImapMailbox::Retrieve(
     DropExchanges();
 }
 
+QString CImapMailbox::TrashFolder()
+{
+    FindFolders();
+    return CanMoveToTrash() ? Imap::DecodedMailboxName(m_strTrash) : QString();
+}
+
+uint32_t CImapMailbox::FindInTrash(const QByteArray& messageId, bool select)
+{
+    FindFolders();
+    QByteArray trash, id;
+    if (m_strTrash.isEmpty() || !Imap::MailboxName(m_strTrash, trash))
+    {
+        m_strCommitFailure = Said(QT_TRANSLATE_NOOP("CImapMailbox", "The server names no Trash"));
+        return 0;
+    }
+    if (messageId.isEmpty() || !Imap::Quoted(messageId, id))
+    {
+        m_strCommitFailure =
+            Said(QT_TRANSLATE_NOOP("CImapMailbox", "The message has no Message-ID to find it by"));
+        return 0;
+    }
+    const QByteArray verb = select ? "SELECT " : "EXAMINE ";
+    if (!m_pSession->Exchange({verb + trash, verb + trash}))
+        return 0;
+    // "* SEARCH 4 9": the newest is the one a deletion put there last.
+    uint32_t newest = 0;
+    const QByteArray search = "UID SEARCH HEADER Message-ID " + id;
+    const bool searched = m_pSession->Exchange(
+        {search, search},
+        [&](CImapResponse& response)
+        {
+            if (response.values.empty() || !response.values.front().IsAtom("SEARCH"))
+                return;
+            for (size_t i = 1; i < response.values.size(); ++i)
+                newest = std::max(newest, Imap::Number32(&response.values[i]));
+        });
+    if (searched && newest == 0)
+        m_strCommitFailure = Said(QT_TRANSLATE_NOOP("CImapMailbox", "It is no longer in %1"),
+                                  {Imap::DecodedMailboxName(m_strTrash).toUtf8()});
+    return newest;
+}
+
+bool CImapMailbox::ReadFromTrash(const QByteArray& messageId, QByteArray& message)
+{
+    const uint32_t uid = FindInTrash(messageId, false);
+    if (uid == 0)
+        return false;
+    bool came = false;
+    const QByteArray fetch = "UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[])";
+    const bool fetched = FetchBody(fetch, uid, kMostTrashMessage, message, came);
+    return fetched && came;
+}
+
+bool CImapMailbox::RestoreFromTrash(const QByteArray& messageId)
+{
+    const uint32_t uid = FindInTrash(messageId, true);
+    if (uid == 0)
+        return false;
+    const QByteArray move = "UID MOVE " + QByteArray::number(uid) + ' ' + m_strMailbox;
+    return m_pSession->Exchange({move, move});
+}
+
 QString CImapMailbox::CommitCaution()
 {
     if (m_marked.empty() || CanMoveToTrash() || m_pSession->Offers("UIDPLUS"))

@@ -173,6 +173,8 @@ private:
                       std::vector<CBinCopy>& kept, QStringList& failures);
     // The lines kept of a message of this size: 0 for all of it.
     uint32_t BinLinesOf(int64_t size) const;
+    // The notes of what the commit moves to the server's Trash, into kept.
+    void NoteTrashCopies(std::vector<CBinCopy>& kept);
     // The copies kept as the marks went out are flushed to disk; false
     // with why when that failed.
     bool FlushMarkCopies(QString& why);

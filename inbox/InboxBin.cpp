@@ -64,11 +64,70 @@ void CInbox::DropMarkCopies()
         m_host.AppendLog(why.toUtf8() + "\r\n");
 }
 
+void CInbox::NoteTrashCopies(std::vector<CBinCopy>& kept)
+{
+    // The server keeps them: the bin notes each with what its header says,
+    // to list it and to find it there again.
+    const QString trash = m_pSession->TrashFolder();
+    std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
+    std::sort(marks.begin(), marks.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint32_t> numbers;
+    uint32_t highest = 0;
+    for (const auto& mark : marks)
+    {
+        numbers.push_back(mark.first);
+        highest = std::max(highest, mark.first);
+    }
+    std::unordered_map<uint32_t, int64_t> sizes;
+    for (POSITION pos = m_messages.GetHeadPosition(); pos;)
+    {
+        const CMessageInfo& record = m_messages.GetNext(pos);
+        sizes.emplace(uint32_t(record.m_nNumber), record.m_nSize);
+    }
+    std::vector<QByteArray> ids(highest);
+    int malformed = 0;
+    m_pSession->UniqueIds(ids, malformed);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QStringList failures;
+    m_bin.BeginBatch();
+    m_pSession->ReadHeaders(
+        numbers,
+        [&](int i, bool positive, const CHeaderBlock& block)
+        {
+            if (!positive)
+                return;
+            const auto& [number, mark] = marks[size_t(i)];
+            CBinCopy copy = NewBinCopy(mark, number <= ids.size() ? ids[number - 1] : QByteArray(),
+                                       block.Bytes(), false, now);
+            copy.messageId = block.Field("Message-ID").trimmed();
+            copy.trash = trash;
+            copy.size = sizes.count(number) ? sizes[number] : 0;
+            if (QString why; m_bin.KeepNote(copy, why))
+                kept.push_back(copy);
+            else
+                failures << why;
+        },
+        [] { return true; });
+    if (QString why; !m_bin.EndBatch(why))
+        failures << why;
+    // Not kept here, they are still kept there: the commit goes on.
+    if (!failures.isEmpty())
+        m_host.AppendLog(
+            QCoreApplication::translate("CInbox", "The bin could not note the deletions: %1")
+                .arg(failures.join("; "))
+                .toUtf8() +
+            "\r\n");
+}
+
 bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
 {
     ReadBinLimits();
     if (m_pSession->CommitKeepsCopies())
+    {
+        NoteTrashCopies(kept);
         return true;
+    }
     // In the order of the messages, as a person reads the log.
     std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
     std::sort(marks.begin(), marks.end(),

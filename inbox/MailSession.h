@@ -125,6 +125,18 @@ public:
     // Whether the commit itself keeps what it deletes where the user can
     // take it back (IMAP's move to Trash): the bin needs no copy then.
     virtual bool CommitKeepsCopies() { return false; }
+    // The folder the commit moves the marked messages to (decoded), where
+    // CommitKeepsCopies.
+    virtual QString TrashFolder() { return {}; }
+    // The message with this Message-ID in that folder (the newest of
+    // several): its bytes into message, or it is moved back into the
+    // session's mailbox. False with the reason in LastStatus. After
+    // either the session is good for nothing but its end.
+    virtual bool ReadFromTrash(const QByteArray& /*messageId*/, QByteArray& /*message*/)
+    {
+        return false;
+    }
+    virtual bool RestoreFromTrash(const QByteArray& /*messageId*/) { return false; }
     // What the question before the commit must add, when the commit would
     // do more than remove the marked messages; empty when it would not.
     virtual QString CommitCaution() { return {}; }

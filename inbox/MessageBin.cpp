@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -123,7 +124,9 @@ QJsonObject NoteOf(const CBinCopy& copy)
             {"date", text(copy.date)},
             {"size", double(copy.size)},
             {"partial", copy.partial},
-            {"committed", copy.committed}};
+            {"committed", copy.committed},
+            {"messageId", text(copy.messageId)},
+            {"trash", copy.trash}};
 }
 
 CBinCopy CopyOf(const QJsonObject& note, const QByteArray& name)
@@ -143,12 +146,24 @@ CBinCopy CopyOf(const QJsonObject& note, const QByteArray& name)
     copy.size = int64_t(note.value("size").toDouble());
     copy.partial = note.value("partial").toBool();
     copy.committed = note.value("committed").toBool();
+    copy.messageId = bytes("messageId");
+    copy.trash = note.value("trash").toString();
     return copy;
 }
 
 // The largest note read: a real one is a few hundred bytes.
 constexpr qint64 kMostNoteBytes = 64 * 1024;
 } // namespace
+
+QString EmlFileName(const CBinCopy& copy)
+{
+    QString name = DecodeHeaderText(copy.subject).simplified();
+    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
+    name = name.left(80).trimmed();
+    if (name.isEmpty() || name.startsWith('.'))
+        name = QCoreApplication::translate("CMessageBin", "message");
+    return name + ".eml";
+}
 
 CMessageBin::CMessageBin(QString root) : m_strRoot(std::move(root)) {}
 
@@ -164,6 +179,11 @@ QString CMessageBin::AccountDir(const QByteArray& accountId) const
 {
     // Percent-encoded: no separator reaches the path.
     return m_strRoot + '/' + QString::fromLatin1(QUrl::toPercentEncoding(accountId));
+}
+
+bool CMessageBin::KeepNote(CBinCopy& copy, QString& why)
+{
+    return !copy.trash.isEmpty() && Keep(copy, {}, why);
 }
 
 bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
@@ -187,6 +207,8 @@ bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
     if (!WriteDurably(dir + "/tmp", dir + "/notes/" + name + ".json",
                       QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), sync, why))
         return false;
+    if (copy.OnServer())
+        return true;
     // The copy's time is when it was deleted: the limits read it so.
     if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, sync, why,
                       copy.deletedMs))
@@ -267,7 +289,7 @@ std::vector<CBinCopy> CMessageBin::List() const
         for (const QFileInfo& info : notes.entryInfoList({"*.json"}, QDir::Files))
         {
             const QByteArray name = info.completeBaseName().toLatin1();
-            if (info.size() > kMostNoteBytes || !QFile::exists(dir + "/cur/" + name + ":2,"))
+            if (info.size() > kMostNoteBytes)
                 continue;
             QFile file(info.filePath());
             if (!file.open(QIODevice::ReadOnly))
@@ -275,7 +297,11 @@ std::vector<CBinCopy> CMessageBin::List() const
             const QJsonDocument note = QJsonDocument::fromJson(file.readAll());
             if (!note.isObject())
                 continue;
-            copies.push_back(CopyOf(note.object(), name));
+            CBinCopy copy = CopyOf(note.object(), name);
+            // A note whose copy is gone tells of nothing the bin has.
+            if (!copy.OnServer() && !QFile::exists(dir + "/cur/" + name + ":2,"))
+                continue;
+            copies.push_back(std::move(copy));
             copies.back().committed |= committed.contains(name);
         }
     }
@@ -296,8 +322,8 @@ bool CMessageBin::Remove(const CBinCopy& copy)
     const QString dir = AccountDir(copy.accountId);
     const QString name = QString::fromLatin1(copy.name);
     const bool gone = QFile::remove(dir + "/cur/" + name + ":2,");
-    QFile::remove(dir + "/notes/" + name + ".json");
-    return gone;
+    const bool forgotten = QFile::remove(dir + "/notes/" + name + ".json");
+    return copy.OnServer() ? forgotten : gone;
 }
 
 int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
@@ -365,10 +391,11 @@ QByteArray CMessageBin::ListingText() const
     { return value.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ').toUtf8(); };
     for (const CBinCopy& copy : List())
     {
-        const QString state = !copy.committed
-                                  ? Said(QT_TRANSLATE_NOOP("CMessageBin", "not deleted"))
-                              : copy.partial ? Said(QT_TRANSLATE_NOOP("CMessageBin", "partial"))
-                                             : Said(QT_TRANSLATE_NOOP("CMessageBin", "deleted"));
+        const QString state =
+            !copy.committed   ? Said(QT_TRANSLATE_NOOP("CMessageBin", "not deleted"))
+            : copy.OnServer() ? Said(QT_TRANSLATE_NOOP("CMessageBin", "in the server's Trash"))
+            : copy.partial    ? Said(QT_TRANSLATE_NOOP("CMessageBin", "partial"))
+                              : Said(QT_TRANSLATE_NOOP("CMessageBin", "deleted"));
         text += QDateTime::fromMSecsSinceEpoch(copy.deletedMs).toString(Qt::ISODate).toUtf8() +
                 '\t' + field(QString::fromUtf8(copy.accountName)) + '\t' +
                 field(DecodeHeaderText(copy.from)) + '\t' + field(DecodeHeaderText(copy.subject)) +

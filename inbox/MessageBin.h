@@ -25,6 +25,11 @@ struct CBinCopy
     int64_t size = 0;               // of the message on the server
     bool partial = false;           // only its header and first lines were kept
     bool committed = false;         // the commit that deleted it went out
+    QByteArray messageId;           // its Message-ID, where it has one
+    // Not empty: no copy is kept here, the server moved the message to
+    // this folder (its Trash) and holds it there.
+    QString trash;
+    bool OnServer() const { return !trash.isEmpty(); }
 };
 
 // How much the bin keeps: the settings file's [Bin] values, these by default.
@@ -36,6 +41,10 @@ struct CBinLimits
     // A larger message keeps its header and this many lines.
     uint32_t partialLines = 200;
 };
+
+// A file name for the copy as an .eml file: its subject, without what a
+// file name cannot hold.
+QString EmlFileName(const CBinCopy& copy);
 
 class CMessageBin
 {
@@ -50,6 +59,9 @@ public:
     // returns; copy.name is filled in. False with why (in words) when it
     // could not be kept whole.
     bool Keep(CBinCopy& copy, const QByteArray& message, QString& why);
+    // Keeps the note alone of a message its server keeps in its Trash
+    // (copy.trash), as Keep does; copy.name is filled in.
+    bool KeepNote(CBinCopy& copy, QString& why);
     // Between these, Keep leaves the flush to EndBatch,
     // which flushes everything written at once and only then returns
     // (false with why when that failed): the copies of one commit are on
@@ -61,7 +73,7 @@ public:
     bool MarkCommitted(const std::vector<CBinCopy>& copies, QString& why);
     // Every copy, oldest first.
     std::vector<CBinCopy> List() const;
-    // A copy's bytes; empty when it is gone.
+    // A copy's bytes; empty when it is gone or kept on the server.
     QByteArray Read(const CBinCopy& copy) const;
     bool Remove(const CBinCopy& copy);
     // Removes the oldest copies until the limits hold; how many went.

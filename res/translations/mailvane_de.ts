@@ -26,6 +26,10 @@
         <source>the server refused it: %1</source>
         <translation>der Server hat sie abgelehnt: %1</translation>
     </message>
+    <message>
+        <source>the account %1 is gone</source>
+        <translation>das Konto %1 gibt es nicht mehr</translation>
+    </message>
 </context>
 <context>
     <name>CAboutDlg</name>
@@ -92,10 +96,6 @@
         <translation>sie ist nicht mehr im Papierkorb</translation>
     </message>
     <message>
-        <source>message</source>
-        <translation>Nachricht</translation>
-    </message>
-    <message>
         <source>No mail program took %1.</source>
         <translation>Kein Mailprogramm hat %1 angenommen.</translation>
     </message>
@@ -137,6 +137,22 @@
     <message>
         <source>Filter From, Subject, By</source>
         <translation>Von, Betreff, Von wem filtern</translation>
+    </message>
+    <message>
+        <source>(in the server&apos;s folder %1)</source>
+        <translation>(im Ordner %1 des Servers)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be shown: %2</source>
+        <translation>„%1“ kann nicht gezeigt werden: %2</translation>
+    </message>
+    <message>
+        <source>Move &quot;%1&quot; back from %2 into the folder %3 of %4?</source>
+        <translation>„%1“ aus %2 zurück in den Ordner %3 von %4 verschieben?</translation>
+    </message>
+    <message>
+        <source>Take &quot;%1&quot; off this list? The server keeps it in %2 until that folder is emptied.</source>
+        <translation>„%1“ aus dieser Liste nehmen? Der Server behält die Nachricht in %2, bis dieser Ordner geleert wird.</translation>
     </message>
 </context>
 <context>
@@ -288,6 +304,18 @@
     <message>
         <source>The folder name %1 cannot be sent to the server; INBOX is looked into instead</source>
         <translation>Der Ordnername %1 kann nicht an den Server gesendet werden; stattdessen wird INBOX durchgesehen</translation>
+    </message>
+    <message>
+        <source>The server names no Trash</source>
+        <translation>Der Server nennt keinen Papierkorb</translation>
+    </message>
+    <message>
+        <source>The message has no Message-ID to find it by</source>
+        <translation>Die Nachricht hat keine Message-ID, an der sie sich finden ließe</translation>
+    </message>
+    <message>
+        <source>It is no longer in %1</source>
+        <translation>Sie ist nicht mehr in %1</translation>
     </message>
 </context>
 <context>
@@ -485,6 +513,10 @@
         <source>The bin held copies of an earlier session whose commit it had not seen: %1 were deleted, %2 are still on the server</source>
         <translation>Der Papierkorb enthielt Kopien einer früheren Sitzung, deren Abschluss er nicht gesehen hatte: %1 wurden gelöscht, %2 sind noch auf dem Server</translation>
     </message>
+    <message>
+        <source>The bin could not note the deletions: %1</source>
+        <translation>Der Papierkorb konnte die Löschungen nicht vermerken: %1</translation>
+    </message>
 </context>
 <context>
     <name>CInboxDlg</name>
@@ -652,6 +684,14 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     <message>
         <source>deleted</source>
         <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>in the server&apos;s Trash</source>
+        <translation>im Papierkorb des Servers</translation>
     </message>
 </context>
 <context>

@@ -116,3 +116,35 @@ TEST_F(BinWindow, ListsTheCopiesNewestFirstSavesOneAndDeletesForGoodOnlyAfterAsk
         m_boxes[0].text.contains(QString::fromUtf8("Delete the copy of \"Näher\" for good?")))
         << m_boxes[0].text.toStdString();
 }
+
+// A copy is what a stranger sent: one built to exhaust a reader (MIME
+// nested thousands deep, a header line of megabytes) opens in the viewer
+// within its bounds, as a message on the server does.
+TEST_F(BinWindow, AHostileCopyOpensInTheViewerWithinItsBounds)
+{
+    QByteArray hostile = "Subject: " + QByteArray(2 * 1024 * 1024, 'x') + "\r\n";
+    for (int depth = 0; depth < 20000; ++depth)
+        hostile += "Content-Type: multipart/mixed; boundary=b" + QByteArray::number(depth) +
+                   "\r\n\r\n--b" + QByteArray::number(depth) + "\r\n";
+    hostile += "Content-Type: text/plain\r\n\r\nat the bottom\r\n";
+    Keep(1000, "hostile", hostile);
+    Open();
+    bool viewed = false;
+    WhenModal<CBinDlg>(
+        [&](CBinDlg& dlg)
+        {
+            WhenModal<CMessageDlg>(
+                [&](CMessageDlg& viewer)
+                {
+                    viewed = true;
+                    EXPECT_EQ(viewer.m_pTextTab->m_strEditText, hostile);
+                    viewer.done(IDOK);
+                });
+            CListCtrl* list = dlg.ListView();
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                               list->GetCellRect(0, 0).center());
+            dlg.done(IDCANCEL);
+        });
+    Click(IDC_BIN);
+    EXPECT_TRUE(viewed);
+}

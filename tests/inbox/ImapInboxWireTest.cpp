@@ -56,24 +56,29 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
         const char* asked;
         bool committed;
     };
-    const QByteArray selected = "* OK [UIDVALIDITY 7] v\r\na5 OK [READ-WRITE] x\r\n";
     const QByteArray selected6 = "* OK [UIDVALIDITY 7] v\r\na6 OK [READ-WRITE] x\r\n";
-    const QByteArray copied = "* 2 FETCH (UID 12 BODY[] {17}\r\nSubject: kept\r\n\r\n)\r\na5 OK\r\n";
+    // Moved to Trash, the bin notes each from its header first.
+    const QByteArray header = "* 2 FETCH (UID 12 BODY[HEADER.FIELDS (SUBJECT)] {17}\r\nSubject: "
+                              "kept\r\n\r\n)\r\na5 OK\r\n";
+    const QByteArray copied =
+        "* 2 FETCH (UID 12 BODY[] {17}\r\nSubject: kept\r\n\r\n)\r\na5 OK\r\n";
     const std::vector<Case> cases = {
         {"MOVE to Trash",
          "MOVE UIDPLUS",
          true,
-         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
-          Server::Expect("a6 UID MOVE 12 Trash"), Server::Send("* 2 EXPUNGE\r\na6 OK\r\n"),
-          Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
+         {Server::ExpectAny(), Server::Send(header), Server::Expect("a6 SELECT INBOX"),
+          Server::Send(selected6), Server::Expect("a7 UID MOVE 12 Trash"),
+          Server::Send("* 2 EXPUNGE\r\na7 OK\r\n"), Server::Expect("a8 LOGOUT"),
+          Server::Send("* BYE\r\na8 OK\r\n")},
          "commit 1",
          true},
         {"an IMAP4rev2 server, whose base has MOVE",
          "IMAP4rev2",
          true,
-         {Server::Expect("a5 SELECT INBOX"), Server::Send(selected),
-          Server::Expect("a6 UID MOVE 12 Trash"), Server::Send("* 2 EXPUNGE\r\na6 OK\r\n"),
-          Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
+         {Server::ExpectAny(), Server::Send(header), Server::Expect("a6 SELECT INBOX"),
+          Server::Send(selected6), Server::Expect("a7 UID MOVE 12 Trash"),
+          Server::Send("* 2 EXPUNGE\r\na7 OK\r\n"), Server::Expect("a8 LOGOUT"),
+          Server::Send("* BYE\r\na8 OK\r\n")},
          "commit 1",
          true},
         // Without a move to Trash, a copy for the bin comes first.
@@ -106,9 +111,9 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
         {"UIDVALIDITY changed",
          "MOVE UIDPLUS",
          true,
-         {Server::Expect("a5 SELECT INBOX"),
-          Server::Send("* OK [UIDVALIDITY 8] v\r\na5 OK [READ-WRITE] x\r\n"),
-          Server::Expect("a6 LOGOUT"), Server::Send("* BYE\r\na6 OK\r\n")},
+         {Server::ExpectAny(), Server::Send(header), Server::Expect("a6 SELECT INBOX"),
+          Server::Send("* OK [UIDVALIDITY 8] v\r\na6 OK [READ-WRITE] x\r\n"),
+          Server::Expect("a7 LOGOUT"), Server::Send("* BYE\r\na7 OK\r\n")},
          "commit 1",
          false},
     };

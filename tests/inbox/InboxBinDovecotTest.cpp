@@ -153,6 +153,31 @@ TEST_F(InboxBin, ALargeMessageKeepsItsHeadAndARulesDeletionItsWords)
     EXPECT_TRUE(m_server.MailboxFiles().empty());
 }
 
+// A 100 MB message, past the default limit of 25 MB a copy: its header and
+// first 200 lines are kept, and no more of it is read.
+TEST_F(InboxBin, AHundredMegabyteMessageKeepsItsBeginning)
+{
+    QByteArray huge = "From: Big <big@example.org>\nSubject: huge\n\n";
+    const QByteArray line(79, 'y');
+    huge.reserve(100 * 1024 * 1024 + 100);
+    while (huge.size() < 100 * 1024 * 1024)
+        huge += line + '\n';
+    Start({huge});
+    huge.clear();
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    ASSERT_TRUE(m_pInbox->Delete({Records()[0]}));
+    ASSERT_TRUE(m_pInbox->Disconnect()) << m_asked().toStdString();
+    EXPECT_TRUE(m_server.MailboxFiles().empty());
+    const std::vector<CBinCopy> copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].partial);
+    EXPECT_GE(copies[0].size, 100 * 1024 * 1024);
+    const QByteArray kept = CMessageBin().Read(copies[0]);
+    EXPECT_TRUE(kept.startsWith("From: Big <big@example.org>\r\nSubject: huge\r\n\r\n"));
+    EXPECT_EQ(kept.count('\n'), 3 + 200);
+}
+
 // What an end between the copies and the commit's answer leaves (a kill,
 // a lost connection): copies the bin never saw committed. At the next
 // session's listing, one whose message the server still has goes (nothing
@@ -232,4 +257,44 @@ TEST_F(InboxBin, RestorePutsTheSameBytesBackIntoTheImapAccountsFolder)
     // No IMAP account: nowhere to go.
     CSettings popOnly;
     EXPECT_EQ(RestoreTarget(popOnly, copy), -1);
+}
+
+// On IMAP with a Trash folder the move there is the copy: the bin notes
+// it, reads it from there and moves it back.
+TEST_F(InboxBin, AMoveToTrashIsNotedAndReadAndMovedBackFromThere)
+{
+    m_server.SetImap(true);
+    const QByteArray one = "Message-ID: <one@example.org>\n" + Mail("one");
+    Start({one, Mail("two")});
+    m_pSettings->Port = m_server.ImapPort();
+    m_pSettings->Protocol = static_cast<int32_t>(Protocol::Imap);
+    m_pSettings->Auth = static_cast<int32_t>(Auth::Automatic);
+    m_pSettings->Save = 1;
+    ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+    m_pInbox->List();
+    ASSERT_TRUE(m_pInbox->Delete({Records()[0]}));
+    ASSERT_TRUE(m_pInbox->Disconnect()) << m_asked().toStdString();
+    ASSERT_EQ(m_server.MailboxFiles("Trash").size(), 1u);
+
+    const std::vector<CBinCopy> copies = CMessageBin().List();
+    ASSERT_EQ(copies.size(), 1u);
+    const CBinCopy& copy = copies[0];
+    EXPECT_TRUE(copy.OnServer());
+    EXPECT_EQ(copy.trash, "Trash");
+    EXPECT_TRUE(copy.committed);
+    EXPECT_EQ(copy.subject, "one");
+    EXPECT_EQ(copy.messageId, "<one@example.org>");
+    EXPECT_TRUE(CMessageBin().Read(copy).isEmpty()) << "no copy here";
+    EXPECT_TRUE(CMessageBin().ListingText().contains("\tin the server's Trash\n"));
+
+    QByteArray message;
+    QString why;
+    ASSERT_TRUE(ReadFromTrash(*m_pSettings, copy, message, 5000, why)) << why.toStdString();
+    EXPECT_EQ(message, OnTheWire(one));
+    ASSERT_TRUE(RestoreFromTrash(*m_pSettings, copy, 5000, why)) << why.toStdString();
+    EXPECT_TRUE(m_server.MailboxFiles("Trash").empty());
+    EXPECT_EQ(m_server.MailboxFiles().size(), 2u);
+    // Once back, Trash has it no more.
+    EXPECT_FALSE(RestoreFromTrash(*m_pSettings, copy, 5000, why));
+    EXPECT_TRUE(why.contains("It is no longer in Trash")) << why.toStdString();
 }
