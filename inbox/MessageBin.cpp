@@ -126,6 +126,7 @@ QJsonObject NoteOf(const CBinCopy& copy)
             {"partial", copy.partial},
             {"committed", copy.committed},
             {"messageId", text(copy.messageId)},
+            {"flags", text(copy.flags)},
             {"trash", copy.trash}};
 }
 
@@ -147,6 +148,7 @@ CBinCopy CopyOf(const QJsonObject& note, const QByteArray& name)
     copy.partial = note.value("partial").toBool();
     copy.committed = note.value("committed").toBool();
     copy.messageId = bytes("messageId");
+    copy.flags = bytes("flags");
     copy.trash = note.value("trash").toString();
     return copy;
 }
@@ -200,16 +202,17 @@ bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
                 ".mailvane";
     const QString name = QString::fromLatin1(copy.name);
     // The note first: a copy without a note would be one the bin cannot
-    // tell of; a note without its copy is dropped when listed.
+    // tell of; a note without its copy is dropped when listed. Both have
+    // the time it was deleted: the limits read it so.
     const bool sync = m_nBatch == 0;
     if (!sync)
         m_bUnflushed = true;
     if (!WriteDurably(dir + "/tmp", dir + "/notes/" + name + ".json",
-                      QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), sync, why))
+                      QJsonDocument(NoteOf(copy)).toJson(QJsonDocument::Compact), sync, why,
+                      copy.deletedMs))
         return false;
     if (copy.OnServer())
         return true;
-    // The copy's time is when it was deleted: the limits read it so.
     if (!WriteDurably(dir + "/tmp", dir + "/cur/" + name + ":2,", message, sync, why,
                       copy.deletedMs))
     {
@@ -329,26 +332,29 @@ bool CMessageBin::Remove(const CBinCopy& copy)
 int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
 {
     const int64_t oldest = nowMs - int64_t(limits.keepDays) * 24 * 3600 * 1000;
-    // The files' sizes and times first, without reading a note: a copy is
-    // written as it is deleted, so a bin within its limits by these needs
-    // nothing more (the usual case after a commit).
-    {
-        const QDir root(m_strRoot);
-        int64_t total = 0;
-        int64_t earliest = nowMs;
-        for (const QString& account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            for (const QFileInfo& file :
-                 QDir(root.filePath(account) + "/cur").entryInfoList(QDir::Files))
-            {
-                total += file.size();
-                earliest = std::min<int64_t>(earliest, file.lastModified().toMSecsSinceEpoch());
-            }
-        // A day's margin for a clock set back since.
-        if (total <= limits.mostBytes && earliest - 24 * 3600 * 1000 >= oldest)
-            return 0;
-    }
-    std::vector<CBinCopy> copies = List();
+    // The files' sizes and times first, without reading a note: a copy and
+    // its note have the time it was deleted, so a bin within its limits by
+    // these needs nothing more (the usual case after a commit).
+    const QDir root(m_strRoot);
+    const QStringList accounts = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     int64_t total = 0;
+    int64_t earliest = nowMs;
+    bool longJournal = false;
+    for (const QString& account : accounts)
+    {
+        const QString dir = root.filePath(account);
+        for (const QFileInfo& file : QDir(dir + "/cur").entryInfoList(QDir::Files))
+            total += file.size();
+        for (const QFileInfo& note : QDir(dir + "/notes").entryInfoList(QDir::Files))
+            earliest = std::min<int64_t>(earliest, note.lastModified().toMSecsSinceEpoch());
+        longJournal = longJournal || QFileInfo(dir + '/' + kJournal).size() > kLongJournalBytes;
+    }
+    // A day's margin for a clock set back since.
+    if (total <= limits.mostBytes && earliest - 24 * 3600 * 1000 >= oldest && !longJournal)
+        return 0;
+
+    std::vector<CBinCopy> copies = List();
+    total = 0;
     std::vector<int64_t> sizes;
     for (const CBinCopy& copy : copies)
     {
@@ -367,8 +373,7 @@ int CMessageBin::Prune(const CBinLimits& limits, int64_t nowMs)
         total -= sizes[i];
     }
     // The journals name only the copies still kept.
-    const QDir root(m_strRoot);
-    for (const QString& account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& account : accounts)
     {
         const QString dir = root.filePath(account);
         const QSet<QByteArray> committed = CommittedIn(dir);

@@ -26,6 +26,7 @@ struct CBinCopy
     bool partial = false;           // only its header and first lines were kept
     bool committed = false;         // the commit that deleted it went out
     QByteArray messageId;           // its Message-ID, where it has one
+    QByteArray flags;               // IMAP's flags it had ("\\Flagged"), to restore
     // Not empty: no copy is kept here, the server moved the message to
     // this folder (its Trash) and holds it there.
     QString trash;
@@ -90,6 +91,8 @@ private:
     // The names of the copies an account's journal notes as committed.
     static QSet<QByteArray> CommittedIn(const QString& accountDir);
     static constexpr char kJournal[] = "committed";
+    // A journal this long is cut down to the copies still kept.
+    static constexpr qint64 kLongJournalBytes = 64 * 1024;
     QString m_strRoot;
     int m_nBatch = 0;
     // Something of the batch waits for its flush.

@@ -85,6 +85,14 @@ TEST(MessageBin, TheOldestCopiesGoFirstWhenAgeOrSizeIsPastItsLimit)
     EXPECT_EQ(bin.Prune(limits, 45 * kDay), 1);
     ASSERT_EQ(bin.List().size(), 2u);
     EXPECT_EQ(bin.List()[0].subject, "c");
+    // What a server keeps in its Trash is a note alone, and goes by age.
+    CBinCopy noted = Copy(3 * kDay, "noted");
+    noted.trash = "Trash";
+    ASSERT_TRUE(bin.KeepNote(noted, why)) << why.toStdString();
+    ASSERT_EQ(bin.List().size(), 3u);
+    EXPECT_EQ(bin.Prune(limits, 45 * kDay), 1);
+    ASSERT_EQ(bin.List().size(), 2u);
+    EXPECT_EQ(bin.List()[0].subject, "c");
 }
 
 TEST(MessageBin, ACopyThatCannotBeWrittenIsRefusedInWordsAndLeavesNothing)
