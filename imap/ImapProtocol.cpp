@@ -2,6 +2,8 @@
 // mailbox names (modified UTF-7), and what a status response says.
 #include "imap/ImapProtocol.h"
 
+#include <QByteArrayList>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -247,4 +249,39 @@ QByteArray Imap::UidSet(std::vector<uint32_t> uids)
         i = j + 1;
     }
     return set;
+}
+
+namespace
+{
+bool IsKeptFlag(QByteArrayView flag)
+{
+    // RFC 9051's flag: "\\" atom, or a keyword atom; neither \Recent nor
+    // \Deleted goes back.
+    const QByteArrayView atom = flag.startsWith('\\') ? flag.sliced(1) : flag;
+    if (atom.isEmpty() || atom.size() > 128 || flag.compare("\\Recent", Qt::CaseInsensitive) == 0 ||
+        flag.compare("\\Deleted", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::all_of(atom.begin(), atom.end(),
+                       [](char c)
+                       { return c > 0x20 && c < 0x7f && !std::strchr("(){%*\"\\]", c); });
+}
+} // namespace
+
+QByteArray Imap::KeptFlags(const CImapValue& list)
+{
+    QByteArrayList kept;
+    if (list.kind == CImapValue::Kind::List)
+        for (const CImapValue& item : list.items)
+            if (item.kind == CImapValue::Kind::Atom && IsKeptFlag(item.text))
+                kept << item.text;
+    return kept.join(' ');
+}
+
+QByteArray Imap::KeptFlags(const QByteArray& flags)
+{
+    QByteArrayList kept;
+    for (const QByteArray& flag : flags.split(' '))
+        if (IsKeptFlag(flag))
+            kept << flag;
+    return kept.join(' ');
 }

@@ -60,6 +60,12 @@ QByteArray Code(const CImapResponse& response);
 // a section matches by its beginning, "BODY[HEADER.FIELDS"), without
 // regard to case; null when it has none.
 const CImapValue* FetchItem(const CImapResponse& response, QByteArrayView name);
+// The flags of a FLAGS list a message can be given again (APPEND's), as
+// one text: system flags and keywords of atom characters, without
+// \Recent (the server's alone) and \Deleted; from a list value, or from
+// such a text (which is checked again).
+QByteArray KeptFlags(const CImapValue& list);
+QByteArray KeptFlags(const QByteArray& flags);
 // A value as a 32-bit number; 0 for none (no UID or count is 0).
 uint32_t Number32(const CImapValue* value);
 // "* 12 EXISTS": whether the answer is that count of word, and the count.

@@ -323,8 +323,8 @@ bool CImapSession::EndIdle()
     return ended;
 }
 
-bool CImapSession::Append(const QByteArray& mailbox, const QByteArray& date,
-                          const QByteArray& message)
+bool CImapSession::Append(const QByteArray& mailbox, const QByteArray& flags,
+                          const QByteArray& date, const QByteArray& message)
 {
     m_untagged.clear();
     if (!m_bOpen || (IsIdling() && !EndIdle()))
@@ -333,8 +333,9 @@ bool CImapSession::Append(const QByteArray& mailbox, const QByteArray& date,
     const QByteArray tag = NextTag();
     const QByteArray literal =
         '{' + QByteArray::number(message.size()) + (nonSynchronizing ? "+}" : "}");
-    const QByteArray line =
-        "APPEND " + mailbox + (date.isEmpty() ? QByteArray() : " \"" + date + '"') + ' ' + literal;
+    const QByteArray line = "APPEND " + mailbox +
+                            (flags.isEmpty() ? QByteArray() : " (" + flags + ')') +
+                            (date.isEmpty() ? QByteArray() : " \"" + date + '"') + ' ' + literal;
     m_strTranscript += tag + ' ' + line + kLineEnd;
     if (!SendRaw(tag + ' ' + line + kLineEnd))
         return false;

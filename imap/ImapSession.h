@@ -99,9 +99,11 @@ public:
 
     // APPEND (RFC 9051 6.3.12): message into the mailbox (as a command
     // carries it), with the date the server keeps ("04-Jan-2027 06:30:00
-    // +0000"; empty: now); a literal the server takes at once where it
-    // offers LITERAL+, else after its go-ahead. True when it said OK.
-    bool Append(const QByteArray& mailbox, const QByteArray& date, const QByteArray& message);
+    // +0000"; empty: now) and flags ("\\Flagged $Work"; empty: none); a
+    // literal the server takes at once where it offers LITERAL+, else after
+    // its go-ahead. True when it said OK.
+    bool Append(const QByteArray& mailbox, const QByteArray& flags, const QByteArray& date,
+                const QByteArray& message);
 
     // Whether the server's last CAPABILITY list names it (without regard
     // to case: "MOVE", "AUTH=PLAIN").

@@ -94,7 +94,7 @@ bool RestoreCopy(const CSettings& settings, int account, const CBinCopy& copy,
     if (!session)
         return false;
     const int64_t sent = MailDateTime(copy.date);
-    const bool appended = session->Append(message, sent == INT64_MIN ? 0 : sent);
+    const bool appended = session->Append(message, sent == INT64_MIN ? 0 : sent, copy.flags);
     if (!appended)
         why = Refused(*session);
     session->Commit();

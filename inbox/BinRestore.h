@@ -14,8 +14,8 @@ class CSettings;
 int RestoreTarget(const CSettings& settings, const CBinCopy& copy);
 
 // Logs in to account (as the settings keep it, with its saved login) and
-// appends message to its folder with the date the message says; false
-// with why in words. The wait is the window's, Escape ends it.
+// appends message to its folder with the date the message says and the
+// flags it had; false with why in words. The wait is the window's, Escape ends it.
 bool RestoreCopy(const CSettings& settings, int account, const CBinCopy& copy,
                  const QByteArray& message, int budgetMs, QString& why);
 

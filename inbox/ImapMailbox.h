@@ -53,10 +53,9 @@ public:
     QString TrashFolder() override;
     bool ReadFromTrash(const QByteArray& messageId, QByteArray& message) override;
     bool RestoreFromTrash(const QByteArray& messageId) override;
-    bool Append(const QByteArray& message, int64_t receivedMs) override;
-    void Retrieve(
-        const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-        const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got) override;
+    bool Append(const QByteArray& message, int64_t receivedMs, const QByteArray& flags) override;
+    void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+                  const RetrievedFn& got) override;
     bool Commit() override;
 
     // The most UIDs one command of Details names.

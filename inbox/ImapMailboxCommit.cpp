@@ -69,7 +69,7 @@ bool CImapMailbox::CanMoveToTrash() const
     return m_pSession->Offers("MOVE") && !m_strTrash.isEmpty() && m_strTrash != m_strMailboxName;
 }
 
-bool CImapMailbox::Append(const QByteArray& message, int64_t receivedMs)
+bool CImapMailbox::Append(const QByteArray& message, int64_t receivedMs, const QByteArray& flags)
 {
     // RFC 9051's date-time, in English whatever the user's language.
     QByteArray date;
@@ -78,7 +78,7 @@ bool CImapMailbox::Append(const QByteArray& message, int64_t receivedMs)
                    .toString(QDateTime::fromMSecsSinceEpoch(receivedMs, Qt::UTC),
                              "dd-MMM-yyyy hh:mm:ss +0000")
                    .toLatin1();
-    return m_pSession->Append(m_strMailbox, date, message);
+    return m_pSession->Append(m_strMailbox, Imap::KeptFlags(flags), date, message);
 }
 
 bool CImapMailbox::CommitKeepsCopies()
@@ -87,9 +87,8 @@ bool CImapMailbox::CommitKeepsCopies()
     return CanMoveToTrash();
 }
 
-void CImapMailbox::Retrieve(
-    const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-    const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
+void CImapMailbox::Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines,
+                            qsizetype answerLimit, const RetrievedFn& got)
 {
     // The whole message, or as many bytes as the lines take.
     const QByteArray section =
@@ -97,7 +96,7 @@ void CImapMailbox::Retrieve(
                    : "BODY.PEEK[]<0." +
                          QByteArray::number(kHeaderRoom + qsizetype(lines) * kLineRoom) + '>';
     int current = 0;
-    QByteArray message;
+    QByteArray message, flags;
     bool came = false;
     DropExchanges();
     m_pSession->SetQuiet(true);
@@ -107,7 +106,7 @@ void CImapMailbox::Retrieve(
         {
             const uint32_t uid = UidOf(numbers[size_t(i)]);
             const QByteArray command =
-                "UID FETCH " + QByteArray::number(uid ? uid : 1) + " (UID " + section + ')';
+                "UID FETCH " + QByteArray::number(uid ? uid : 1) + " (UID FLAGS " + section + ')';
             return CImapCommand{command, command, answerLimit};
         },
         [&](CImapResponse& response)
@@ -119,17 +118,21 @@ void CImapMailbox::Retrieve(
                 message = body->text; // shared, not copied
                 came = true;
             }
+            if (const CImapValue* list = Imap::FetchItem(response, "FLAGS"))
+                flags = Imap::KeptFlags(*list);
         },
         [&](int i, bool positive)
         {
             if (positive && came && UidOf(numbers[size_t(i)]) != 0)
-                got(i, true, message, {});
+                got(i, true, message, {}, flags);
             else
                 got(i, false, {},
                     positive ? Said(QT_TRANSLATE_NOOP("CImapMailbox",
                                                       "The message is no longer on the server"))
-                             : m_pSession->LastStatus());
+                             : m_pSession->LastStatus(),
+                    {});
             message.clear();
+            flags.clear();
             came = false;
             current = i + 1;
         },

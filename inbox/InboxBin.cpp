@@ -207,7 +207,8 @@ void CInbox::CopyAtCommit(const std::vector<std::pair<uint32_t, CDeletionMark>>&
             numbers.push_back(mark.first);
         m_pSession->Retrieve(
             numbers, lines, 2 * m_binLimits.mostMessageBytes,
-            [&](int i, bool positive, const QByteArray& message, const QByteArray& refusal)
+            [&](int i, bool positive, const QByteArray& message, const QByteArray& refusal,
+                const QByteArray& flags)
             {
                 const auto& [number, mark] = group[size_t(i)];
                 if (!positive)
@@ -222,6 +223,7 @@ void CInbox::CopyAtCommit(const std::vector<std::pair<uint32_t, CDeletionMark>>&
                                lines != 0, now);
                 if (const auto record = records.find(number); record != records.end())
                     copy.size = record->second->m_nSize;
+                copy.flags = flags;
                 QString why;
                 if (m_bin.Keep(copy, message, why))
                 {

@@ -89,14 +89,17 @@ public:
                        bool& whole, QByteArray& refusal) = 0;
     // Each message for the bin: whole (lines 0) or its header and first
     // lines, each answer at most answerLimit bytes; got(i, positive,
-    // message, refusal) after each, the message's bytes as the server sent
-    // them. Not for the log. A session that cannot gets none positive.
-    virtual void
-    Retrieve(const std::vector<uint32_t>& numbers, uint32_t /*lines*/, qsizetype /*answerLimit*/,
-             const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
+    // message, refusal, flags) after each, the message's bytes as the
+    // server sent them and the flags it had (IMAP's, "\\Flagged $Work";
+    // empty where there are none). Not for the log. A session that cannot
+    // gets none positive.
+    using RetrievedFn =
+        std::function<void(int, bool, const QByteArray&, const QByteArray&, const QByteArray&)>;
+    virtual void Retrieve(const std::vector<uint32_t>& numbers, uint32_t /*lines*/,
+                          qsizetype /*answerLimit*/, const RetrievedFn& got)
     {
         for (size_t i = 0; i < numbers.size(); ++i)
-            got(int(i), false, {}, "-");
+            got(int(i), false, {}, "-", {});
     }
     // The user's look at the first lines of a message, for the log; the
     // exchange as it went, for the viewer's page of the server's words.
@@ -116,9 +119,14 @@ public:
     // nothing of the kind gets none.
     virtual int ListNew(CMessageList&) { return 0; }
     // Puts a message (its bytes as a server sent them) into the mailbox,
-    // with the date it was received (ms since the epoch; 0: now); false
-    // with the server's words in LastStatus where it refused or cannot.
-    virtual bool Append(const QByteArray&, int64_t) { return false; }
+    // with the date it was received (ms since the epoch; 0: now) and its
+    // flags (as Retrieve gave them); false with the server's words in
+    // LastStatus where it refused or cannot.
+    virtual bool Append(const QByteArray& /*message*/, int64_t /*receivedMs*/,
+                        const QByteArray& /*flags*/)
+    {
+        return false;
+    }
     // Whether a mark reaches the server at once (POP3's DELE), so that a
     // marked message can be read again only after UnmarkAll.
     virtual bool MarksOnServer() { return false; }

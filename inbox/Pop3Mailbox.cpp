@@ -256,9 +256,8 @@ bool CPop3Mailbox::Top(uint32_t number, uint32_t lines, QByteArray& exchange)
     return positive;
 }
 
-void CPop3Mailbox::Retrieve(
-    const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-    const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got)
+void CPop3Mailbox::Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines,
+                            qsizetype answerLimit, const RetrievedFn& got)
 {
     const auto command = [&](int i)
     {
@@ -271,9 +270,9 @@ void CPop3Mailbox::Retrieve(
     const auto answered = [&](int i, bool positive)
     {
         if (positive)
-            got(i, true, MessageOfTopAnswer(LastExchange()), {});
+            got(i, true, MessageOfTopAnswer(LastExchange()), {}, {});
         else
-            got(i, false, {}, m_pSession->IsOpen() ? m_pSession->LastStatus() : QByteArray());
+            got(i, false, {}, m_pSession->IsOpen() ? m_pSession->LastStatus() : QByteArray(), {});
         DropExchanges();
     };
     DropExchanges();

@@ -34,9 +34,8 @@ public:
     bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
                bool& whole, QByteArray& refusal) override;
     bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
-    void Retrieve(
-        const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
-        const std::function<void(int, bool, const QByteArray&, const QByteArray&)>& got) override;
+    void Retrieve(const std::vector<uint32_t>& numbers, uint32_t lines, qsizetype answerLimit,
+                  const RetrievedFn& got) override;
     bool KeepAlive() override;
     bool MarksOnServer() override { return true; }
     bool Commit() override;

@@ -3,6 +3,7 @@
 // a server that goes away or stops answering, and the commit's cases (a
 // changed UIDVALIDITY, a server without MOVE, without UIDPLUS).
 #include "inbox/MailCheck.h"
+#include "inbox/MessageBin.h"
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/FakePop3Server.h"
 #include "tests/support/TestCertificates.h"
@@ -60,8 +61,9 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
     // Moved to Trash, the bin notes each from its header first.
     const QByteArray header = "* 2 FETCH (UID 12 BODY[HEADER.FIELDS (SUBJECT)] {17}\r\nSubject: "
                               "kept\r\n\r\n)\r\na5 OK\r\n";
-    const QByteArray copied =
-        "* 2 FETCH (UID 12 BODY[] {17}\r\nSubject: kept\r\n\r\n)\r\na5 OK\r\n";
+    // A copy keeps the flags it can be given again.
+    const QByteArray copied = "* 2 FETCH (UID 12 FLAGS (\\Flagged \\Recent $Work) BODY[] "
+                              "{17}\r\nSubject: kept\r\n\r\n)\r\na5 OK\r\n";
     const std::vector<Case> cases = {
         {"MOVE to Trash",
          "MOVE UIDPLUS",
@@ -85,7 +87,7 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
         {"UIDPLUS without MOVE",
          "UIDPLUS",
          true,
-         {Server::Expect("a5 UID FETCH 12 (UID BODY.PEEK[])"), Server::Send(copied),
+         {Server::Expect("a5 UID FETCH 12 (UID FLAGS BODY.PEEK[])"), Server::Send(copied),
           Server::Expect("a6 SELECT INBOX"), Server::Send(selected6),
           Server::Expect("a7 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a7 OK\r\n"),
           Server::Expect("a8 UID EXPUNGE 12"), Server::Send("* 2 EXPUNGE\r\na8 OK\r\n"),
@@ -95,7 +97,7 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
         {"neither, and the user says yes",
          "",
          true,
-         {Server::Expect("a5 UID FETCH 12 (UID BODY.PEEK[])"), Server::Send(copied),
+         {Server::Expect("a5 UID FETCH 12 (UID FLAGS BODY.PEEK[])"), Server::Send(copied),
           Server::Expect("a6 SELECT INBOX"), Server::Send(selected6),
           Server::Expect("a7 UID STORE 12 +FLAGS.SILENT (\\Deleted)"), Server::Send("a7 OK\r\n"),
           Server::Expect("a8 EXPUNGE"), Server::Send("* 2 EXPUNGE\r\na8 OK\r\n"),
@@ -142,6 +144,16 @@ TEST_F(ImapWire, TheCommitTakesExactlyTheMarkedOrAsksFirstOrNothingWhenTheMailbo
         EXPECT_EQ(ended, c.answer);
         EXPECT_EQ(ended && m_pInbox->Committed(), c.committed) << m_host.m_strLog.toStdString();
         EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+        const QByteArray offered = c.capabilities;
+        if (c.committed && !offered.contains("MOVE") && !offered.contains("IMAP4rev2"))
+        {
+            CMessageBin bin;
+            std::vector<CBinCopy> copies = bin.List();
+            std::erase_if(copies, [](const CBinCopy& copy) { return copy.OnServer(); });
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0].flags, "\\Flagged $Work");
+            bin.Remove(copies[0]);
+        }
         if (std::string(c.name) == "UIDVALIDITY changed")
         {
             EXPECT_TRUE(m_host.m_strLog.contains("went from 7 to 8): nothing is deleted"))

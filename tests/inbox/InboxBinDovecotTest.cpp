@@ -243,6 +243,8 @@ TEST_F(InboxBin, RestorePutsTheSameBytesBackIntoTheImapAccountsFolder)
     copy.accountId = m_pSettings->AccountId(0);
     copy.accountName = m_pSettings->AccountName(0);
     copy.date = "Mon, 4 Jan 2027 08:00:00 +0000";
+    // The flags it had go back with it, but not \\Deleted.
+    copy.flags = "\\Flagged \\Seen \\Deleted";
     const QByteArray message = "Date: Mon, 4 Jan 2027 08:00:00 +0000\r\nSubject: back\r\n\r\n"
                                "The text, back.\r\n";
     ASSERT_EQ(RestoreTarget(*m_pSettings, copy), imap);
@@ -253,6 +255,12 @@ TEST_F(InboxBin, RestorePutsTheSameBytesBackIntoTheImapAccountsFolder)
     EXPECT_TRUE(std::count(files.begin(), files.end(), QByteArray(message).replace("\r\n", "\n")) ==
                     1 ||
                 std::count(files.begin(), files.end(), message) == 1);
+
+    const QStringList seen = m_server.SeenFiles();
+    ASSERT_EQ(seen.size(), 1);
+    const QString info = seen[0].sliced(seen[0].lastIndexOf(":2,") + 3);
+    EXPECT_TRUE(info.contains('F') && info.contains('S') && !info.contains('T'))
+        << seen[0].toStdString();
 
     // No IMAP account: nowhere to go.
     CSettings popOnly;
