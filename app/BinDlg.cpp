@@ -25,54 +25,6 @@
 #include <QUrl>
 #include <algorithm>
 
-namespace
-{
-enum Column
-{
-    kFrom,
-    kSubject,
-    kSent,
-    kSize,
-    kDeleted,
-    kBy,
-    kColumnCount
-};
-} // namespace
-
-QString CBinDlg::CBinRows::Text(int row, int column) const
-{
-    const CBinCopy& copy = m_copies[size_t(row)];
-    switch (column)
-    {
-    case kFrom:
-        return DecodeHeaderText(copy.from);
-    case kSubject:
-        return DecodeHeaderText(copy.subject);
-    case kSent:
-    {
-        // As the main list shows it.
-        const int64_t ms = MailDateTime(copy.date);
-        return ms == INT64_MIN
-                   ? DecodeHeaderText(copy.date)
-                   : QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime(),
-                                        QLocale::ShortFormat);
-    }
-    case kSize:
-        return SizeText(copy.size) +
-               (copy.partial ? ' ' + CBinDlg::tr("(its beginning kept)") : QString());
-    case kDeleted:
-        return QLocale().toString(QDateTime::fromMSecsSinceEpoch(copy.deletedMs),
-                                  QLocale::ShortFormat) +
-               (!copy.committed   ? ' ' + CBinDlg::tr("(not deleted on the server)")
-                : copy.OnServer() ? ' ' + CBinDlg::tr("(in the server's folder %1)").arg(copy.trash)
-                                  : QString());
-    case kBy:
-        return copy.by;
-    default:
-        return {};
-    }
-}
-
 CBinDlg::CBinDlg(CMessageBin bin, QWidget* parent)
     : CDialog(LoadDialogTemplate(IDD_BIN), parent), m_bin(std::move(bin))
 {
@@ -135,34 +87,22 @@ void CBinDlg::ShowCopies()
             DecodeHeaderText(copy.subject).contains(typed, Qt::CaseInsensitive) ||
             copy.by.contains(typed, Qt::CaseInsensitive))
             m_copies.push_back(copy);
-    const auto key = [this](const CBinCopy& a, const CBinCopy& b)
-    {
-        switch (m_nSortColumn)
-        {
-        case kSent:
-            return MailDateTime(a.date) < MailDateTime(b.date);
-        case kSize:
-            return a.size < b.size;
-        case kDeleted:
-            return a.deletedMs < b.deletedMs;
-        case kFrom:
-        case kSubject:
-        case kBy:
-            return QString::localeAwareCompare(
-                       m_nSortColumn == kBy
-                           ? a.by
-                           : DecodeHeaderText(m_nSortColumn == kFrom ? a.from : a.subject),
-                       m_nSortColumn == kBy
-                           ? b.by
-                           : DecodeHeaderText(m_nSortColumn == kFrom ? b.from : b.subject)) < 0;
-        default:
-            return a.deletedMs > b.deletedMs; // newest first
-        }
-    };
     std::stable_sort(m_copies.begin(), m_copies.end(),
                      [&](const CBinCopy& a, const CBinCopy& b)
-                     { return m_nSortColumn < 0 || m_bAscending ? key(a, b) : key(b, a); });
+                     {
+                         return m_nSortColumn < 0 || m_bAscending
+                                    ? CBinRows::Before(a, b, m_nSortColumn)
+                                    : CBinRows::Before(b, a, m_nSortColumn);
+                     });
     m_list->ShowAllItems();
+    // Every cell whole: a column grows to its widest text.
+    for (int column = 0; column < kColumnCount; ++column)
+    {
+        int widest = m_list->GetColumnWidth(column);
+        for (int row = 0; row < m_rows.RowCount(); ++row)
+            widest = std::max(widest, m_list->GetStringWidth(m_rows.Text(row, column)) + 20);
+        m_list->SetColumnWidth(column, widest);
+    }
     if (!m_copies.empty())
         m_list->SelectItems({0});
     EnableButtons();

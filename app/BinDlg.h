@@ -33,12 +33,26 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    enum Column
+    {
+        kFrom,
+        kSubject,
+        kSent,
+        kSize,
+        kDeleted,
+        kBy,
+        kColumnCount
+    };
+    // The rows (BinRows.cpp).
     class CBinRows : public CListRows
     {
     public:
         explicit CBinRows(const std::vector<CBinCopy>& copies) : m_copies(copies) {}
         int RowCount() const override { return int(m_copies.size()); }
         QString Text(int row, int column) const override;
+        // Whether a comes before b by the column (ascending); by none
+        // (-1), the newest first.
+        static bool Before(const CBinCopy& a, const CBinCopy& b, int column);
         int Image(int) const override { return -1; }
         quintptr Data(int row) const override { return quintptr(row); }
 

@@ -17,7 +17,8 @@ namespace
 class BinWindow : public WindowTest
 {
 protected:
-    void Keep(int64_t deletedMs, const QByteArray& subject, const QByteArray& bytes)
+    void Keep(int64_t deletedMs, const QByteArray& subject, const QByteArray& bytes,
+              bool committed = true)
     {
         CBinCopy copy;
         copy.accountId = "a1";
@@ -26,7 +27,7 @@ protected:
         copy.from = "Ann <ann@example.org>";
         copy.subject = subject;
         copy.size = bytes.size();
-        copy.committed = true;
+        copy.committed = committed;
         QString why;
         ASSERT_TRUE(CMessageBin().Keep(copy, bytes, why)) << why.toStdString();
     }
@@ -38,7 +39,7 @@ TEST_F(BinWindow, ListsTheCopiesNewestFirstSavesOneAndDeletesForGoodOnlyAfterAsk
     const QByteArray older = "Subject: older\r\n\r\nA\r\n";
     const QByteArray newer = "Subject: =?UTF-8?Q?N=C3=A4her?=\r\n\r\nB\r\n";
     Keep(1000, "older", older);
-    Keep(2000, "=?UTF-8?Q?N=C3=A4her?=", newer);
+    Keep(2000, "=?UTF-8?Q?N=C3=A4her?=", newer, false);
     Open();
     const QString saved = m_config.path() + "/saved.eml";
     WhenModal<CBinDlg>(
@@ -51,6 +52,12 @@ TEST_F(BinWindow, ListsTheCopiesNewestFirstSavesOneAndDeletesForGoodOnlyAfterAsk
             EXPECT_EQ(list->GetItemText(0, 1), QString::fromUtf8("Näher"));
             EXPECT_EQ(list->GetItemText(1, 1), "older");
             EXPECT_EQ(list->GetItemText(0, 0), "Ann <ann@example.org>");
+            // Every cell whole, however long ("(not deleted on the server)").
+            for (int row = 0; row < list->GetItemCount(); ++row)
+                for (int column = 0; column < 6; ++column)
+                    EXPECT_GE(list->GetColumnWidth(column),
+                              list->GetStringWidth(list->GetItemText(row, column)) + 20)
+                        << list->GetItemText(row, column).toStdString();
 
             // A double click reads the copy in the viewer.
             QString viewed;
