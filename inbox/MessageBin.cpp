@@ -183,6 +183,18 @@ QString CMessageBin::AccountDir(const QByteArray& accountId) const
     return m_strRoot + '/' + QString::fromLatin1(QUrl::toPercentEncoding(accountId));
 }
 
+bool CMessageBin::MakeAccountDirs(const QString& dir, QString& why)
+{
+    // Once a session, unless they went since.
+    if (m_madeDirs.contains(dir) && QFileInfo::exists(dir + "/tmp"))
+        return true;
+    if (!MakeDir(m_strRoot, why) || !MakeDir(dir, why) || !MakeDir(dir + "/tmp", why) ||
+        !MakeDir(dir + "/cur", why) || !MakeDir(dir + "/notes", why))
+        return false;
+    m_madeDirs.insert(dir);
+    return true;
+}
+
 bool CMessageBin::KeepNote(CBinCopy& copy, QString& why)
 {
     return !copy.trash.isEmpty() && Keep(copy, {}, why);
@@ -191,8 +203,7 @@ bool CMessageBin::KeepNote(CBinCopy& copy, QString& why)
 bool CMessageBin::Keep(CBinCopy& copy, const QByteArray& message, QString& why)
 {
     const QString dir = AccountDir(copy.accountId);
-    if (!MakeDir(m_strRoot, why) || !MakeDir(dir, why) || !MakeDir(dir + "/tmp", why) ||
-        !MakeDir(dir + "/cur", why) || !MakeDir(dir + "/notes", why))
+    if (!MakeAccountDirs(dir, why))
         return false;
     // A maildir's name: the time, then what makes it this process's own.
     static std::atomic<int> counter{0};

@@ -88,6 +88,8 @@ public:
 
 private:
     QString AccountDir(const QByteArray& accountId) const;
+    // An account's maildir and its note folder, made owner-only.
+    bool MakeAccountDirs(const QString& dir, QString& why);
     // The names of the copies an account's journal notes as committed.
     static QSet<QByteArray> CommittedIn(const QString& accountDir);
     static constexpr char kJournal[] = "committed";
@@ -95,6 +97,8 @@ private:
     static constexpr qint64 kLongJournalBytes = 64 * 1024;
     QString m_strRoot;
     int m_nBatch = 0;
+    // The accounts' folders made by this bin.
+    QSet<QString> m_madeDirs;
     // Something of the batch waits for its flush.
     bool m_bUnflushed = false;
 };
