@@ -18,6 +18,14 @@ static void BM_GroupBySender(benchmark::State& state)
         headers.m_strFrom =
             i % 3 ? "Sender " + QByteArray::number(i % 2000) + " <" + sender + '>' : sender;
         headers.m_strDate = "Mon, 1 Jan 2024 10:" + QByteArray::number(10 + i % 50) + ":00 +0000";
+        // A third are newsletters that offer to unsubscribe.
+        if (i % 3 == 0)
+        {
+            headers.m_strListUnsubscribe = "<mailto:leave@" + sender +
+                                           ">, <https://example.org/u/" + QByteArray::number(i) +
+                                           '>';
+            headers.m_bOneClick = i % 2 == 0;
+        }
         list.AddTail(CMessageInfo(i + 1, 1000 + i % 50000), headers);
     }
     for (auto _ : state)

@@ -1,5 +1,7 @@
 #include "mailbox/MessageInfo.h"
 
+#include "mailbox/Unsubscribe.h"
+
 #include "mailbox/JunkSignals.h"
 
 #include <QCoreApplication>
@@ -151,6 +153,7 @@ QByteArrayList DetailsFieldNames()
     QByteArrayList names;
     for (const QByteArrayView name : kNames)
         names.append(name.toByteArray());
+    names += UnsubscribeFieldNames();
     return names;
 }
 

@@ -19,6 +19,10 @@ struct CMessageHeaders
     // The header says the message carries files: it is multipart/mixed,
     // or its Content-Disposition is attachment.
     bool m_bAttachment = false;
+    // How it can be unsubscribed from (Unsubscribe.h): its List-Unsubscribe
+    // value, and whether the one-click request held for its header.
+    QByteArray m_strListUnsubscribe;
+    bool m_bOneClick = false;
 };
 
 // The units a size is shown in, from the smallest.

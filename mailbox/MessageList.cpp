@@ -1,5 +1,7 @@
 #include "mailbox/MessageList.h"
 
+#include "mailbox/Unsubscribe.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -68,14 +70,25 @@ CMessageHeaders& CMessageList::EditHeaders(const CMessageInfo& record)
 
 void CMessageList::SetHeaders(const CMessageInfo& record, const CHeaderBlock& block)
 {
+    const auto unsubscribe = [&](CMessageHeaders& headers)
+    {
+        headers.m_strListUnsubscribe = block.Field("List-Unsubscribe");
+        headers.m_bOneClick = !headers.m_strListUnsubscribe.isEmpty() &&
+                              ReadUnsubscribe(block).kind == CUnsubscribe::Kind::OneClick;
+    };
     if (HasHeaders(record))
     {
-        ::ParseHeaderBlock(block.Bytes(), EditHeaders(record));
+        CMessageHeaders& headers = EditHeaders(record);
+        ::ParseHeaderBlock(block.Bytes(), headers);
+        unsubscribe(headers);
         return;
     }
     CMessageHeaders headers;
     if (::ParseHeaderBlock(block.Bytes(), headers))
+    {
+        unsubscribe(headers);
         EditHeaders(record) = std::move(headers);
+    }
 }
 
 void CMessageList::ParseHeaders(const CMessageInfo& record, const QByteArray& text)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 std::vector<CSenderGroup> GroupBySender(const CMessageList& messages)
 {
@@ -41,7 +42,24 @@ std::vector<CSenderGroup> GroupBySender(const CMessageList& messages)
             group.from = headers.m_strFrom;
         }
         group.records.push_back(index);
+        // The newest offer holds (of the same Sent, the later in the
+        // list); what it offers is read once a group, below.
+        if (!headers.m_strListUnsubscribe.isEmpty() &&
+            (group.unsubscribeRecord < 0 || sent >= group.unsubscribeMs))
+        {
+            group.unsubscribeRecord = index;
+            group.unsubscribeMs = sent;
+            group.unsubscribeHeaders = &headers;
+        }
     }
+    for (CSenderGroup& group : groups)
+        if (const CMessageHeaders* offering = std::exchange(group.unsubscribeHeaders, nullptr))
+        {
+            group.unsubscribe =
+                UnsubscribeOf(offering->m_strListUnsubscribe, offering->m_bOneClick).kind;
+            if (group.unsubscribe == CUnsubscribe::Kind::None)
+                group.unsubscribeRecord = -1;
+        }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const CSenderGroup& a, const CSenderGroup& b)
                      { return a.bytes > b.bytes; });

@@ -5,6 +5,8 @@
 // by, how many messages and how many bytes, the newest Sent, how many the
 // receiving server's checks called junk. Built from the header values
 // Details read, without another exchange. Pure.
+#include "mailbox/Unsubscribe.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,13 @@ struct CSenderGroup
     int junk = 0;
     // The records' indexes in the list, in list order.
     std::vector<int> records;
+    // How its newest message that offers a way says it can be
+    // unsubscribed from, and that message's index; -1 when none offers.
+    CUnsubscribe::Kind unsubscribe = CUnsubscribe::Kind::None;
+    int unsubscribeRecord = -1;
+    int64_t unsubscribeMs = INT64_MIN;
+    // While grouping: that message's header values.
+    const struct CMessageHeaders* unsubscribeHeaders = nullptr;
 };
 
 // Every sender of the records with header values, by total size, the

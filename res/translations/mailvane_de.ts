@@ -1869,4 +1869,19 @@ SHA-256-Fingerabdruck:
         <translation>Diesem Zertifikat für diesen Server ab jetzt vertrauen und verbinden?</translation>
     </message>
 </context>
+<context>
+    <name>Unsubscribe</name>
+    <message>
+        <source>it does not ask for the one-click request</source>
+        <translation>sie bittet nicht um die Abmeldung mit einem Klick</translation>
+    </message>
+    <message>
+        <source>the receiving server did not find it signed by the sender&apos;s domain</source>
+        <translation>der empfangende Server fand sie nicht von der Domain des Absenders signiert</translation>
+    </message>
+    <message>
+        <source>the sender&apos;s signature does not cover its unsubscribe headers</source>
+        <translation>die Signatur des Absenders deckt ihre Abmelde-Kopfzeilen nicht ab</translation>
+    </message>
+</context>
 </TS>

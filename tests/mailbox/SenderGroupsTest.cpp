@@ -10,12 +10,14 @@
 namespace
 {
 void Add(CMessageList& list, int size, const QByteArray& from, const QByteArray& date = {},
-         const QByteArray& junk = {})
+         const QByteArray& junk = {}, const QByteArray& unsubscribe = {}, bool oneClick = false)
 {
     CMessageHeaders headers;
     headers.m_strFrom = from;
     headers.m_strDate = date;
     headers.m_strJunk = junk;
+    headers.m_strListUnsubscribe = unsubscribe;
+    headers.m_bOneClick = oneClick;
     list.AddTail(CMessageInfo(int32_t(list.GetCount() + 1), size), headers);
 }
 } // namespace
@@ -23,10 +25,13 @@ void Add(CMessageList& list, int size, const QByteArray& from, const QByteArray&
 TEST(SenderGroups, MessagesGroupByTheAddressAsSentAndTheLargestSenderComesFirst)
 {
     CMessageList list;
-    Add(list, 100, "Shop <news@shop.example>", "Mon, 1 Jan 2024 10:00:00 +0000");
+    // How the newest message that offers a way says it: the one-click
+    // request of Tuesday's, not Monday's address.
+    Add(list, 100, "Shop <news@shop.example>", "Mon, 1 Jan 2024 10:00:00 +0000", {},
+        "<mailto:leave@shop.example>");
     // A name that poses as another address does not move the message.
     Add(list, 5000, "\"friend@example.org\" <news@shop.example>", "Tue, 2 Jan 2024 10:00:00 +0000",
-        "Spam");
+        "Spam", "<https://shop.example/u>", true);
     // An encoded word decodes to an address: it is no address.
     Add(list, 300, "=?UTF-8?Q?friend=40example.org?= <NEWS@SHOP.EXAMPLE>",
         "Sun, 31 Dec 2023 10:00:00 +0000");
@@ -41,6 +46,10 @@ TEST(SenderGroups, MessagesGroupByTheAddressAsSentAndTheLargestSenderComesFirst)
     EXPECT_EQ(groups[0].bytes, 5400);
     EXPECT_EQ(groups[0].junk, 1);
     EXPECT_EQ(groups[0].records, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(groups[0].unsubscribe, CUnsubscribe::Kind::OneClick);
+    EXPECT_EQ(groups[0].unsubscribeRecord, 1);
+    EXPECT_EQ(groups[1].unsubscribe, CUnsubscribe::Kind::None);
+    EXPECT_EQ(groups[1].unsubscribeRecord, -1);
     // The name it goes by is its newest message's.
     EXPECT_EQ(groups[0].from, "\"friend@example.org\" <news@shop.example>");
     EXPECT_EQ(groups[1].address, "friend@example.org");
