@@ -1,5 +1,7 @@
 #include "inbox/MailCheck.h"
 
+#include "inbox/UnattendedHost.h"
+
 #include "inbox/Inbox.h"
 #include "mailbox/MessageList.h"
 #include "settings/Settings.h"
@@ -21,79 +23,6 @@ constexpr qint64 kMostStateBytes = 256LL * 1024 * 1024;
 
 // Nobody is there to answer: every question that guards the user is a
 // No, and the commit is Yes only when the rules were asked to delete.
-class CUnattendedHost : public IInboxHost
-{
-public:
-    explicit CUnattendedHost(bool commit) : m_bCommit(commit) {}
-
-    QString m_strProblem;
-
-    void AppendLog(QByteArray) override {}
-    void ShowProblem(const QString& text) override { m_strProblem = text; }
-    bool AskTrustCertificate(const QByteArray&, int32_t, const CPeerCertificate&, bool) override
-    {
-        m_strProblem = QCoreApplication::translate(
-            "MailCheck", "the server's certificate is not trusted; connect in the window to "
-                         "decide about it");
-        return false;
-    }
-    bool AskSendUnprotected(const QByteArray&, int32_t) override
-    {
-        m_strProblem = QCoreApplication::translate(
-            "MailCheck", "the server offers no encryption; connect in the window to decide");
-        return false;
-    }
-    bool AskWeakerLogin(const QByteArray&, int32_t, Auth, Auth) override
-    {
-        m_strProblem = QCoreApplication::translate(
-            "MailCheck", "the server offers a weaker login than before; connect in the window "
-                         "to decide");
-        return false;
-    }
-    bool AskCommitDeletions(int, const QString& caution) override
-    {
-        if (caution.isEmpty())
-            return m_bCommit;
-        if (m_bCommit)
-            m_strProblem = QCoreApplication::translate(
-                "MailCheck", "the server would also remove messages other programs marked "
-                             "deleted; commit in the window to decide");
-        return false;
-    }
-    bool AskDeleteWithoutCopy(const QString& what) override
-    {
-        // Nothing is deleted without its copy unless a person says so.
-        m_strProblem =
-            what + ' ' +
-            QCoreApplication::translate("MailCheck", "Nothing was deleted; the rules' deletions "
-                                                     "wait for the next check.");
-        return false;
-    }
-    bool OpenUrl(const QUrl&) override
-    {
-        m_strProblem = QCoreApplication::translate(
-            "MailCheck", "the OAuth 2.0 sign-in needs the browser; connect in the window once");
-        return false;
-    }
-    std::unique_ptr<IBatchProgress> ShowProgress(const QString&, int) override
-    {
-        struct Quiet : IBatchProgress
-        {
-            void Step() override {}
-            bool Stopping() const override { return false; }
-        };
-        return std::make_unique<Quiet>();
-    }
-    void CommandStarted() override {}
-    void CommandEnded() override {}
-    void RecordsEmptying() override {}
-    void RecordsChanged() override {}
-    void MarksChanged() override {}
-    void SessionEnded() override {}
-
-private:
-    bool m_bCommit;
-};
 
 // A file name's most bytes on the usual file systems, with room for ".uids".
 constexpr qsizetype kMostStateNameBytes = 255 - 5;
@@ -239,28 +168,13 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
     CMessageList messages;
     CInbox inbox(settings, messages, host);
     inbox.SetBudget(budgetMs);
-    QByteArray notice;
-    const bool secrets = !readSecrets || inbox.ReadSavedSecrets(&notice);
-    const bool oauth = AuthFromStored(settings.Auth) == Auth::OAuth2;
-    if (!secrets || (!oauth && settings.Pass.isEmpty()) ||
-        (oauth && settings.RefreshToken.isEmpty()))
-    {
-        result.problem =
-            notice.isEmpty()
-                ? QCoreApplication::translate("MailCheck", "no password is saved for it")
-                : QString::fromUtf8(notice);
+    if (!ConnectUnattended(inbox, settings, host, readSecrets, result.problem))
         return result;
-    }
     const auto failed = [&](const QString& fallback)
     {
-        const QString status = QString::fromUtf8(inbox.LastStatus().trimmed());
-        result.problem = !host.m_strProblem.isEmpty() ? host.m_strProblem
-                         : status.isEmpty()           ? fallback
-                                                      : status;
+        result.problem = UnattendedProblem(host, inbox, fallback);
         return result;
     };
-    if (!inbox.Connect())
-        return failed(QCoreApplication::translate("MailCheck", "the login failed"));
 
     // Kept by the account's id, so that a rename keeps it; the file an
     // earlier version kept by the account's name is read until then.
