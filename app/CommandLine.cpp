@@ -52,6 +52,14 @@ QByteArray UsageText()
         "  --no-notify    with --check: print only\n"
         "  --bin          print the copies of deleted messages the bin keeps, a line each,\n"
         "                 and exit\n"
+        "  --senders      list the mailbox of the account --account names (else the last\n"
+        "                 one used) with its saved login, read the headers, print a line\n"
+        "                 per sender (address, name, messages, bytes, newest, how to\n"
+        "                 unsubscribe), and exit\n"
+        "  --unsubscribe ADDRESS\n"
+        "                 send the one-click unsubscribe request for that sender's newest\n"
+        "                 message where it may be sent and print the answer; else print the\n"
+        "                 link or address it offers and exit with 1\n"
         "\n"
         "Qt's window options (-platform, -style, -geometry, ...) are taken as well.\n"
         "Settings live in ~/.config/Quorvik/Mailvane.conf.\n"));
@@ -87,6 +95,13 @@ CCommandLine ParseCommandLine(const QStringList& args)
             line.action = CCommandLine::Action::Check;
         else if (arg == "--bin")
             line.action = CCommandLine::Action::Bin;
+        else if (arg == "--senders")
+            line.action = CCommandLine::Action::Senders;
+        else if (arg == "--unsubscribe" && i + 1 < args.size())
+        {
+            line.action = CCommandLine::Action::Unsubscribe;
+            line.address = args[++i].toUtf8();
+        }
         else if (arg == "--apply-rules")
             line.applyRules = true;
         else if (arg == "--no-notify")

@@ -16,13 +16,15 @@ struct CCommandLine
         FindSettings, // print what an address's settings are, and exit
         Check,        // check the accounts for new mail without a window, and exit
         Bin,          // print what the bin keeps, and exit
+        Senders,      // print the senders of an account's mailbox, and exit
+        Unsubscribe,  // unsubscribe from a sender, and exit
         Error         // a bad option: the message, and exit status 2
     };
     Action action = Action::Run;
     QByteArray message;
     // --account NAME: the account to start on.
     QByteArray account;
-    // --find-settings ADDRESS: the address.
+    // --find-settings ADDRESS, --unsubscribe ADDRESS: the address.
     QByteArray address;
     // --check's --apply-rules: the rules delete among the new messages.
     bool applyRules = false;

@@ -1,6 +1,7 @@
 #include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/InboxApp.h"
+#include "app/SendersCommand.h"
 #include "app/Translations.h"
 #include "inbox/MessageBin.h"
 #include "res/Resources.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv)
         return 0;
     }
     case CCommandLine::Action::Check:
+    case CCommandLine::Action::Senders:
+    case CCommandLine::Action::Unsubscribe:
     case CCommandLine::Action::Run:
     case CCommandLine::Action::SelfCheck:
         break;
@@ -91,13 +94,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (line.action == CCommandLine::Action::Check)
+    if (line.action == CCommandLine::Action::Check ||
+        line.action == CCommandLine::Action::Senders ||
+        line.action == CCommandLine::Action::Unsubscribe)
     {
         // No window, so no display is needed.
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(kApplication);
         QCoreApplication::setOrganizationName(kOrganisation);
         InstallTranslations(app);
+        if (line.action == CCommandLine::Action::Senders)
+            return RunSenders(line);
+        if (line.action == CCommandLine::Action::Unsubscribe)
+            return RunUnsubscribe(line);
         return RunCheck(line);
     }
 

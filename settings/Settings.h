@@ -131,6 +131,10 @@ public:
     int32_t BinKeepDays = kDefaultBinKeepDays;
     int32_t BinMostMB = kDefaultBinMostMB;
     int32_t BinMostMessageMB = kDefaultBinMostMessageMB;
+    // [Unsubscribe] AllowPrivateTargets=1: a one-click request may go to a
+    // loopback or private address (for tests); by default a message cannot
+    // make the desktop post into the user's own network.
+    int32_t UnsubscribeAllowPrivate = 0;
     QByteArray ColumnWidths;
 
 private:

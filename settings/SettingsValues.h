@@ -35,6 +35,7 @@ constexpr IntegerValue kIntegers[] = {
     {"Bin/KeepDays", &CSettings::BinKeepDays, CSettings::kDefaultBinKeepDays},
     {"Bin/MostMB", &CSettings::BinMostMB, CSettings::kDefaultBinMostMB},
     {"Bin/MostMessageMB", &CSettings::BinMostMessageMB, CSettings::kDefaultBinMostMessageMB},
+    {"Unsubscribe/AllowPrivateTargets", &CSettings::UnsubscribeAllowPrivate, 0},
 };
 
 // Each account's own, at the top level for the first and under
@@ -59,11 +60,8 @@ struct AccountText
     QByteArray CAccount::*field;
 };
 constexpr AccountText kAccountTexts[] = {
-    {"Name", &CAccount::Name},
-    {"Id", &CAccount::Id},
-    {"Server", &CAccount::Server},
-    {"SUser", &CAccount::SUser},
-    {"Mailbox", &CAccount::Mailbox},
+    {"Name", &CAccount::Name},   {"Id", &CAccount::Id},           {"Server", &CAccount::Server},
+    {"SUser", &CAccount::SUser}, {"Mailbox", &CAccount::Mailbox},
 };
 
 // The array of the accounts after the first.

@@ -2,9 +2,11 @@
 
 #include "platform/net/Wait.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <memory>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <thread>
 
 namespace
@@ -112,4 +114,35 @@ bool LookUp(const QByteArray& host, uint32_t port, int64_t deadline, CWaiter& wa
     addresses.Reset(lookup->request.ar_result);
     lookup->request.ar_result = nullptr;
     return true;
+}
+
+namespace
+{
+bool IsPublicIpv4(uint32_t a)
+{
+    const auto in = [a](uint32_t net, int bits)
+    { return (a >> (32 - bits)) == (net >> (32 - bits)); };
+    return !(in(0x00000000, 8) || in(0x0a000000, 8) || in(0x64400000, 10) || in(0x7f000000, 8) ||
+             in(0xa9fe0000, 16) || in(0xac100000, 12) || in(0xc0000000, 24) || in(0xc0000200, 24) ||
+             in(0xc0a80000, 16) || in(0xc6120000, 15) || in(0xc6336400, 24) || in(0xcb007100, 24) ||
+             in(0xe0000000, 4) || in(0xf0000000, 4));
+}
+} // namespace
+
+bool IsPublicAddress(const addrinfo& address)
+{
+    if (address.ai_family == AF_INET && address.ai_addr)
+        return IsPublicIpv4(
+            ntohl(reinterpret_cast<const sockaddr_in*>(address.ai_addr)->sin_addr.s_addr));
+    if (address.ai_family != AF_INET6 || !address.ai_addr)
+        return false;
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address.ai_addr)->sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&a) || IN6_IS_ADDR_V4COMPAT(&a))
+        return IsPublicIpv4(uint32_t(a.s6_addr[12]) << 24 | uint32_t(a.s6_addr[13]) << 16 |
+                            uint32_t(a.s6_addr[14]) << 8 | a.s6_addr[15]);
+    // Global unicast is 2000::/3; of it, documentation 2001:db8::/32 is not.
+    const bool global = (a.s6_addr[0] & 0xe0) == 0x20;
+    const bool documentation = a.s6_addr[0] == 0x20 && a.s6_addr[1] == 0x01 &&
+                               a.s6_addr[2] == 0x0d && a.s6_addr[3] == 0xb8;
+    return global && !documentation;
 }

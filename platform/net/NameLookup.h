@@ -32,3 +32,8 @@ private:
 // when the deadline passed first, or Cancelled.
 bool LookUp(const QByteArray& host, uint32_t port, int64_t deadline, CWaiter& waiter,
             CAddressList& addresses, CNetError& error);
+
+// Whether an address is one anyone on the Internet reaches: not loopback,
+// private, link-local, shared (100.64/10), multicast, unspecified or
+// reserved, for IPv4 and IPv6 (an IPv4-mapped one as its IPv4).
+bool IsPublicAddress(const addrinfo& address);

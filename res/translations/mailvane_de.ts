@@ -1116,6 +1116,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <translation>--apply-rules und --no-notify gehören zu --check</translation>
     </message>
     <message>
+        <source>no mail settings found for &apos;%1&apos;</source>
+        <translation>keine Mail-Einstellungen für „%1“ gefunden</translation>
+    </message>
+    <message>
         <source>Usage: mailvane [OPTION]
 Looks into a POP3 or IMAP mailbox on the server and tidies it without downloading the
 mail.
@@ -1135,6 +1139,14 @@ mail.
   --no-notify    with --check: print only
   --bin          print the copies of deleted messages the bin keeps, a line each,
                  and exit
+  --senders      list the mailbox of the account --account names (else the last
+                 one used) with its saved login, read the headers, print a line
+                 per sender (address, name, messages, bytes, newest, how to
+                 unsubscribe), and exit
+  --unsubscribe ADDRESS
+                 send the one-click unsubscribe request for that sender&apos;s newest
+                 message where it may be sent and print the answer; else print the
+                 link or address it offers and exit with 1
 
 Qt&apos;s window options (-platform, -style, -geometry, ...) are taken as well.
 Settings live in ~/.config/Quorvik/Mailvane.conf.
@@ -1158,14 +1170,19 @@ herunterzuladen.
   --no-notify    mit --check: nur ausgeben
   --bin          die Kopien gelöschter Nachrichten im Papierkorb ausgeben, je eine
                  Zeile, und beenden
+  --senders      das Postfach des mit --account genannten Kontos (sonst des zuletzt
+                 benutzten) mit den gespeicherten Anmeldedaten auflisten, die Kopfzeilen
+                 lesen, je Absender eine Zeile ausgeben (Adresse, Name, Nachrichten,
+                 Bytes, neueste, wie man sich abmeldet) und beenden
+  --unsubscribe ADRESSE
+                 für die neueste Nachricht dieses Absenders die Abmeldung mit einem
+                 Klick senden, wo sie gesendet werden darf, und die Antwort ausgeben;
+                 sonst den Link oder die Adresse ausgeben, die sie anbietet, und mit 1
+                 beenden
 
 Qts Fensteroptionen (-platform, -style, -geometry, ...) werden ebenfalls angenommen.
 Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
 </translation>
-    </message>
-    <message>
-        <source>no mail settings found for &apos;%1&apos;</source>
-        <translation>keine Mail-Einstellungen für „%1“ gefunden</translation>
     </message>
 </context>
 <context>
@@ -1387,6 +1404,57 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     <message>
         <source>OAuth 2.0 for %1 needs a value the settings file does not have: %2 in its [OAuth2] section (%3). The README says where to get it.</source>
         <translation>OAuth 2.0 für %1 braucht einen Wert, den die Einstellungsdatei nicht hat: %2 in ihrem Abschnitt [OAuth2] (%3). Die README sagt, woher man ihn bekommt.</translation>
+    </message>
+</context>
+<context>
+    <name>OneClickRequest</name>
+    <message>
+        <source>the link is no valid https: link</source>
+        <translation>der Link ist kein gültiger https:-Link</translation>
+    </message>
+    <message>
+        <source>the link carries a user name or password</source>
+        <translation>der Link trägt einen Benutzernamen oder ein Passwort</translation>
+    </message>
+    <message>
+        <source>%1 is not a public address: a message cannot make Mailvane post into your own network</source>
+        <translation>%1 ist keine öffentliche Adresse: eine Nachricht kann Mailvane nicht in Ihr eigenes Netz senden lassen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: %2</source>
+        <translation>%1 ist nicht zu finden: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached: %2</source>
+        <translation>%1 war nicht zu erreichen: %2</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 is not trusted: %2</source>
+        <translation>dem Zertifikat von %1 wird nicht vertraut: %2</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>the sender&apos;s server did not answer in time</source>
+        <translation>der Server des Absenders antwortete nicht rechtzeitig</translation>
+    </message>
+    <message>
+        <source>the sender&apos;s server gave no HTTP answer</source>
+        <translation>der Server des Absenders gab keine HTTP-Antwort</translation>
+    </message>
+    <message>
+        <source>the sender&apos;s server accepted the request (%1)</source>
+        <translation>der Server des Absenders nahm die Anfrage an (%1)</translation>
+    </message>
+    <message>
+        <source>the sender&apos;s server answered with a redirect (%1) to %2, which is not followed</source>
+        <translation>der Server des Absenders antwortete mit einer Umleitung (%1) nach %2, der nicht gefolgt wird</translation>
+    </message>
+    <message>
+        <source>the sender&apos;s server refused the request (%1)</source>
+        <translation>der Server des Absenders lehnte die Anfrage ab (%1)</translation>
     </message>
 </context>
 <context>
@@ -1826,6 +1894,21 @@ IMAP</translation>
     </message>
 </context>
 <context>
+    <name>SendersCommand</name>
+    <message>
+        <source>%1 has no saved login; save one in the Connect dialog</source>
+        <translation>%1 hat keine gespeicherten Anmeldedaten; speichern Sie sie im Verbinden-Dialog</translation>
+    </message>
+    <message>
+        <source>no message from %1 is in the mailbox</source>
+        <translation>im Postfach ist keine Nachricht von %1</translation>
+    </message>
+    <message>
+        <source>%1 offers no way to unsubscribe</source>
+        <translation>%1 bietet keinen Weg zur Abmeldung an</translation>
+    </message>
+</context>
+<context>
     <name>SizeUnit</name>
     <message>
         <source>Bytes</source>
@@ -1882,6 +1965,13 @@ SHA-256-Fingerabdruck:
     <message>
         <source>the sender&apos;s signature does not cover its unsubscribe headers</source>
         <translation>die Signatur des Absenders deckt ihre Abmelde-Kopfzeilen nicht ab</translation>
+    </message>
+</context>
+<context>
+    <name>UnsubscribeHistory</name>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 </TS>
