@@ -40,6 +40,7 @@ CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIA
         {Notify::Clicked, IDC_DISCONNECT, Call(&CInboxDlg::OnDisconnect)},
         {Notify::Clicked, IDC_RULES, Call(&CInboxDlg::OnRules)},
         {Notify::Clicked, IDC_BIN, Call(&CInboxDlg::OnBin)},
+        {Notify::Clicked, IDC_SENDERS, Call(&CInboxDlg::OnSenders)},
         {Notify::Timer, kAnyId, Call(&CInboxDlg::OnTimer)},
         {Notify::Clicked, IDC_LIST, Call(&CInboxDlg::OnList)},
         {Notify::Clicked, IDC_STATUS, Call(&CInboxDlg::OnStatus)},

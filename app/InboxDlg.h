@@ -120,6 +120,10 @@ private:
     void OnRules();
     // The bin of deleted messages.
     void OnBin();
+    // The senders of the messages the list shows (InboxSenders.cpp).
+    void OnSenders();
+    // Selects the rows of these records (by their indexes in the list).
+    void SelectRecords(const std::vector<int>& indexes);
     // A rule for the row's sender: always delete, or never.
     void AddSenderRule(int row, CRule::Action action);
     void StartMailWatch();

@@ -59,5 +59,6 @@ void CInboxDlg::OnSize()
     MoveItemTo(IDC_HELP_MAIN, layout.help);
     MoveItemTo(IDC_RULES, layout.rules);
     MoveItemTo(IDC_BIN, layout.bin);
+    MoveItemTo(IDC_SENDERS, layout.senders);
     update();
 }

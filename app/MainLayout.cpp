@@ -8,7 +8,7 @@ constexpr int kMargin = 7;
 constexpr int kThreeMargins = 3 * kMargin;
 constexpr double kListShare = 0.7;
 constexpr double kLogShare = 0.3;
-constexpr int kMinHeightButtons = 14;
+constexpr int kMinHeightButtons = 15;
 constexpr int kMinHeightExtra = 91;
 constexpr int kMinWidthButtons = 4;
 constexpr int kMinWidthExtra = 21;
@@ -55,6 +55,7 @@ MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int 
     layout.help = {X, Hc - 2 * BH - 2 * kMargin};
     layout.rules = {X, Hc - 3 * BH - 3 * kMargin};
     layout.bin = {X, Hc - 4 * BH - 4 * kMargin};
+    layout.senders = {X, Hc - 5 * BH - 5 * kMargin};
     return layout;
 }
 

@@ -21,7 +21,7 @@ struct MainLayout
     QRect filter, account, filterCount, list, log;
     // Top left corners of the buttons and the Top lines box.
     QPoint connect, status, listButton, details, reset, top, topLines, messageId, deleteButton,
-        disconnect, exit, help, rules, bin;
+        disconnect, exit, help, rules, bin, senders;
 };
 
 MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH = 0, int CountW = 0,

@@ -31,19 +31,37 @@ QString CUnsubscribeHistory::DefaultPath()
     return CheckStateDir() + "/unsubscribed.json";
 }
 
-bool CUnsubscribeHistory::Find(const QByteArray& address, CUnsubscribeEntry& entry) const
+namespace
 {
-    const QJsonObject all = ReadAll(m_strPath);
-    const QJsonValue value = all.value(QString::fromUtf8(address.toLower()));
-    if (!value.isObject())
-        return false;
-    const QJsonObject item = value.toObject();
+CUnsubscribeEntry EntryOf(const QJsonObject& item)
+{
+    CUnsubscribeEntry entry;
     entry.whenMs = int64_t(item.value("when").toDouble());
     entry.uri = item.value("uri").toString().toUtf8();
     entry.status = item.value("status").toInt();
     entry.accepted = item.value("accepted").toBool();
     entry.said = item.value("said").toString();
+    return entry;
+}
+} // namespace
+
+bool CUnsubscribeHistory::Find(const QByteArray& address, CUnsubscribeEntry& entry) const
+{
+    const QJsonValue value = ReadAll(m_strPath).value(QString::fromUtf8(address.toLower()));
+    if (!value.isObject())
+        return false;
+    entry = EntryOf(value.toObject());
     return true;
+}
+
+QHash<QByteArray, CUnsubscribeEntry> CUnsubscribeHistory::All() const
+{
+    QHash<QByteArray, CUnsubscribeEntry> all;
+    const QJsonObject object = ReadAll(m_strPath);
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.value().isObject())
+            all.insert(it.key().toUtf8(), EntryOf(it.value().toObject()));
+    return all;
 }
 
 bool CUnsubscribeHistory::Record(const QByteArray& address, const CUnsubscribeEntry& entry,

@@ -4,6 +4,7 @@
 // per sender address in $XDG_STATE_HOME/Mailvane/unsubscribed.json
 // (owner-only), so that the Senders view can say "unsubscribed 3 January".
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,8 @@ public:
 
     // The last request to that sender; false when none was sent.
     bool Find(const QByteArray& address, CUnsubscribeEntry& entry) const;
+    // Every sender's last, by address.
+    QHash<QByteArray, CUnsubscribeEntry> All() const;
     // Keeps it as that sender's last; false with why.
     bool Record(const QByteArray& address, const CUnsubscribeEntry& entry, QString& why);
 

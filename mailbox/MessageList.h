@@ -46,6 +46,8 @@ public:
     const CMessageInfo& GetNext(POSITION& pos) const { return m_records[Advance(pos)]; }
     CMessageInfo& GetAt(POSITION pos) { return m_records[IndexOf(pos)]; }
     const CMessageInfo& GetAt(POSITION pos) const { return m_records[IndexOf(pos)]; }
+    // The index of the record at pos, from the head.
+    static qsizetype IndexAt(POSITION pos) { return qsizetype(IndexOf(pos)); }
 
     // The header values of one of this list's records; all empty until some
     // are set. Every EditHeaders and ParseHeaders counts as a change

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-std::vector<CSenderGroup> GroupBySender(const CMessageList& messages)
+std::vector<CSenderGroup> GroupBySender(const CMessageList& messages,
+                                        const std::vector<bool>* shown)
 {
     std::vector<CSenderGroup> groups;
     QHash<QByteArray, int> byAddress;
@@ -16,7 +17,8 @@ std::vector<CSenderGroup> GroupBySender(const CMessageList& messages)
     for (POSITION pos = messages.GetHeadPosition(); pos; ++index)
     {
         const CMessageInfo& record = messages.GetNext(pos);
-        if (!messages.HasHeaders(record))
+        if (!messages.HasHeaders(record) ||
+            (shown && (size_t(index) >= shown->size() || !(*shown)[size_t(index)])))
             continue;
         const CMessageHeaders& headers = messages.Headers(record);
         // The address as sent, never what decoding makes of a name.

@@ -39,5 +39,7 @@ struct CSenderGroup
 
 // Every sender of the records with header values, by total size, the
 // largest first (who takes the room); a record without header values is
-// in no group.
-std::vector<CSenderGroup> GroupBySender(const CMessageList& messages);
+// in no group, nor one that shown (by the records' indexes, when given)
+// leaves out.
+std::vector<CSenderGroup> GroupBySender(const CMessageList& messages,
+                                        const std::vector<bool>* shown = nullptr);

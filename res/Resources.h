@@ -29,6 +29,7 @@ enum : int
     IDD_HTML_WARN = 142,
     IDD_RULES = 143,
     IDD_BIN = 144,
+    IDD_SENDERS = 145,
 
     IDC_CONNECT = 1000,
     IDC_LOG = 1002,
@@ -90,6 +91,14 @@ enum : int
     IDC_BIN_EMPTY = 1070,
     IDC_BIN_RESTORE = 1071,
     IDC_BIN_FILTER = 1072,
+    IDC_SENDERS = 1073,
+    IDC_SENDER_LIST = 1074,
+    IDC_SENDER_SELECT = 1075,
+    IDC_SENDER_DELETE = 1076,
+    IDC_SENDER_ALWAYS = 1077,
+    IDC_SENDER_NEVER = 1078,
+    IDC_SENDER_UNSUBSCRIBE = 1079,
+    IDC_SENDER_NOTE = 1080,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

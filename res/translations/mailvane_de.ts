@@ -615,6 +615,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>Delete them from the server all the same, without a copy? They cannot be taken back then.</source>
         <translation>Trotzdem ohne Kopie vom Server löschen? Sie lassen sich dann nicht zurückholen.</translation>
     </message>
+    <message>
+        <source>The senders come from the headers Details reads, which it has not read yet. Read them now?</source>
+        <translation>Die Absender kommen aus den Kopfzeilen, die Details liest, und die hat es noch nicht gelesen. Jetzt lesen?</translation>
+    </message>
 </context>
 <context>
     <name>CLogBox</name>
@@ -1030,6 +1034,118 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     <message>
         <source>A change here keeps only the rules listed.</source>
         <translation>Eine Änderung hier behält nur die aufgeführten Regeln.</translation>
+    </message>
+</context>
+<context>
+    <name>CSendersDlg</name>
+    <message>
+        <source>one click</source>
+        <translation>ein Klick</translation>
+    </message>
+    <message>
+        <source>its page</source>
+        <translation>seine Seite</translation>
+    </message>
+    <message>
+        <source>by mail</source>
+        <translation>per Mail</translation>
+    </message>
+    <message>
+        <source>unsubscribed %1</source>
+        <translation>abgemeldet am %1</translation>
+    </message>
+    <message>
+        <source>asked %1, refused</source>
+        <translation>gefragt am %1, abgelehnt</translation>
+    </message>
+    <message>
+        <source>Sender</source>
+        <translation>Absender</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Nachrichten</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Newest</source>
+        <translation>Neueste</translation>
+    </message>
+    <message>
+        <source>Junk</source>
+        <translation>Junk</translation>
+    </message>
+    <message>
+        <source>Unsubscribe</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message numerus="yes">
+        <source>Senders - %n senders</source>
+        <translation>
+            <numerusform>Absender - %n Absender</numerusform>
+            <numerusform>Absender - %n Absender</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages from %1 are marked for deletion; Disconnect deletes them, Reset brings them back.</source>
+        <translation>
+            <numerusform>%n Nachricht von %1 ist zum Löschen markiert; Trennen löscht sie, Zurücksetzen holt sie zurück.</numerusform>
+            <numerusform>%n Nachrichten von %1 sind zum Löschen markiert; Trennen löscht sie, Zurücksetzen holt sie zurück.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The rule could not be kept: %1</source>
+        <translation>Die Regel konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>A rule now deletes what %1 sends.</source>
+        <translation>Eine Regel löscht jetzt, was %1 sendet.</translation>
+    </message>
+    <message>
+        <source>A rule now keeps what %1 sends from every rule that deletes.</source>
+        <translation>Eine Regel bewahrt jetzt, was %1 sendet, vor jeder löschenden Regel.</translation>
+    </message>
+    <message>
+        <source>Ask %1 to stop sending mail to you? Mailvane sends the sender&apos;s one-click request to %2; nothing of yours goes with it.</source>
+        <translation>%1 bitten, Ihnen keine Post mehr zu senden? Mailvane sendet die Ein-Klick-Anfrage des Absenders an %2; nichts von Ihnen geht mit.</translation>
+    </message>
+    <message>
+        <source>%1 was not unsubscribed: %2</source>
+        <translation>%1 wurde nicht abgemeldet: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 offers a page to unsubscribe on %2. Open it in your browser?</source>
+        <translation>%1 bietet auf %2 eine Seite zum Abmelden an. Im Browser öffnen?</translation>
+    </message>
+    <message>
+        <source>%1 offers a page to unsubscribe on %2, but not an encrypted one: others on the way can read and change it. Open it in your browser all the same?</source>
+        <translation>%1 bietet auf %2 eine Seite zum Abmelden an, aber keine verschlüsselte: andere auf dem Weg können sie lesen und ändern. Trotzdem im Browser öffnen?</translation>
+    </message>
+    <message>
+        <source>%1 unsubscribes by mail to %2. Write that mail in your mail program?</source>
+        <translation>%1 meldet per Mail an %2 ab. Diese Mail im Mailprogramm schreiben?</translation>
+    </message>
+    <message>
+        <source>No program took %1.</source>
+        <translation>Kein Programm nahm %1 an.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the %n messages from %1 as well?</source>
+        <translation>
+            <numerusform>Die %n Nachricht von %1 auch löschen?</numerusform>
+            <numerusform>Die %n Nachrichten von %1 auch löschen?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Always delete what %1 sends from now on?</source>
+        <translation>Von jetzt an immer löschen, was %1 sendet?</translation>
     </message>
 </context>
 <context>
@@ -1840,6 +1956,38 @@ IMAP</translation>
     <message>
         <source>Filter the copies</source>
         <translation>Die Kopien filtern</translation>
+    </message>
+    <message>
+        <source>Se&amp;nders...</source>
+        <translation>Abse&amp;nder...</translation>
+    </message>
+    <message>
+        <source>Senders</source>
+        <translation>Absender</translation>
+    </message>
+    <message>
+        <source>What was done</source>
+        <translation>Was getan wurde</translation>
+    </message>
+    <message>
+        <source>&amp;Select in list</source>
+        <translation>In der Liste &amp;wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete all</source>
+        <translation>Alle &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Always delete from this sender</source>
+        <translation>Von diesem Absender &amp;immer löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Never delete from this sender</source>
+        <translation>Von diesem Absender &amp;nie löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Unsubscribe...</source>
+        <translation>&amp;Abmelden...</translation>
     </message>
 </context>
 <context>

@@ -15,7 +15,7 @@ TEST(MainLayout, WorkedExample)
     EXPECT_EQ(l.topLines, QPoint(600 - 40 - 7, 5 * 23 + 42));
     EXPECT_EQ(l.exit, QPoint(518, 420));
     EXPECT_EQ(l.help, QPoint(518, 390));
-    EXPECT_EQ(MinimumMainWindowSize(75, 23), QSize(321, 413));
+    EXPECT_EQ(MinimumMainWindowSize(75, 23), QSize(321, 436));
 }
 
 TEST(MainLayout, HeightsAreTruncatedShares)

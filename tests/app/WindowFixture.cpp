@@ -16,8 +16,10 @@ void WindowTest::SetUp()
 {
     ASSERT_TRUE(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    // The bin of this test's deletions is its own.
+    // The bin of this test's deletions is its own, and so is what it
+    // keeps of its checks and requests.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.path() + "/data"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_config.path() + "/state"));
     InstallInputGate();
     SetMessageBoxAnswerer(
         [this](const MessageBoxCall& call)

@@ -1,0 +1,69 @@
+// The senders of the messages the list shows, and what the Senders window
+// does to the list: its choice selected, its messages marked, its rules.
+#include "app/InboxDlg.h"
+
+#include "app/SendersDlg.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QSet>
+
+void CInboxDlg::OnSenders()
+{
+    // Built from what Details read, without another exchange; before
+    // Details there is nothing to group.
+    bool read = false;
+    for (POSITION pos = m_messages.GetHeadPosition(); pos && !read;)
+        read = m_messages.HasHeaders(m_messages.GetNext(pos));
+    if (!read && m_inbox.IsConnected() && !m_messages.IsEmpty() &&
+        MessageBox(this,
+                   tr("The senders come from the headers Details reads, which it has not read "
+                      "yet. Read them now?"),
+                   MbIcon::Question, MbButtons::YesNo) == IDYES)
+        OnDetails();
+    // The messages the list shows: its filter holds here too.
+    std::vector<bool> shown(size_t(m_messages.GetCount()), false);
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row)))
+            shown[size_t(CMessageList::IndexAt(pos))] = true;
+    CSendersDlg dlg(GroupBySender(m_messages, &shown), m_messages, this);
+    dlg.m_bAllowPrivateTargets = m_settings.UnsubscribeAllowPrivate != 0;
+    dlg.selectInList = [this](const CSenderGroup& group) { SelectRecords(group.records); };
+    dlg.deleteAll = [this](const CSenderGroup& group)
+    {
+        std::vector<CMessageInfo*> records;
+        for (const int index : group.records)
+            if (const POSITION pos = m_messages.FindIndex(index))
+                records.push_back(&m_messages.GetAt(pos));
+        if (!m_inbox.IsConnected())
+            return 0;
+        m_inbox.Delete(records);
+        ScrollLogToEnd();
+        int marked = 0;
+        for (const CMessageInfo* record : records)
+            marked += record->m_bDeleted ? 1 : 0;
+        return marked;
+    };
+    dlg.addRule = [this](const QByteArray& address, CRule::Action action, QString& why)
+    { return m_controller.AddSenderRule(address, action, why); };
+    dlg.openUrl = [](const QUrl& url)
+    {
+        return QDesktopServices::openUrl(url) ||
+               QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
+    };
+    dlg.DoModal();
+}
+
+void CInboxDlg::SelectRecords(const std::vector<int>& indexes)
+{
+    const QSet<int> wanted(indexes.begin(), indexes.end());
+    std::vector<int> rows;
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row));
+            pos && wanted.contains(int(CMessageList::IndexAt(pos))))
+            rows.push_back(row);
+    m_list->SelectItems(rows);
+    OnListClick();
+}
