@@ -149,6 +149,18 @@ void CSendersDlg::ShowGroups()
                          [&](const CSenderGroup& a, const CSenderGroup& b)
                          { return m_bAscending ? key(a, b) : key(b, a); });
     m_list->ShowAllItems();
+    FitColumns();
+    int row = 0;
+    for (size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i].address == address)
+            row = int(i);
+    if (!m_groups.empty())
+        m_list->SelectItems({row});
+    EnableButtons();
+}
+
+void CSendersDlg::FitColumns()
+{
     // Every cell whole: a column grows to its widest text.
     for (int column = 0; column < kColumnCount; ++column)
     {
@@ -157,13 +169,6 @@ void CSendersDlg::ShowGroups()
             widest = std::max(widest, m_list->GetStringWidth(m_rows.Text(row, column)) + 20);
         m_list->SetColumnWidth(column, widest);
     }
-    int row = 0;
-    for (size_t i = 0; i < m_groups.size(); ++i)
-        if (m_groups[i].address == address)
-            row = int(i);
-    if (!m_groups.empty())
-        m_list->SelectItems({row});
-    EnableButtons();
 }
 
 void CSendersDlg::EnableButtons()
@@ -260,6 +265,7 @@ void CSendersDlg::OnUnsubscribe()
             if (!CUnsubscribeHistory().Record(group.address, entry, why))
                 Note(why);
             m_history.insert(group.address, entry);
+            FitColumns();
             m_list->viewport()->update();
         }
         if (answer.end != COneClickAnswer::End::Accepted)

@@ -75,6 +75,7 @@ private:
     };
 
     void ShowGroups();
+    void FitColumns();
     void OnSort(int column);
     void EnableButtons();
     const CSenderGroup* Chosen() const;

@@ -21,7 +21,7 @@ constexpr ControlTemplate kInboxControls[] = {
     // the window's layout between the filter box and the count.
     {IDC_ACCOUNT, K::DropList, "", 150, 7, 60, 14, kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Account")},
-    {IDC_LOG, K::Edit, "", 7, 185, 283, 55,
+    {IDC_LOG, K::Edit, "", 7, 185, 283, 73,
      kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Log")},
     {IDC_CONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Connect..."), 297, 7, 50, 14,
@@ -41,14 +41,14 @@ constexpr ControlTemplate kInboxControls[] = {
      kTabStop},
     {IDC_DISCONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Disconnect"), 297, 151, 50, 14,
      kTabStop},
-    {IDC_SENDERS, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Se&nders..."), 297, 156, 50, 14,
+    {IDC_SENDERS, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Se&nders..."), 297, 173, 50, 14,
      kTabStop},
-    {IDC_BIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Bin..."), 297, 173, 50, 14, kTabStop},
-    {IDC_RULES, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Rules..."), 297, 190, 50, 14,
+    {IDC_BIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Bin..."), 297, 190, 50, 14, kTabStop},
+    {IDC_RULES, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Rules..."), 297, 208, 50, 14,
      kTabStop},
-    {IDC_HELP_MAIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 297, 208, 50, 14,
+    {IDC_HELP_MAIN, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 297, 226, 50, 14,
      kTabStop},
-    {IDOK, K::PushButton, QT_TRANSLATE_NOOP("Resources", "E&xit"), 297, 226, 50, 14, kTabStop},
+    {IDOK, K::PushButton, QT_TRANSLATE_NOOP("Resources", "E&xit"), 297, 244, 50, 14, kTabStop},
 };
 
 constexpr ControlTemplate kConnectControls[] = {
@@ -128,16 +128,16 @@ constexpr ControlTemplate kSendersControls[] = {
     {IDC_SENDER_NOTE, K::Reader, "", 7, 173, 440, 16, kNoPrefix,
      QT_TRANSLATE_NOOP("Resources", "What was done")},
     {IDC_SENDER_SELECT, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "&Select in list"), 454, 7,
-     100, 14, kTabStop},
-    {IDC_SENDER_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Delete all"), 454, 24, 100,
+     124, 14, kTabStop},
+    {IDC_SENDER_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Delete all"), 454, 24, 124,
      14, kTabStop},
     {IDC_SENDER_ALWAYS, K::PushButton,
-     QT_TRANSLATE_NOOP("Resources", "&Always delete from this sender"), 454, 41, 100, 14, kTabStop},
+     QT_TRANSLATE_NOOP("Resources", "&Always delete from this sender"), 454, 41, 124, 14, kTabStop},
     {IDC_SENDER_NEVER, K::PushButton,
-     QT_TRANSLATE_NOOP("Resources", "&Never delete from this sender"), 454, 58, 100, 14, kTabStop},
+     QT_TRANSLATE_NOOP("Resources", "&Never delete from this sender"), 454, 58, 124, 14, kTabStop},
     {IDC_SENDER_UNSUBSCRIBE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Unsubscribe..."), 454,
-     75, 100, 14, kTabStop},
-    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 454, 175, 100, 14, kTabStop},
+     75, 124, 14, kTabStop},
+    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 454, 175, 124, 14, kTabStop},
 };
 
 // The rules, a row each, and below them the one being written: the field,
@@ -226,7 +226,7 @@ constexpr ControlTemplate kHtmlWarnControls[] = {
 };
 
 constexpr DialogTemplate kDialogs[] = {
-    {IDD_INBOX_DIALOG, kAppName, 8, 354, 247, kCaption | kSysMenu | kSizingBorder | kAppWindow,
+    {IDD_INBOX_DIALOG, kAppName, 8, 354, 265, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
     {IDD_CONNECT, QT_TRANSLATE_NOOP("Resources", "Connect"), 8, 237, 243, kCaption | kModalFrame,
      kConnectControls},
@@ -236,7 +236,7 @@ constexpr DialogTemplate kDialogs[] = {
      kRulesControls},
     {IDD_BIN, QT_TRANSLATE_NOOP("Resources", "Bin"), 8, 541, 194, kCaption | kModalFrame,
      kBinControls},
-    {IDD_SENDERS, QT_TRANSLATE_NOOP("Resources", "Senders"), 8, 561, 196, kCaption | kModalFrame,
+    {IDD_SENDERS, QT_TRANSLATE_NOOP("Resources", "Senders"), 8, 585, 196, kCaption | kModalFrame,
      kSendersControls},
     {IDD_MESSAGE, kAppName, 8, 356, 234, kCaption | kSizingBorder, kMessageControls},
     {IDD_TEXT_TAB, "", 8, 188, 119, kChild, kTextTabControls},

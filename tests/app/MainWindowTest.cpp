@@ -47,8 +47,17 @@ using MainWindow = WindowTest;
 TEST_F(MainWindow, FirstStartWithNothingStored)
 {
     CInboxDlg& dlg = Open();
-    EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 354, 247).size());
+    EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 354, 265).size());
     EXPECT_EQ(dlg.GetWindowText(), "Mailvane");
+    // No button covers another.
+    const int buttons[] = {IDC_CONNECT,    IDC_STATUS,  IDC_LIST,       IDC_DETAILS,
+                           IDC_RESET,      IDC_TOP,     IDC_MESSAGE_ID, IDC_DELETE,
+                           IDC_DISCONNECT, IDC_SENDERS, IDC_BIN,        IDC_RULES,
+                           IDC_HELP_MAIN,  IDOK};
+    for (const int a : buttons)
+        for (const int b : buttons)
+            EXPECT_TRUE(a == b || !dlg.GetItemRect(a).intersects(dlg.GetItemRect(b)))
+                << a << ' ' << b;
     EXPECT_EQ(dlg.Item<QLineEdit>(IDC_TOPLINES)->text(), "5");
     EXPECT_EQ(EnabledControls(), (std::vector<int>{IDC_CONNECT, IDC_HELP_MAIN, IDOK}));
     CListCtrl* list = dlg.ListView();
@@ -88,7 +97,7 @@ TEST_F(MainWindow, StoredPlacementIsRestoredOnlyWithWidthAndHeight)
         if (c.applied)
             EXPECT_EQ(dlg.GetWindowRect(), QRect(30, 40, 640, 480));
         else
-            EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 354, 247).size());
+            EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 354, 265).size());
     }
 }
 
@@ -391,7 +400,7 @@ TEST_F(MainWindow, AboutLinkOpensItsTextOnPressWithTheHandCursor)
 TEST_F(MainWindow, StoredPlacementIsUsedOnlyWhereAScreenIs)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize fresh = QSize(354, 247);
+    const QSize fresh = QSize(354, 265);
     const struct
     {
         const char* name;

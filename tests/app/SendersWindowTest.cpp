@@ -107,6 +107,8 @@ TEST_F(SendersWindow, ListsTheSendersUnsubscribesOnceAndSelectsInTheList)
             dlg.Item<QPushButton>(IDC_SENDER_UNSUBSCRIBE)->click();
             EXPECT_TRUE(list->GetItemText(0, 5).startsWith("unsubscribed "))
                 << list->GetItemText(0, 5).toStdString();
+            EXPECT_GE(list->GetColumnWidth(5), list->GetStringWidth(list->GetItemText(0, 5)) + 20)
+                << "the new text whole";
             EXPECT_TRUE(dlg.Item<QPlainTextEdit>(IDC_SENDER_NOTE)
                             ->toPlainText()
                             .contains("marked for deletion"));

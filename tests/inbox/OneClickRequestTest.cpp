@@ -1,5 +1,5 @@
 // The one-click unsubscribe request against a real HTTPS server of the
-// tests' own (tests/support/unsubscribe/server.py, a certificate of the
+// tests' own (scripts/serve-unsubscribe, a certificate of the
 // test authority): exactly one POST with the body RFC 8058 names and
 // nothing of the user's; hostile answers said in words and never
 // followed; targets in the user's own network and other schemes refused

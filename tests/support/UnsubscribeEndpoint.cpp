@@ -21,7 +21,7 @@ bool CUnsubscribeEndpoint::Start(QString& why)
     TrustTestAuthority();
     const QString portFile = m_dir.path() + "/port";
     m_server.start("/usr/bin/python3",
-                   {MV_SOURCE_DIR "/tests/support/unsubscribe/server.py", TestCertificate("good"),
+                   {MV_SOURCE_DIR "/scripts/serve-unsubscribe", TestCertificate("good"),
                     TestCertificateKey("good"), portFile, Log()});
     if (!m_server.waitForStarted())
     {

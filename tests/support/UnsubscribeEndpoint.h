@@ -1,7 +1,7 @@
 #pragma once
 
 // The tests' HTTPS server for one-click unsubscribe requests
-// (tests/support/unsubscribe/server.py), with a certificate of the test
+// (scripts/serve-unsubscribe, which the demo runs too), with a certificate of the test
 // authority for localhost and 127.0.0.1, which this process and its
 // children trust once it started. It keeps every request it gets.
 #include <QJsonObject>
