@@ -16,6 +16,7 @@ class CImageList;
 class CListCtrl;
 class CLogBox;
 class CMailWatch;
+class QUrl;
 
 // The main window: the message list, the log box with the transcript and
 // the column of command buttons. Its settings, records and inbox are its
@@ -122,6 +123,11 @@ private:
     void OnBin();
     // The senders of the messages the list shows (InboxSenders.cpp).
     void OnSenders();
+    // The row's message offers to be unsubscribed from; Unsubscribe on it,
+    // then its sender's messages and a rule offered.
+    bool CanUnsubscribe(int row) const;
+    static bool OpenOnDesktop(const QUrl& url);
+    void UnsubscribeFrom(int row);
     // Selects the rows of these records (by their indexes in the list).
     void SelectRecords(const std::vector<int>& indexes);
     // A rule for the row's sender: always delete, or never.

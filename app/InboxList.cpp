@@ -203,6 +203,8 @@ void CInboxDlg::OnRowMenu(int row)
     menu.addAction(tr("&Never delete from this sender"), this,
                    [this, row] { AddSenderRule(row, CRule::Action::Keep); })
         ->setEnabled(known);
+    menu.addAction(tr("&Unsubscribe..."), this, [this, row] { UnsubscribeFrom(row); })
+        ->setEnabled(CanUnsubscribe(row));
     menu.exec(m_list->RowMenuPosition());
 }
 

@@ -3,9 +3,13 @@
 #include "app/InboxDlg.h"
 
 #include "app/SendersDlg.h"
+#include "app/UnsubscribeFlow.h"
+#include "inbox/SendersReport.h"
+#include "mailbox/HeaderText.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QSet>
@@ -48,12 +52,72 @@ void CInboxDlg::OnSenders()
     };
     dlg.addRule = [this](const QByteArray& address, CRule::Action action, QString& why)
     { return m_controller.AddSenderRule(address, action, why); };
-    dlg.openUrl = [](const QUrl& url)
-    {
-        return QDesktopServices::openUrl(url) ||
-               QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
-    };
+    dlg.openUrl = OpenOnDesktop;
     dlg.DoModal();
+}
+
+namespace
+{
+const CMessageHeaders* HeadersAtRow(const CListCtrl& list, const CMessageList& messages, int row)
+{
+    const auto pos = reinterpret_cast<POSITION>(list.GetItemData(row));
+    return pos ? messages.FindHeaders(messages.GetAt(pos)) : nullptr;
+}
+} // namespace
+
+bool CInboxDlg::OpenOnDesktop(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url) ||
+           QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
+}
+
+bool CInboxDlg::CanUnsubscribe(int row) const
+{
+    const CMessageHeaders* headers = HeadersAtRow(*m_list, m_messages, row);
+    return headers && UnsubscribeOf(headers->m_strListUnsubscribe, headers->m_bOneClick).kind !=
+                          CUnsubscribe::Kind::None;
+}
+
+void CInboxDlg::UnsubscribeFrom(int row)
+{
+    const CMessageHeaders* headers = HeadersAtRow(*m_list, m_messages, row);
+    if (!headers)
+        return;
+    const QByteArray address = SenderAddress(headers->m_strFrom);
+    const CUnsubscribeResult result = AskAndUnsubscribe(
+        *this, address, UnsubscribeOf(headers->m_strListUnsubscribe, headers->m_bOneClick),
+        m_settings.UnsubscribeAllowPrivate != 0, OpenOnDesktop);
+    if (!result.accepted)
+        return;
+    AppendLog(QString("%1: %2").arg(QString::fromUtf8(address), result.entry.said).toUtf8() +
+              "\r\n");
+    // What it sent so far, and what it sends from now on.
+    const std::vector<CSenderGroup> groups = GroupBySender(m_messages);
+    const CSenderGroup* sender = FindSender(groups, address);
+    if (sender && m_inbox.IsConnected() &&
+        MessageBox(this,
+                   QCoreApplication::translate("CSendersDlg",
+                                               "Delete the %n messages from %1 as well?", nullptr,
+                                               sender->count)
+                       .arg(QString::fromUtf8(address)),
+                   MbIcon::Question, MbButtons::YesNo) == IDYES)
+    {
+        std::vector<CMessageInfo*> records;
+        for (const int index : sender->records)
+            if (const POSITION pos = m_messages.FindIndex(index))
+                records.push_back(&m_messages.GetAt(pos));
+        m_inbox.Delete(records);
+        ScrollLogToEnd();
+    }
+    QString why;
+    if (MessageBox(
+            this,
+            QCoreApplication::translate("CSendersDlg", "Always delete what %1 sends from now on?")
+                .arg(QString::fromUtf8(address)),
+            MbIcon::Question, MbButtons::YesNo) == IDYES &&
+        !m_controller.AddSenderRule(address, CRule::Action::Delete, why))
+        MessageBox(this, tr("The rule could not be kept: %1").arg(why), MbIcon::Warning,
+                   MbButtons::Ok);
 }
 
 void CInboxDlg::SelectRecords(const std::vector<int>& indexes)

@@ -1,7 +1,8 @@
 #include "app/SendersDlg.h"
 
+#include "app/UnsubscribeFlow.h"
+
 #include "inbox/MailSession.h"
-#include "inbox/OneClickRequest.h"
 #include "inbox/SendersReport.h"
 #include "mailbox/MessageInfo.h"
 #include "mailbox/MessageList.h"
@@ -240,72 +241,18 @@ void CSendersDlg::OnUnsubscribe()
     if (!chosen)
         return;
     const CSenderGroup group = *chosen;
-    const QString address = QString::fromUtf8(group.address);
-    const CUnsubscribe offer = SenderOffer(group, m_messages);
-    if (offer.kind == CUnsubscribe::Kind::OneClick)
+    const CUnsubscribeResult result = AskAndUnsubscribe(
+        *this, group.address, SenderOffer(group, m_messages), m_bAllowPrivateTargets, openUrl);
+    if (result.answered)
     {
-        const QString host = QUrl(QString::fromUtf8(offer.https)).host();
-        if (MessageBox(this,
-                       tr("Ask %1 to stop sending mail to you? Mailvane sends the sender's "
-                          "one-click request to %2; nothing of yours goes with it.")
-                           .arg(address, host),
-                       MbIcon::Question, MbButtons::YesNo) != IDYES)
-            return;
-        BeginWaitCursor();
-        const COneClickAnswer answer =
-            SendOneClick(offer.https, m_bAllowPrivateTargets, kMailBudgetMs);
-        EndWaitCursor();
-        if (answer.end == COneClickAnswer::End::Accepted ||
-            answer.end == COneClickAnswer::End::Refused)
-        {
-            const CUnsubscribeEntry entry{
-                QDateTime::currentMSecsSinceEpoch(), offer.https, answer.status,
-                answer.end == COneClickAnswer::End::Accepted, answer.said};
-            QString why;
-            if (!CUnsubscribeHistory().Record(group.address, entry, why))
-                Note(why);
-            m_history.insert(group.address, entry);
-            FitColumns();
-            m_list->viewport()->update();
-        }
-        if (answer.end != COneClickAnswer::End::Accepted)
-        {
-            MessageBox(this, tr("%1 was not unsubscribed: %2").arg(address, answer.said),
-                       MbIcon::Warning, MbButtons::Ok);
-            return;
-        }
-        Note(tr("%1: %2").arg(address, answer.said));
-        OfferTidying(group);
+        m_history.insert(group.address, result.entry);
+        FitColumns();
+        m_list->viewport()->update();
+    }
+    if (!result.accepted)
         return;
-    }
-    // Not one the program sends itself: what a person would open, said as
-    // such.
-    QUrl target;
-    QString question;
-    if (!offer.https.isEmpty())
-    {
-        target = QUrl(QString::fromUtf8(offer.https));
-        question = tr("%1 offers a page to unsubscribe on %2. Open it in your browser?")
-                       .arg(address, target.host());
-    }
-    else if (!offer.http.isEmpty())
-    {
-        target = QUrl(QString::fromUtf8(offer.http));
-        question = tr("%1 offers a page to unsubscribe on %2, but not an encrypted one: others on "
-                      "the way can read and change it. Open it in your browser all the same?")
-                       .arg(address, target.host());
-    }
-    else
-    {
-        target = QUrl(QString::fromUtf8(offer.mailto));
-        question = tr("%1 unsubscribes by mail to %2. Write that mail in your mail program?")
-                       .arg(address, target.path());
-    }
-    if (MessageBox(this, question, MbIcon::Question, MbButtons::YesNo) != IDYES)
-        return;
-    if (!openUrl || !openUrl(target))
-        MessageBox(this, tr("No program took %1.").arg(target.toDisplayString()), MbIcon::Warning,
-                   MbButtons::Ok);
+    Note(tr("%1: %2").arg(QString::fromUtf8(group.address), result.entry.said));
+    OfferTidying(group);
 }
 
 void CSendersDlg::OfferTidying(const CSenderGroup& group)

@@ -619,6 +619,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>The senders come from the headers Details reads, which it has not read yet. Read them now?</source>
         <translation>Die Absender kommen aus den Kopfzeilen, die Details liest, und die hat es noch nicht gelesen. Jetzt lesen?</translation>
     </message>
+    <message>
+        <source>&amp;Unsubscribe...</source>
+        <translation>&amp;Abmelden...</translation>
+    </message>
 </context>
 <context>
     <name>CLogBox</name>

@@ -31,33 +31,6 @@ protected:
         ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
         Click(IDC_DETAILS);
     }
-    // Opens the row's menu and chooses the entry that reads text.
-    void Choose(int row, const QString& text)
-    {
-        bool chosen = false;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout,
-                         [poll, text, &chosen]
-                         {
-                             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                             if (!menu)
-                                 return;
-                             poll->deleteLater();
-                             for (QAction* action : menu->actions())
-                                 if (action->text() == text && action->isEnabled())
-                                 {
-                                     chosen = true;
-                                     menu->close();
-                                     action->trigger();
-                                     return;
-                                 }
-                             menu->close();
-                         });
-        poll->start(kPollMs);
-        ClickRow(row);
-        emit m_pDlg->ListView()->RowMenu(row);
-        EXPECT_TRUE(chosen) << text.toStdString();
-    }
     // The current account logs in to the private Dovecot, its login saved.
     void SavedLogin(CAccount& account) const
     {
@@ -83,7 +56,7 @@ TEST_F(RulesWindow, TheRowMenuMakesASendersRuleThatMarksItsMessagesAndKeepWins)
 {
     Open();
     LogInAndReadDetails();
-    Choose(0, "&Always delete from this sender");
+    ChooseFromRowMenu(0, "&Always delete from this sender");
     EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
     ASSERT_EQ(LoadRules().size(), 1u);
     EXPECT_EQ(LoadRules()[0].contains, "ann@example.org");
@@ -95,7 +68,7 @@ TEST_F(RulesWindow, TheRowMenuMakesASendersRuleThatMarksItsMessagesAndKeepWins)
     Click(IDC_RESET);
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
     // A friend after all: Keep wins over Delete, and Details marks nothing.
-    Choose(2, "&Never delete from this sender");
+    ChooseFromRowMenu(2, "&Never delete from this sender");
     Click(IDC_DETAILS);
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(LoadRules().size(), 2u);

@@ -11,9 +11,12 @@
 #include "tests/support/FakePop3Server.h"
 #include "tests/support/UnsubscribeEndpoint.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using Server = CFakePop3Server;
 using Steps = std::vector<Server::Step>;
@@ -136,4 +139,56 @@ TEST_F(SendersWindow, ListsTheSendersUnsubscribesOnceAndSelectsInTheList)
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].contains, "news@shop.example");
     EXPECT_TRUE(server.WaitDone()) << server.Failure().toStdString();
+}
+
+// Unsubscribe on a message, from its row menu: the same request after the
+// same question; No to deleting and to the rule leaves the list as it was.
+TEST_F(SendersWindow, AMessagesRowMenuUnsubscribesFromItsSender)
+{
+    const QByteArray shop = Newsletter("Shop News <news@shop.example>", "shop.example",
+                                       m_endpoint.Uri("localhost", "/ok/row"),
+                                       "from:list-unsubscribe:list-unsubscribe-post");
+    Server server(Server::Login() +
+                  Steps{Server::Expect("list"), Server::Send("+OK\r\n1 1000\r\n2 900\r\n.\r\n"),
+                        Server::Expect("capa"), Server::Send("-ERR\r\n"), Server::Expect("top 1 1"),
+                        Server::Send("+OK\r\nFrom: Ann <ann@example.org>\r\n\r\n.\r\n"),
+                        Server::Expect("top 2 1"), Server::Send("+OK\r\n" + shop + "\r\n.\r\n")});
+    Open();
+    LogIn(server.Port());
+    Click(IDC_DETAILS);
+    m_nAnswer = IDYES;
+    m_boxes.clear();
+    // Yes to the request; the two offers after it are answered No.
+    SetMessageBoxAnswerer(
+        [this](const MessageBoxCall& call)
+        {
+            m_boxes.push_back(call);
+            return m_boxes.size() == 1 ? IDYES : IDNO;
+        });
+    ChooseFromRowMenu(1, "&Unsubscribe...");
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith("Ask news@shop.example to stop sending mail to you?"));
+    EXPECT_EQ(m_endpoint.Requests().size(), 1u);
+    EXPECT_TRUE(m_pDlg->Log().contains("news@shop.example: the sender's server accepted the "
+                                       "request (200)"));
+    EXPECT_EQ(m_pDlg->ListView()->GetItemImage(1), 0) << "not marked";
+    // Ann's message offers nothing: the entry is there, and grey.
+    bool offered = true;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, &offered]
+                     {
+                         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                         if (!menu)
+                             return;
+                         poll->deleteLater();
+                         for (QAction* action : menu->actions())
+                             if (action->text() == "&Unsubscribe...")
+                                 offered = action->isEnabled();
+                         menu->close();
+                     });
+    poll->start(10);
+    ClickRow(0);
+    emit m_pDlg->ListView()->RowMenu(0);
+    EXPECT_FALSE(offered);
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -158,4 +159,31 @@ bool WindowTest::WaitFor(const std::function<bool()>& condition, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+void WindowTest::ChooseFromRowMenu(int row, const QString& text)
+{
+    bool chosen = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, text, &chosen]
+                     {
+                         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                         if (!menu)
+                             return;
+                         poll->deleteLater();
+                         for (QAction* action : menu->actions())
+                             if (action->text() == text && action->isEnabled())
+                             {
+                                 chosen = true;
+                                 menu->close();
+                                 action->trigger();
+                                 return;
+                             }
+                         menu->close();
+                     });
+    poll->start(kPollMs);
+    ClickRow(row);
+    emit m_pDlg->ListView()->RowMenu(row);
+    EXPECT_TRUE(chosen) << text.toStdString();
 }

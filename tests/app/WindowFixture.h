@@ -54,6 +54,8 @@ protected:
     // the rows; DoubleClickRow likewise.
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {});
     void DoubleClickRow(int row);
+    // Opens the row's menu and chooses the entry that reads text.
+    void ChooseFromRowMenu(int row, const QString& text);
     QPoint RowPoint(int row) const;
 
     // Calls act on the next modal window of type T to open (the viewer, a
