@@ -14,6 +14,7 @@
 //   bench_bin_commit [MESSAGES [REPEATS [DELAY_MS_EACH_WAY]]]
 #include "bench/Peers.h"
 #include "inbox/Inbox.h"
+#include "inbox/UnattendedHost.h"
 #include "mailbox/MessageList.h"
 #include "settings/Settings.h"
 #include "tests/support/DovecotFixture.h"
@@ -30,40 +31,6 @@
 
 namespace
 {
-// Answers every question Yes and tells nothing.
-class CQuietHost : public IInboxHost
-{
-public:
-    void AppendLog(QByteArray) override {}
-    void ShowProblem(const QString& text) override
-    {
-        std::fprintf(stderr, "problem: %s\n", qPrintable(text));
-    }
-    bool AskTrustCertificate(const QByteArray&, int32_t, const CPeerCertificate&, bool) override
-    {
-        return false;
-    }
-    bool AskSendUnprotected(const QByteArray&, int32_t) override { return false; }
-    bool AskWeakerLogin(const QByteArray&, int32_t, Auth, Auth) override { return false; }
-    bool AskCommitDeletions(int, const QString&) override { return true; }
-    bool OpenUrl(const QUrl&) override { return false; }
-    std::unique_ptr<IBatchProgress> ShowProgress(const QString&, int) override
-    {
-        struct Quiet : IBatchProgress
-        {
-            void Step() override {}
-            bool Stopping() const override { return false; }
-        };
-        return std::make_unique<Quiet>();
-    }
-    void CommandStarted() override {}
-    void CommandEnded() override {}
-    void RecordsEmptying() override {}
-    void RecordsChanged() override {}
-    void MarksChanged() override {}
-    void SessionEnded() override {}
-};
-
 QByteArray Message(int i)
 {
     QByteArray body = "From: Sender " + QByteArray::number(i) +
@@ -116,7 +83,8 @@ int main(int argc, char** argv)
         settings.Security = static_cast<int32_t>(Security::None);
         settings.Auth = static_cast<int32_t>(Auth::UserPass);
         CMessageList messages;
-        CQuietHost host;
+        // The commit's question answered Yes, as a check with its rules has it.
+        CUnattendedHost host(true);
         CInbox inbox(settings, messages, host);
         if (!inbox.Connect())
             return 1;
