@@ -1,6 +1,7 @@
 // Renders the program's windows to PNG files under the directory given.
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
+#include "app/SendersDlg.h"
 #include "help/AboutDlg.h"
 #include "help/HelpWindow.h"
 #include "help/HtmlHelp.h"
@@ -307,6 +308,9 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
     FillMailbox(inbox);
     ok &= Save(&inbox, out + "/main-messages.png");
     ok &= SaveTidying(inbox, out);
+
+    CSendersDlg senders(GroupBySender(inbox.Messages()), inbox.Messages(), &inbox);
+    ok &= SaveModal(senders, out + "/senders.png");
 
     CAboutDlg about(&inbox);
     ok &= SaveModal(about, out + "/about.png");
