@@ -37,6 +37,7 @@ CBinDlg::CBinDlg(CMessageBin bin, QWidget* parent)
     };
     SetDispatchTable({
         {Notify::ItemClick, IDC_BIN_LIST, [this](int) { EnableButtons(); }},
+        {Notify::SelChange, IDC_BIN_LIST, [this](int) { EnableButtons(); }},
         {Notify::ColumnClick, IDC_BIN_LIST, [this](int column) { OnSort(column); }},
         {Notify::Changed, IDC_BIN_FILTER, [this](int) { ShowCopies(); }},
         {Notify::ItemDblClick, IDC_BIN_LIST, [this](int) { OnView(); }},

@@ -50,6 +50,7 @@ CInboxDlg::CInboxDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_INBOX_DIA
         {Notify::Clicked, IDC_MESSAGE_ID, Call(&CInboxDlg::OnMessageId)},
         {Notify::Clicked, IDC_DELETE, Call(&CInboxDlg::OnDelete)},
         {Notify::ItemClick, IDC_MESSAGES, Call(&CInboxDlg::OnListClick)},
+        {Notify::SelChange, IDC_MESSAGES, Call(&CInboxDlg::OnListClick)},
         {Notify::ItemDblClick, IDC_MESSAGES, Call(&CInboxDlg::OnListDblClk)},
         {Notify::ColumnClick, IDC_MESSAGES, Call(&CInboxDlg::OnColumnClick)},
         {Notify::RowMenu, IDC_MESSAGES, Call(&CInboxDlg::OnRowMenu)},

@@ -83,6 +83,7 @@ CSendersDlg::CSendersDlg(std::vector<CSenderGroup> groups, const CMessageList& m
 {
     SetDispatchTable({
         {Notify::ItemClick, IDC_SENDER_LIST, [this](int) { EnableButtons(); }},
+        {Notify::SelChange, IDC_SENDER_LIST, [this](int) { EnableButtons(); }},
         {Notify::ItemDblClick, IDC_SENDER_LIST, [this](int) { OnSelect(); }},
         {Notify::ColumnClick, IDC_SENDER_LIST, [this](int column) { OnSort(column); }},
         {Notify::Clicked, IDC_SENDER_SELECT, [this](int) { OnSelect(); }},

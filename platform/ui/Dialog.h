@@ -28,7 +28,8 @@ enum class Notify
     RowMenu,      // a list view row's menu was asked for; the handler gets the row
     ColumnResize, // the user set a list view column's width; the handler gets the column
     ColumnFit,    // the user asked for a column fitted to its texts; the handler gets it
-    SelChange,    // the user chose another tab of a tab control or entry of a list
+    SelChange,    // the user chose another tab of a tab control or entry of a list, or
+                  // moved a list view's selection with the keys
     Timer,        // a window timer; the handler gets the timer's id
     SysCommand,   // an entry of the window menu; the handler gets its command
     ShowWindow,   // the window is being shown

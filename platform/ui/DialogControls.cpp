@@ -165,6 +165,8 @@ void CDialog::CreateControls(const DialogTemplate& dialog)
             auto* list = new CListCtrl(this);
             connect(list, &CListCtrl::ItemClicked, this,
                     [this, id = t.id] { Dispatch(Notify::ItemClick, id); });
+            connect(list, &CListCtrl::KeySelection, this,
+                    [this, id = t.id] { Dispatch(Notify::SelChange, id); });
             connect(list, &CListCtrl::ItemDoubleClicked, this,
                     [this, id = t.id] { Dispatch(Notify::ItemDblClick, id); });
             connect(list, &CListCtrl::ColumnClick, this,

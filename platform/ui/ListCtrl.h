@@ -173,6 +173,9 @@ public:
 
 signals:
     void ItemClicked();
+    // The user moved or chose with the keys (arrows, Space, Ctrl+A, typing
+    // a row's beginning), as a click does with the mouse.
+    void KeySelection();
     void ItemDoubleClicked();
     void ColumnClick(int column);
     // The user dragged a column's divider, or double-clicked it to have

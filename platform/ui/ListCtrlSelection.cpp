@@ -192,7 +192,10 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
         if (event->key() != key)
             continue;
         if (m_nRows > 0)
+        {
             MoveTo(std::clamp(std::max(current, 0) + by, 0, m_nRows - 1), modifiers, shift);
+            emit KeySelection();
+        }
         return;
     }
     switch (event->key())
@@ -204,11 +207,13 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
             Toggle(current);
         else
             MoveTo(current, {}, false);
+        emit KeySelection();
         return;
     case Qt::Key_A:
         if (ctrl && !shift && m_bMultiple)
         {
             SelectAll();
+            emit KeySelection();
             return;
         }
         event->ignore();
@@ -221,7 +226,10 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
         return;
     default:
         if (!ctrl && !(modifiers & Qt::AltModifier) && Search(event->text()))
+        {
+            emit KeySelection();
             return;
+        }
         // Enter, Delete, F5 and the like are the window's.
         event->ignore();
         return;

@@ -322,3 +322,28 @@ TEST(UserColumnWidths, StoredTextsReadAsWidthsOrAsNone)
     EXPECT_EQ(WriteUserWidths({1, 2, 3, 4, 5, 6, -1, -1}), "1,2,3,4,5,6,-1");
     EXPECT_EQ(WriteUserWidths({1, 2, 3, 4, 5, 6, -1, 40}), "1,2,3,4,5,6,-1,40");
 }
+
+// A choice made with the keys enables the commands on it as a click does,
+// and taking it back with the keys disables them again.
+TEST_F(Selection, TheButtonsFollowASelectionMadeWithTheKeys)
+{
+    Start({});
+    List()->setFocus();
+    ASSERT_FALSE(m_pDlg->IsDlgItemEnabled(IDC_DELETE)) << "nothing chosen after Details";
+    const auto enabled = [&]
+    {
+        return m_pDlg->IsDlgItemEnabled(IDC_DELETE) && m_pDlg->IsDlgItemEnabled(IDC_TOP) &&
+               m_pDlg->IsDlgItemEnabled(IDC_MESSAGE_ID);
+    };
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_TRUE(enabled());
+    QTest::keyClick(List(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(List()->GetSelectedItems().empty());
+    EXPECT_FALSE(m_pDlg->IsDlgItemEnabled(IDC_DELETE));
+    QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_FALSE(List()->GetSelectedItems().empty());
+    EXPECT_TRUE(m_pDlg->IsDlgItemEnabled(IDC_DELETE));
+    QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(List()->GetSelectedItems().size(), 5u);
+    EXPECT_TRUE(m_pDlg->IsDlgItemEnabled(IDC_DELETE));
+}
