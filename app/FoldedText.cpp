@@ -3,17 +3,6 @@
 #include <QChar>
 #include <cstring>
 
-void AppendFoldedKey(const QString& text, std::string& keys)
-{
-    keys += text.toCaseFolded().toStdString();
-}
-
-void AppendFoldedKey(const QByteArray& ascii, std::string& keys)
-{
-    for (const char c : ascii)
-        keys += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 namespace
 {
 // Eight bytes at a time: the filter and the decoding ask of every record's
@@ -37,6 +26,27 @@ uint64_t FoldAsciiWord(uint64_t word)
     return word | (upper >> 2);
 }
 
+// A letter without its accents, as people type when they look for it
+// ("muller" finds "Müller", "sao" finds "São"): the base of its canonical
+// decomposition; 0 for a combining mark, which folds away.
+char32_t WithoutAccent(char32_t c)
+{
+    if (QChar::category(c) == QChar::Mark_NonSpacing)
+        return 0;
+    while (QChar::decompositionTag(c) == QChar::Canonical)
+    {
+        const QString parts = QChar::decomposition(c);
+        if (parts.isEmpty())
+            break;
+        const char32_t base = parts.at(0).isHighSurrogate() && parts.size() > 1
+                                  ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
+                                  : parts.at(0).unicode();
+        if (base == c)
+            break;
+        c = base;
+    }
+    return c;
+}
 } // namespace
 
 void AppendFilterText(QStringView text, std::string& out)
@@ -74,7 +84,10 @@ void AppendFilterText(QStringView text, std::string& out)
         }
         if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1]))
             c = QChar::surrogateToUcs4(char16_t(c), data[++i]);
-        c = QChar::toCaseFolded(c);
+        c = WithoutAccent(QChar::toCaseFolded(c));
+        // An accent written as a mark of its own folds away too.
+        if (c == 0)
+            continue;
         if (c < 0x80)
             *to++ = char(c);
         else if (c < 0x800)

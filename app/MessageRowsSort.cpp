@@ -3,8 +3,10 @@
 // sort, equal keys keeping list order.
 #include "app/MessageRows.h"
 
-#include "app/FoldedText.h"
 #include "mailbox/MailDate.h"
+
+#include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <numeric>
@@ -67,18 +69,32 @@ void CMessageRows::SortUp()
 {
     UpdateTexts();
     // One key per record, made once, then the indexes sorted by it; equal
-    // keys keep list order. Texts compare as the UTF-8 of their case-folded
-    // form, which orders them by code point.
+    // keys keep list order.
     const size_t count = size_t(m_messages.GetCount());
     const bool byText = m_nSortColumn != kNumber && m_nSortColumn != kSize &&
                         m_nSortColumn != kSent && m_nSortColumn != kAttachment;
     std::vector<int64_t> numbers;
-    // The texts' keys one after another in one buffer, which keeps them
-    // close together while they are compared.
-    std::string textKeys;
-    std::vector<size_t> keyEnds;
+    // Texts sort as the user's language sorts them ("Årsmøde" among the
+    // A's in English, after Z in Danish), without regard to case; the
+    // junk column's unmarked rows after every mark.
+    struct CTextKey
+    {
+        bool last;
+        QCollatorSortKey key;
+        bool operator<(const CTextKey& other) const
+        {
+            return last != other.last ? other.last : key.compare(other.key) < 0;
+        }
+    };
+    std::vector<CTextKey> texts;
+    // The C locale (no language set) would compare code points: the
+    // common rules of all languages stand in for it.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     if (byText)
-        keyEnds.reserve(count);
+        texts.reserve(count);
     else
         numbers.reserve(count);
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
@@ -101,25 +117,22 @@ void CMessageRows::SortUp()
             numbers.push_back(m_messages.Headers(record).m_bAttachment ? 0 : 1);
             break;
         default:
+        {
             // A value that needed decoding has its text made already (the
             // texts are up to date here); any other is plain ASCII.
-            if (const QByteArray* raw =
-                    m_messages.HasHeaders(record) ? HeaderOf(record, m_nSortColumn) : nullptr;
-                m_nSortColumn == kJunk && (!raw || raw->isEmpty()))
+            const QByteArray* raw =
+                m_messages.HasHeaders(record) ? HeaderOf(record, m_nSortColumn) : nullptr;
+            // Unmarked after every mark: the first click shows the junk.
+            const bool last = m_nSortColumn == kJunk && (!raw || raw->isEmpty());
+            QString text;
+            if (raw && !last)
             {
-                // Unmarked after every mark: the first click shows the junk.
-                // No UTF-8 text holds this byte.
-                textKeys += '\xFF';
+                const auto decoded = m_decoded.constFind(raw);
+                text = decoded != m_decoded.cend() ? *decoded : QString::fromLatin1(*raw);
             }
-            else if (raw)
-            {
-                if (const auto decoded = m_decoded.constFind(raw); decoded != m_decoded.cend())
-                    AppendFoldedKey(*decoded, textKeys);
-                else
-                    AppendFoldedKey(*raw, textKeys);
-            }
-            keyEnds.push_back(textKeys.size());
+            texts.push_back({last, collator.sortKey(text)});
             break;
+        }
         }
     }
     m_ascending.resize(count);
@@ -134,13 +147,7 @@ void CMessageRows::SortUp()
                 i == 0 || keys[size_t(m_ascending[i - 1])] < keys[size_t(m_ascending[i])];
     };
     if (byText)
-    {
-        std::vector<std::string_view> texts;
-        texts.reserve(count);
-        for (size_t i = 0, start = 0; i < count; start = keyEnds[i++])
-            texts.emplace_back(textKeys.data() + start, keyEnds[i] - start);
         sortBy(texts);
-    }
     else
         sortBy(numbers);
     m_keyedStamp = Now();

@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <cstdlib>
 
@@ -79,6 +80,43 @@ TEST(MessageRows, SortByTimeByTextWithoutCaseAndBack)
     EXPECT_EQ(rows.Text(0, CMessageRows::kSubject), " aardvark");
 }
 
+// A text column sorts as the user's language does: an accented letter
+// beside its letter, an opening "¿" no letter of its own, not after Z as
+// code points put them; in Danish, Å after Z.
+TEST(MessageRows, TextsSortAsTheUsersLanguageSortsThem)
+{
+    const char* subjects[] = {"Your order", "=?utf-8?q?=C3=85rsm=C3=B8de?=", "apple pie",
+                              "=?utf-8?q?=C2=BFNos_vemos?=", "Zebra"};
+    CMessageList messages;
+    int number = 0;
+    for (const char* subject : subjects)
+    {
+        CMessageHeaders headers;
+        headers.m_strSubject = subject;
+        messages.AddTail(CMessageInfo(++number, 100), headers);
+    }
+    const struct
+    {
+        QLocale locale;
+        const char* order;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "4 3 2 1 5"},
+        {QLocale(QLocale::German, QLocale::Germany), "4 3 2 1 5"},
+        {QLocale(QLocale::Danish, QLocale::Denmark), "4 3 1 5 2"},
+    };
+    const QLocale before;
+    for (const auto& c : cases)
+    {
+        QLocale::setDefault(c.locale);
+        CMessageRows rows(messages);
+        rows.UpdateTexts();
+        rows.SetSortOrder(CMessageRows::kSubject, true);
+        rows.Resort();
+        EXPECT_EQ(RowNumbers(rows), c.order) << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 // The list's icons stand out from a light and from a dark background, and
 // are drawn at 2x, not blown up from 1x.
 TEST(ListIcons, ClearOnLightAndDarkBackgroundsAtOneAndTwoTimes)
@@ -107,7 +145,7 @@ TEST(ListIcons, ClearOnLightAndDarkBackgroundsAtOneAndTwoTimes)
     }
 }
 
-TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
+TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCaseAndWithoutAccents)
 {
     CMessageList messages;
     const struct
@@ -145,12 +183,16 @@ TEST(MessageRows, TheFilterMatchesTheTextsAsShownInAnyCase)
         const char* shown;
     } cases[] = {
         {"", "1 2 3 4 5"},
-        {"MÜLLER", "1"},                 // decoded, and folded beyond ASCII
-        {"müller <juergen@", "1"},       // across the decoded name and the address
-        {"=?utf-8", ""},                 // the encoding is not what is shown
-        {"GRÜSSE", ""},                  // one character for one: ß is not ss
-        {"grüße aus", "2"},              // in a base64 encoded word
-        {"zoË", "2"},                    // 8-bit bytes as the row shows them
+        {"MÜLLER", "1"},           // decoded, and folded beyond ASCII
+        {"müller <juergen@", "1"}, // across the decoded name and the address
+        {"=?utf-8", ""},           // the encoding is not what is shown
+        {"GRÜSSE", ""},            // one character for one: ß is not ss
+        {"grüße aus", "2"},        // in a base64 encoded word
+        {"zoË", "2"},              // 8-bit bytes as the row shows them
+        {"muller", "1"},           // without regard to accents, as people type
+        {"zoe <", "2"},
+        {"grusse", ""},                  // still one character for one
+        {"gru\xcc\x88\xc3\x9f", "2"},    // an accent as a mark of its own
         {"quarterly report for t", "1"}, // longer than a word of eight bytes
         {"alice@example.org", "1 2"},
         {"org\nquarterly", ""}, // never across two columns
