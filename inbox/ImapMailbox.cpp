@@ -249,7 +249,29 @@ bool CImapMailbox::Status()
             ? "(MESSAGES UIDNEXT UIDVALIDITY SIZE)"
             : "(MESSAGES UIDNEXT UIDVALIDITY)";
     const QByteArray command = "STATUS " + m_strMailbox + ' ' + items;
-    return m_pSession->Exchange({command, command});
+    qint64 messages = -1, bytes = -1;
+    const bool positive = m_pSession->Exchange(
+        {command, command},
+        [&](CImapResponse& response)
+        {
+            // "* STATUS INBOX (MESSAGES 4 SIZE 723 ...)"
+            if (response.values.size() < 3 || !response.values[0].IsAtom("STATUS") ||
+                response.values.back().kind != CImapValue::Kind::List)
+                return;
+            const std::vector<CImapValue>& items = response.values.back().items;
+            for (size_t i = 0; i + 1 < items.size(); i += 2)
+            {
+                bool number = false;
+                const qint64 value = items[i + 1].text.toLongLong(&number);
+                if (number && items[i].IsAtom("MESSAGES"))
+                    messages = value;
+                else if (number && items[i].IsAtom("SIZE"))
+                    bytes = value;
+            }
+        });
+    if (positive && messages >= 0)
+        m_pSession->LogLine(StatusInWords(messages, bytes));
+    return positive;
 }
 
 bool CImapMailbox::MessageId(uint32_t number)

@@ -159,3 +159,8 @@ public:
 std::unique_ptr<IMailSession> OpenMailSession(const CSettings& settings,
                                               const QByteArray& accessToken, Auth strongest,
                                               int budgetMs);
+
+// What a person reads beside the server's answer: "4 messages, 723 bytes in
+// all" (bytes -1: not told), "Message 4's unique id is 000000046b3aec44".
+QByteArray StatusInWords(qint64 messages, qint64 bytes);
+QByteArray UniqueIdInWords(uint32_t number, const QByteArray& id);

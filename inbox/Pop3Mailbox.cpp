@@ -52,12 +52,27 @@ bool CPop3Mailbox::List(CMessageList& messages)
 
 bool CPop3Mailbox::Status()
 {
-    return m_pSession->Exchange(Pop3::Stat());
+    if (!m_pSession->Exchange(Pop3::Stat()))
+        return false;
+    // "+OK 4 723": the count and the size.
+    const QList<QByteArray> words = m_pSession->LastStatus().trimmed().split(' ');
+    bool count = false, size = false;
+    const qint64 messages = words.value(1).toLongLong(&count);
+    const qint64 bytes = words.value(2).toLongLong(&size);
+    if (count && size && messages >= 0 && bytes >= 0)
+        m_pSession->LogLine(StatusInWords(messages, bytes));
+    return true;
 }
 
 bool CPop3Mailbox::MessageId(uint32_t number)
 {
-    return m_pSession->Exchange(Pop3::Uidl(int(number)));
+    if (!m_pSession->Exchange(Pop3::Uidl(int(number))))
+        return false;
+    // "+OK 4 id"
+    const QList<QByteArray> words = m_pSession->LastStatus().trimmed().split(' ');
+    if (words.size() >= 3 && IsUniqueId(words[2]))
+        m_pSession->LogLine(UniqueIdInWords(number, words[2]));
+    return true;
 }
 
 bool CPop3Mailbox::UniqueIds(std::vector<QByteArray>& ids, int& malformed)

@@ -1485,6 +1485,27 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     </message>
 </context>
 <context>
+    <name>MailSession</name>
+    <message numerus="yes">
+        <source>%1 messages</source>
+        <translation>
+            <numerusform>%1 Nachricht</numerusform>
+            <numerusform>%1 Nachrichten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %2 bytes in all</source>
+        <translation>
+            <numerusform>%1, %2 Byte insgesamt</numerusform>
+            <numerusform>%1, %2 Byte insgesamt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Message %1&apos;s unique id is %2</source>
+        <translation>Die eindeutige Kennung von Nachricht %1 ist %2</translation>
+    </message>
+</context>
+<context>
     <name>MessageColumns</name>
     <message>
         <source>ID</source>

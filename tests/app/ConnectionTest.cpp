@@ -340,9 +340,11 @@ TEST_F(Connection, LogHoldsEveryExchangeInOrder)
     ASSERT_TRUE(m_pDlg->IsConnected());
     Click(IDC_STATUS);
     Click(IDC_STATUS);
+    const QByteArray words =
+        "300 messages, " + QLocale().toString(345000).toUtf8() + " bytes in all\r\n";
     const QByteArray expected =
         "+OK ready\r\nuser bob\r\n+OK\r\npass ******\r\n+OK logged in\r\nlist\r\n" + list +
-        "stat\r\n+OK 300 345000\r\nstat\r\n+OK 300 345000\r\n";
+        "stat\r\n+OK 300 345000\r\n" + words + "stat\r\n+OK 300 345000\r\n" + words;
     EXPECT_EQ(m_pDlg->Log().toStdString(), expected.toStdString());
     EXPECT_EQ(m_pDlg->Item<CLogBox>(IDC_LOG)->ToPlainText().toStdString(),
               QString::fromLatin1(expected).replace("\r\n", "\n").toStdString());

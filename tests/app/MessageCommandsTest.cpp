@@ -85,23 +85,29 @@ protected:
 };
 } // namespace
 
-TEST_F(MessageCommands, StatusAndMessageIdOnlyShowTheirExchange)
+// Status and Message ID show their exchange, and a line in words beside
+// the server's answer; nothing else changes.
+TEST_F(MessageCommands, StatusAndMessageIdShowTheirExchangeAndSayItInWords)
 {
     Start({Server::Expect("stat"), Server::Send("+OK 3 6000\r\n"), Server::Expect("uidl 2"),
            Server::Send("+OK 2 QQ8a7\r\n")});
     const QString title = m_pDlg->GetWindowText();
     Click(IDC_STATUS);
-    EXPECT_TRUE(m_pDlg->Log().endsWith(".\r\nstat\r\n+OK 3 6000\r\n"));
+    EXPECT_TRUE(m_pDlg->Log().endsWith(".\r\nstat\r\n+OK 3 6000\r\n3 messages, " +
+                                       QLocale().toString(6000).toUtf8() + " bytes in all\r\n"))
+        << m_pDlg->Log().toStdString();
     EXPECT_EQ(m_pDlg->GetWindowText(), title);
     EXPECT_EQ(m_pDlg->ListView()->GetItemCount(), 3);
 
     ClickRow(1);
     Click(IDC_MESSAGE_ID);
-    EXPECT_TRUE(m_pDlg->Log().endsWith("stat\r\n+OK 3 6000\r\nuidl 2\r\n+OK 2 QQ8a7\r\n"));
+    EXPECT_TRUE(m_pDlg->Log().endsWith(
+        "in all\r\nuidl 2\r\n+OK 2 QQ8a7\r\nMessage 2's unique id is QQ8a7\r\n"))
+        << m_pDlg->Log().toStdString();
     ExpectScriptPlayed();
 }
 
-TEST_F(MessageCommands, MouseClicksSetThePerMessageControlsAndKeysLeaveThem)
+TEST_F(MessageCommands, ClicksAndKeysSetThePerMessageControls)
 {
     Start({Server::Expect("uidl 3"), Server::Send("+OK 3 x\r\n")});
     EXPECT_TRUE(MessageControlsEnabled().empty());
@@ -111,8 +117,8 @@ TEST_F(MessageCommands, MouseClicksSetThePerMessageControlsAndKeysLeaveThem)
     EXPECT_EQ(m_pDlg->ListView()->GetSelectedItem(), -1);
     EXPECT_TRUE(MessageControlsEnabled().empty());
     ClickRow(1);
-    // The arrow keys move the selection; the controls stay as they were,
-    // and the commands act on the row now selected.
+    // The arrow keys move the selection, the controls follow it, and the
+    // commands act on the row now selected.
     QTest::keyClick(m_pDlg->ListView(), Qt::Key_Down);
     EXPECT_EQ(m_pDlg->ListView()->GetSelectedItem(), 2);
     EXPECT_EQ(MessageControlsEnabled(), kMessageControls);

@@ -245,7 +245,7 @@ TEST_F(Selection, TheRowMenuActsOnTheRowAndSelectsASendersMessages)
     // A right click inside the selection keeps it and acts on that row.
     chooseFromMenu(3, "Message ID");
     EXPECT_EQ(List()->GetSelectedItems(), (std::vector<int>{1, 3}));
-    EXPECT_TRUE(m_pDlg->Log().endsWith("uidl 4\r\n+OK 4 u4\r\n"));
+    EXPECT_TRUE(m_pDlg->Log().endsWith("uidl 4\r\n+OK 4 u4\r\nMessage 4's unique id is u4\r\n"));
     ExpectScriptPlayed();
 }
 

@@ -5,6 +5,8 @@
 #include "tests/inbox/InboxFixture.h"
 #include "tests/support/DovecotFixture.h"
 
+#include <QLocale>
+
 #include "inbox/MailCheck.h"
 #include "mailbox/MessagePreview.h"
 #include "settings/RulesStore.h"
@@ -69,6 +71,15 @@ TEST_F(ImapInbox, ListsDetailsPreviewsAndMovesExactlyTheMarkedToTrashWithoutSeen
         const QByteArray sent = m_server.MailboxFiles()[i];
         EXPECT_EQ(records[i]->m_nSize, sent.size() + sent.count('\n')) << i;
     }
+    // Status says it in words beside STATUS's answer, with the total size
+    // the server counts.
+    qint64 total = 0;
+    for (const CMessageInfo* record : records)
+        total += record->m_nSize;
+    m_pInbox->Status();
+    EXPECT_TRUE(m_host.m_strLog.contains("5 messages, " + QLocale().toString(total).toUtf8() +
+                                         " bytes in all"))
+        << m_host.m_strLog.toStdString();
 
     m_pInbox->Details();
     EXPECT_EQ(m_messages.Headers(*records[0]).m_strSubject, "one");
