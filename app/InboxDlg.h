@@ -148,7 +148,8 @@ private:
     // through, and the line beside it how many.
     void OnFilterChange();
     void ShowFilterCount();
-    static QString FilterCountText(int shown, int all);
+    // "3 of 5 shown" (shown -1: no filter), then ", 2 marked" when any are.
+    static QString FilterCountText(int shown, int all, int marked = 0);
     void AddFilterClearButton();
     // Keys in the filter box: Escape empties it, Enter and Down go to the
     // list.

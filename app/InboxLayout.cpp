@@ -26,10 +26,11 @@ void CInboxDlg::OnSize()
     // that it stays put while the user types; measured as the label
     // measures itself, to the whole pixel.
     const int total = m_messages.GetCount();
-    const int countWidth = GetDlgItem(IDC_FILTER_COUNT)
-                               ->fontMetrics()
-                               .boundingRect(QRect(), Qt::AlignLeft, FilterCountText(total, total))
-                               .width();
+    const int countWidth =
+        GetDlgItem(IDC_FILTER_COUNT)
+            ->fontMetrics()
+            .boundingRect(QRect(), Qt::AlignLeft, FilterCountText(total, total, total))
+            .width();
     // The account choice as wide as its longest name, within reason.
     const int accountNeeds = GetDlgItem(IDC_ACCOUNT)->sizeHint().width();
     const int accountWidth = std::clamp(accountNeeds, 2 * button.width(), 3 * button.width());

@@ -125,16 +125,21 @@ void CInboxDlg::AddFilterClearButton()
             [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
 }
 
-QString CInboxDlg::FilterCountText(int shown, int all)
+QString CInboxDlg::FilterCountText(int shown, int all, int marked)
 {
-    return tr("%1 of %2 shown").arg(shown).arg(all);
+    const QString filtered = shown < 0 ? QString() : tr("%1 of %2 shown").arg(shown).arg(all);
+    if (marked <= 0)
+        return filtered;
+    const QString marks = tr("%n marked", nullptr, marked);
+    return filtered.isEmpty() ? marks : tr("%1, %2").arg(filtered, marks);
 }
 
 void CInboxDlg::ShowFilterCount()
 {
     auto* count = Item<QLabel>(IDC_FILTER_COUNT);
-    const QString text =
-        m_rows.IsFiltered() ? FilterCountText(m_rows.RowCount(), m_messages.GetCount()) : QString();
+    // What the filter shows, and how many the commit would delete.
+    const QString text = FilterCountText(m_rows.IsFiltered() ? m_rows.RowCount() : -1,
+                                         int(m_messages.GetCount()), m_inbox.PendingDeletions());
     if (text == count->text())
         return;
     count->setText(text);
@@ -166,6 +171,7 @@ void CInboxDlg::RefreshMarks()
     EnableMessageControls(false);
     m_list->RepaintImages();
     ShowTotal();
+    ShowFilterCount();
 }
 
 void CInboxDlg::ShowTotal()

@@ -205,7 +205,11 @@ TEST_F(Selection, TheFilterNarrowsTheRowsAndCtrlADeleteActOnTheShownOnly)
     QTest::keyClick(List(), Qt::Key_Delete);
     EXPECT_EQ(Images(), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(m_pDlg->GetWindowText(), "Mailvane - 2 KB"); // 3000 bytes
-    EXPECT_EQ(Count(), "3 of 5 shown") << "Delete keeps the filter";
+    // Delete keeps the filter, and the count of the marked stands beside it.
+    EXPECT_EQ(Count(), "3 of 5 shown, 2 marked");
+    Filter()->clear();
+    EXPECT_EQ(Count(), "2 marked");
+    Filter()->setText("news@");
     // Disconnected, no row is left: the count says so rather than the last.
     Click(IDC_DISCONNECT);
     EXPECT_EQ(Count(), "0 of 0 shown");
