@@ -56,6 +56,7 @@ void CInboxDlg::OnTop()
     // last number accepted goes out.
     UpdateData(true);
     const int number = record->m_nNumber;
+    const bool marked = record->m_bDeleted;
     const uint32_t lines = m_nTopLines;
     m_inbox.Top(*record, lines,
                 [&](const QByteArray& answer, const CMessagePreview& preview)
@@ -69,6 +70,11 @@ void CInboxDlg::OnTop()
                                          .toUtf8();
                     dlg.m_strText = answer;
                     dlg.m_preview = preview;
+                    // A server that holds the marks shows a marked message
+                    // no more: the page says why.
+                    if (marked)
+                        dlg.m_strNote =
+                            tr("This message is marked for deletion; Reset brings it back.");
                     dlg.DoModal();
                 });
     ScrollLogToEnd();

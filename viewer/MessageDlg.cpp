@@ -59,7 +59,8 @@ bool CMessageDlg::OnInitDialog()
 
     if (!m_preview)
         m_preview = ReadMessagePreview(MessageOfTopAnswer(m_strText), false);
-    m_pMessageTab->m_strReadable = ReadableMessage(*m_preview);
+    m_pMessageTab->m_strReadable =
+        (m_strNote.isEmpty() ? QString() : m_strNote + "\n\n") + ReadableMessage(*m_preview);
     m_strText = TrimTopText(m_strText);
     m_pTextTab->m_strEditText = m_strText;
 
@@ -73,9 +74,9 @@ bool CMessageDlg::OnInitDialog()
     setMinimumSize(QSize(3 * button.width() + 2 * kMargin, 8 * button.height() + 3 * kMargin) -
                    FrameExtra());
 
-    if (m_pSettings && RestoreWindowRect(m_pSettings->MsgX, m_pSettings->MsgY,
-                                         m_pSettings->MsgWidth, m_pSettings->MsgHeight,
-                                         m_pSettings->MsgScale))
+    if (m_pSettings &&
+        RestoreWindowRect(m_pSettings->MsgX, m_pSettings->MsgY, m_pSettings->MsgWidth,
+                          m_pSettings->MsgHeight, m_pSettings->MsgScale))
         raise();
     return true;
 }

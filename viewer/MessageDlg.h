@@ -45,6 +45,9 @@ public:
     // The message as fetched for reading; without one, the Top exchange's
     // lines are read instead.
     std::optional<CMessagePreview> m_preview;
+    // Said above the message on its Message page (that it is marked for
+    // deletion, say); empty for nothing.
+    QString m_strNote;
     QString m_strTempFile;
     std::unique_ptr<CMessageTab> m_pMessageTab;
     std::unique_ptr<CTextTab> m_pTextTab;

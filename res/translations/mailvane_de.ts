@@ -634,6 +634,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>%1, %2</source>
         <translation>%1: %2 {1,?}</translation>
     </message>
+    <message>
+        <source>This message is marked for deletion; Reset brings it back.</source>
+        <translation>Diese Nachricht ist zum Löschen markiert; Zurücksetzen holt sie zurück.</translation>
+    </message>
 </context>
 <context>
     <name>CLogBox</name>

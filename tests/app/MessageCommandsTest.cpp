@@ -221,6 +221,32 @@ TEST_F(MessageCommands, TopShowsTheAnswerAndLogsItAfterTheViewerCloses)
     ExpectScriptPlayed();
 }
 
+// A message marked for deletion says so above it on the Message page: a
+// server that holds the marks gives it no more, and the page says why.
+TEST_F(MessageCommands, AMarkedMessageSaysSoInTheViewer)
+{
+    const QByteArray refused = "-ERR message 2 is deleted\r\n";
+    Start(Server::CopiedAndMarked(2, "+OK\r\n", true) + Preview(2, refused) +
+          Steps{Server::Expect("top 2 5"), Server::Send(refused)});
+    ClickRow(1);
+    Click(IDC_DELETE);
+    ClickRow(1);
+    bool shown = false;
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            shown = true;
+            EXPECT_TRUE(viewer.m_pMessageTab->m_strReadable.startsWith(
+                "This message is marked for deletion; Reset brings it back.\n\n"))
+                << viewer.m_pMessageTab->m_strReadable.toStdString();
+            EXPECT_EQ(viewer.m_strText, "top 2 5\r\n" + refused) << "the Text page as it was";
+            ClickOk(viewer);
+        });
+    Click(IDC_TOP);
+    EXPECT_TRUE(shown);
+    ExpectScriptPlayed();
+}
+
 TEST_F(MessageCommands, KeepAliveWhileTheViewerIsOpenLogsTheTopExchangeEarly)
 {
     Start(Preview(1, "+OK\r\nbody\r\n.\r\n") +
