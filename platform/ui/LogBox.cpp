@@ -304,7 +304,14 @@ void CLogBox::keyPressEvent(QKeyEvent* event)
     else if (event->key() == Qt::Key_Home && event->modifiers() & Qt::ControlModifier)
         SetCaretLine(0);
     else if (event->key() == Qt::Key_End && event->modifiers() & Qt::ControlModifier)
-        SetCaretLine(GetLineCount() - 1);
+    {
+        // The last line with text: the empty one after the last line end
+        // says nothing.
+        int last = GetLineCount() - 1;
+        while (last > 0 && LineText(last).isEmpty())
+            --last;
+        SetCaretLine(last);
+    }
     else if (event->key() == Qt::Key_Up)
         SetCaretLine(CaretLine() - 1);
     else if (event->key() == Qt::Key_Down)

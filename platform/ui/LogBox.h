@@ -42,9 +42,9 @@ public:
     void SelectLines(int first, int last);
 
     // The caret stands on a whole line; the keys move it (Up, Down, Page Up,
-    // Page Down, Ctrl+Home, Ctrl+End), and a screen reader reads the line it
-    // stands on. Until it is moved it stays on the last line, however the
-    // text grows.
+    // Page Down, Ctrl+Home, Ctrl+End to the last line with text), and a
+    // screen reader reads the line it stands on. Until it is moved it stays
+    // on the last line, however the text grows.
     int CaretLine() const;
     void SetCaretLine(int line);
     // Scrolls so that the line is in sight.

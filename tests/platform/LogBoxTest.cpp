@@ -170,6 +170,10 @@ TEST(LogBox, AScreenReaderReadsItsLinesAndFindsTheCaret)
               QString::fromUtf8("user b\xC3\xB6\n"));
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(text->cursorPosition(), 0);
+    // Ctrl+End: the last line with text, not the empty one after it.
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+              "list\n");
 
     // Selecting through the reader selects the lines, as Copy takes them.
     text->setSelection(0, 11, 14);
