@@ -68,7 +68,7 @@ int RunCheck(const CCommandLine& line)
         std::fflush(stdout);
         all = all && result.checked;
         if (result.checked && result.fresh > 0)
-            fresh << result.Line();
+            fresh << result.NoticeText();
     }
     if (line.notify && !fresh.isEmpty())
         CDesktopNotifier::NotifyAndWait(QCoreApplication::translate("Check", "New mail"),

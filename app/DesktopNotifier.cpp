@@ -16,8 +16,10 @@ constexpr size_t kMostRemembered = 32;
 QDBusMessage NotifyCall(const QString& summary, const QString& body, const QStringList& actions)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
-    call << QString("Mailvane") << uint(0) << QString("mailvane") << summary << body << actions
-         << QVariantMap{{"category", QString("email.arrived")}} << int(-1);
+    // The body may be read as markup: what a subject or an account's name
+    // holds stays text.
+    call << QString("Mailvane") << uint(0) << QString("mailvane") << summary << body.toHtmlEscaped()
+         << actions << QVariantMap{{"category", QString("email.arrived")}} << int(-1);
     return call;
 }
 } // namespace

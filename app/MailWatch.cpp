@@ -61,7 +61,7 @@ void CMailWatch::OnChecked(const QByteArray& account, const CCheckResult& result
     // New since the last check: added to what the user has not looked at.
     m_new[account] = before + result.fresh;
     if (result.fresh > 0)
-        m_notifier.Notify(tr("New mail"), result.Line(), QString::fromUtf8(account));
+        m_notifier.Notify(tr("New mail"), result.NoticeText(), QString::fromUtf8(account));
     ShowCounts();
 }
 

@@ -1,6 +1,8 @@
 #include "inbox/MailCheck.h"
 
+#include "inbox/SendersReport.h"
 #include "inbox/UnattendedHost.h"
+#include "mailbox/HeaderText.h"
 
 #include "inbox/Inbox.h"
 #include "mailbox/MessageList.h"
@@ -18,6 +20,8 @@ namespace
 {
 // The state file's first line; what follows is one unique id a line.
 constexpr char kStateHeader[] = "Mailvane unique ids 1";
+// How many new messages a notice names.
+constexpr qsizetype kNoticeMessages = 3;
 // A mailbox's ids take at most 70 bytes and a line end each.
 constexpr qint64 kMostStateBytes = 256LL * 1024 * 1024;
 
@@ -141,6 +145,16 @@ QString CCheckResult::Line() const
     return line;
 }
 
+QString CCheckResult::NoticeText() const
+{
+    if (newest.isEmpty())
+        return Line();
+    QString text = newest.join("; ");
+    if (moreNew > 0)
+        text += QCoreApplication::translate("MailCheck", "; and %n more", nullptr, moreNew);
+    return Line() + '\n' + text;
+}
+
 QString CheckStateDir()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
@@ -250,6 +264,22 @@ CCheckResult CheckAccount(CSettings& settings, bool applyRules, const QString& s
                 ++result.junk;
         if (applyRules && inbox.IsConnected())
             result.deleted = inbox.ApplyRules(&fresh);
+        for (const CMessageInfo* record : fresh)
+        {
+            if (record->m_bDeleted)
+                continue;
+            if (result.newest.size() == kNoticeMessages)
+            {
+                ++result.moreNew;
+                continue;
+            }
+            const CMessageHeaders& headers = messages.Headers(*record);
+            QString sender = SenderName(headers.m_strFrom);
+            if (sender.isEmpty())
+                sender = QString::fromUtf8(SenderAddress(headers.m_strFrom));
+            result.newest << sender + QString::fromUtf8(" \u2014 ") +
+                                 DecodeHeaderText(headers.m_strSubject);
+        }
     }
     if (!inbox.IsConnected())
         return failed(QCoreApplication::translate("MailCheck", "the connection was lost"));

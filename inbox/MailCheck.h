@@ -22,8 +22,17 @@ struct CCheckResult
     int junk = 0;  // of the new ones, marked by the receiving server
     int deleted = 0;
 
+    // The first new messages the rules left, "Ann Example — Standup notes"
+    // (the sender's name, else its address, and the subject, decoded), and
+    // how many more there are.
+    QStringList newest;
+    int moreNew = 0;
+
     // "alice@example.org: 3 new of 45 (1 junk)", or why it was not checked.
     QString Line() const;
+    // What a notice says: the line, then the first new ones ("Ann Example —
+    // Standup notes; Shop — 20 % off; and 3 more").
+    QString NoticeText() const;
 };
 
 // $XDG_STATE_HOME/Mailvane, else ~/.local/state/Mailvane.

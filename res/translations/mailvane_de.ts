@@ -1498,6 +1498,13 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <source>Nothing was deleted; the rules&apos; deletions wait for the next check.</source>
         <translation>Es wurde nichts gelöscht; die Löschungen der Regeln warten auf die nächste Prüfung.</translation>
     </message>
+    <message numerus="yes">
+        <source>; and %n more</source>
+        <translation>
+            <numerusform>; und %n weitere</numerusform>
+            <numerusform>; und %n weitere</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MailSession</name>

@@ -117,15 +117,23 @@ TEST_F(CheckCommand, CountsWhatIsNewSinceTheLastCheckAndTellsTheDesktopOnlyThen)
     EXPECT_EQ(second.out, "alice@127.0.0.1: 0 new of 5\n");
     EXPECT_EQ(NoticeCount(), 1) << "nothing new, nothing said";
 
-    ASSERT_TRUE(m_server.AddMessage(Mail(6, "Shop <deals@shop.example>", "X-Spam-Flag: YES\n")));
+    // A subject with markup in it: the notice names it, as text.
+    ASSERT_TRUE(m_server.AddMessage("From: Shop <deals@shop.example>\nSubject: <b>20% off</b> & "
+                                    "more\nX-Spam-Flag: YES\n\nText.\n"));
     Outcome third = Check();
     EXPECT_EQ(third.status, 0) << third.err.toStdString();
     EXPECT_EQ(third.out, "alice@127.0.0.1: 1 new of 6 (1 junk)\n");
     EXPECT_EQ(NoticeCount(), 2);
     QFile notices(Notices());
     ASSERT_TRUE(notices.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(notices.readAll().contains(
-        R"x("summary": "New mail", "body": "alice@127.0.0.1: 1 new of 6 (1 junk)")x"));
+    const QByteArray said = notices.readAll();
+    // The first notice names the first three and counts the rest.
+    EXPECT_TRUE(said.contains(R"x("body": "alice@127.0.0.1: 5 new of 5\nAnn \u2014 Message 1; )x"
+                              R"x(Ann \u2014 Message 2; Ann \u2014 Message 3; and 2 more")x"))
+        << said.constData();
+    EXPECT_TRUE(said.contains(R"x("summary": "New mail", "body": "alice@127.0.0.1: 1 new of 6 )x"
+                              R"x((1 junk)\nShop \u2014 &lt;b&gt;20% off&lt;/b&gt; &amp; more")x"))
+        << said.constData();
     EXPECT_EQ(m_server.MailboxFiles().size(), 6u) << "a check deletes nothing";
 }
 
