@@ -20,6 +20,7 @@ void CInboxDlg::OnRules()
         ids << m_settings.AccountId(i);
     }
     CRulesDlg dlg(m_inbox.RuleBook(), names, ids, this);
+    dlg.checkNow = [this] { m_pMailWatch->CheckNow(); };
     dlg.DoModal();
     if (!dlg.Changed())
         return;
@@ -48,7 +49,10 @@ void CInboxDlg::StartMailWatch()
     m_rows.markNote = [this](const CMessageInfo& record) { return m_controller.MarkNote(record); };
     m_pMailWatch = std::make_unique<CMailWatch>(m_hIcon, m_controller.Checks());
     m_pMailWatch->onShow = [this](const QByteArray& account) { ShowAccount(account); };
+    // Quit as Exit does: the commit question first, when marks are pending.
+    m_pMailWatch->onQuit = [this] { OnOK(); };
     m_pMailWatch->SetPeriod(CheckEveryMinutes());
+    m_pMailWatch->ShowTray();
 }
 
 void CInboxDlg::ShowAccount(const QByteArray& account)

@@ -1,6 +1,7 @@
 #include "app/MailWatch.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 
@@ -40,6 +41,20 @@ CMailWatch::CMailWatch(const QIcon& icon, CCheckScheduler& checks) : m_checks(ch
         if (onShow)
             onShow(key.toUtf8());
     };
+    m_pMenu = std::make_unique<QMenu>();
+    m_pMenu->addAction(tr("&Check now"), this, [this] { CheckNow(); });
+    m_pMenu->addAction(tr("&Open"), this,
+                       [this]
+                       {
+                           if (onShow)
+                               onShow({});
+                       });
+    m_pMenu->addAction(tr("&Quit"), this,
+                       [this]
+                       {
+                           if (onQuit)
+                               onQuit();
+                       });
 }
 
 CMailWatch::~CMailWatch()
@@ -106,6 +121,7 @@ void CMailWatch::ShowCounts()
                     if (onShow)
                         onShow(account);
                 });
+        m_pTray->setContextMenu(m_pMenu.get());
     }
     m_pTray->setIcon(WithCount(m_icon, total));
     m_pTray->setToolTip(Summary());

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the timed check found, as the desktop shows it: a notice of what is
-// new and, where the desktop has a tray, a tray icon with the count. A
-// click on either asks the window to show that account. The checks
-// themselves are the controller's scheduler's (inbox/CheckScheduler.h).
+// new and, where the desktop has a tray, a tray icon with the count from the
+// start, with a menu (Check now, Open, Quit). A click on either asks the
+// window to show that account. The checks themselves are the controller's
+// scheduler's (inbox/CheckScheduler.h).
 #include "app/DesktopNotifier.h"
 #include "inbox/CheckScheduler.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 
+class QMenu;
 class QSystemTrayIcon;
 
 class CMailWatch : public QObject
@@ -38,8 +40,14 @@ public:
     // The user looked at the account: what was new there is no more.
     void Seen(const QByteArray& account);
 
-    // The user asked to see this account.
+    // The user asked to see this account (empty: the window as it is).
     std::function<void(const QByteArray& account)> onShow;
+    // The user asked to end the program from the tray.
+    std::function<void()> onQuit;
+    // The tray icon's menu: Check now, Open, Quit.
+    QMenu* Menu() const { return m_pMenu.get(); }
+    // The tray icon, where the desktop has a tray.
+    void ShowTray() { ShowCounts(); }
 
     // What the last checks found new, by account.
     const std::map<QByteArray, int>& NewCounts() const { return m_new; }
@@ -54,5 +62,6 @@ private:
     QIcon m_icon;
     std::map<QByteArray, int> m_new;
     CDesktopNotifier m_notifier;
+    std::unique_ptr<QMenu> m_pMenu;
     std::unique_ptr<QSystemTrayIcon> m_pTray;
 };

@@ -21,6 +21,7 @@ CRulesDlg::CRulesDlg(CRuleBook& book, const QByteArrayList& accounts,
     m_rules = m_book.Rules();
     SetDispatchTable({
         {Notify::ItemClick, IDC_RULE_LIST, Call(&CRulesDlg::OnRuleChosen)},
+        {Notify::SelChange, IDC_RULE_LIST, Call(&CRulesDlg::OnRuleChosen)},
         {Notify::SelChange, IDC_RULE_FIELD, Call(&CRulesDlg::OnFieldChanged)},
         {Notify::Clicked, IDC_RULE_ADD, Call(&CRulesDlg::OnAdd)},
         {Notify::Clicked, IDC_RULE_CHANGE, Call(&CRulesDlg::OnChange)},
@@ -29,6 +30,12 @@ CRulesDlg::CRulesDlg(CRuleBook& book, const QByteArrayList& accounts,
         {Notify::Clicked, IDC_RULE_DOWN, [this](int) { OnMove(1); }},
         {Notify::Changed, IDC_CHECK_MINUTES, Call(&CRulesDlg::OnMinutesChanged)},
         {Notify::Clicked, IDC_HELP_RULES, Call(&CRulesDlg::OnHelpButton)},
+        {Notify::Clicked, IDC_CHECK_NOW,
+         [this](int)
+         {
+             if (checkNow)
+                 checkNow();
+         }},
     });
 }
 
@@ -47,6 +54,7 @@ bool CRulesDlg::OnInitDialog()
         account->addItem(QString::fromUtf8(name));
     account->setCurrentIndex(0);
     Item<QLineEdit>(IDC_CHECK_MINUTES)->setText(QString::number(CheckEveryMinutes()));
+    EnableDlgItem(IDC_CHECK_NOW, bool(checkNow));
     OnFieldChanged();
     EnableRowButtons();
     if (!m_ruleProblems.isEmpty())

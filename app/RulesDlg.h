@@ -6,6 +6,7 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // The rules, in their order, and the one being written below them; how
@@ -20,6 +21,9 @@ public:
     // may be for, by their names and their ids.
     CRulesDlg(CRuleBook& book, const QByteArrayList& accounts, const QByteArrayList& accountIds,
               QWidget* parent = nullptr);
+    // Checks the accounts now, as the timer does (the window's); the
+    // button is grey without it.
+    std::function<void()> checkNow;
 
     // Whether the rules or the check's minutes changed while it was open.
     bool Changed() const { return m_bChanged; }

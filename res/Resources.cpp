@@ -176,6 +176,8 @@ constexpr ControlTemplate kRulesControls[] = {
      QT_TRANSLATE_NOOP("Resources", "Check every so many minutes")},
     {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "minutes (0: never)"), 125, 147, 80, 8,
      kLeft | kGroup},
+    {IDC_CHECK_NOW, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Check &now"), 252, 145, 50, 14,
+     kTabStop},
     {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "Close"), 252, 163, 50, 14, kTabStop},
     {IDC_HELP_RULES, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 195, 163, 50, 14,
      kTabStop},

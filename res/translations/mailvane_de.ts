@@ -678,6 +678,18 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>Mailvane: nothing new</source>
         <translation>Mailvane: nichts Neues</translation>
     </message>
+    <message>
+        <source>&amp;Check now</source>
+        <translation>&amp;Jetzt prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
 </context>
 <context>
     <name>CMailboxController</name>
@@ -2035,6 +2047,10 @@ IMAP</translation>
     <message>
         <source>&amp;Unsubscribe...</source>
         <translation>&amp;Abmelden...</translation>
+    </message>
+    <message>
+        <source>Check &amp;now</source>
+        <translation>Jetzt &amp;prüfen</translation>
     </message>
 </context>
 <context>

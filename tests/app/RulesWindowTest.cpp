@@ -6,6 +6,7 @@
 #include "settings/RulesStore.h"
 #include "tests/app/WindowFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -157,7 +158,15 @@ TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAnd
     Open();
     CMailWatch* watch = m_pDlg->MailWatch();
     ASSERT_NE(watch, nullptr);
-    watch->CheckNow();
+    // Check now in the Rules window checks as the timer does.
+    WhenModal<CRulesDlg>(
+        [](CRulesDlg& dlg)
+        {
+            EXPECT_TRUE(dlg.IsDlgItemEnabled(IDC_CHECK_NOW));
+            dlg.Dispatch(Notify::Clicked, IDC_CHECK_NOW);
+            ClickOk(dlg);
+        });
+    Click(IDC_RULES);
     EXPECT_TRUE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 30000));
     EXPECT_EQ(watch->NewCounts(), (std::map<QByteArray, int>{{"alice@127.0.0.1", 3}}));
     EXPECT_EQ(watch->Summary(), "Mailvane: alice@127.0.0.1: 3 new");
@@ -168,8 +177,14 @@ TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAnd
     ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
     EXPECT_EQ(m_pDlg->Messages().GetCount(), 3);
     EXPECT_TRUE(watch->NewCounts().empty());
-    // Connected to it, the window leaves it alone.
-    watch->CheckNow();
+    // Connected to it, the window leaves it alone; the tray's menu checks
+    // now as well, opens the window and quits.
+    ASSERT_NE(watch->Menu(), nullptr);
+    QStringList entries;
+    for (const QAction* action : watch->Menu()->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"&Check now", "&Open", "&Quit"}));
+    watch->Menu()->actions()[0]->trigger();
     EXPECT_FALSE(WaitFor([watch] { return !watch->NewCounts().empty(); }, 1000));
 }
 
