@@ -4,7 +4,6 @@
 #include "inbox/MailCheck.h"
 #include "inbox/MailSession.h"
 #include "inbox/RuleBook.h"
-#include "platform/net/Wait.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -12,14 +11,6 @@
 
 int RunCheck(const CCommandLine& line)
 {
-    // The keyring's D-Bus calls and the sign-in's HTTP are events: they
-    // run between the slices of each wait. Nobody is there to press Escape.
-    CWaiter::SetIdleHook(
-        []
-        {
-            QCoreApplication::processEvents();
-            return true;
-        });
     if (line.applyRules)
     {
         CRuleBook book;

@@ -128,6 +128,9 @@ private:
     bool CanUnsubscribe(int row) const;
     static bool OpenOnDesktop(const QUrl& url);
     void UnsubscribeFrom(int row);
+    // Marks these records (by their indexes in the list) for deletion; how
+    // many are marked after.
+    int DeleteRecords(const std::vector<int>& indexes);
     // Selects the rows of these records (by their indexes in the list).
     void SelectRecords(const std::vector<int>& indexes);
     // A rule for the row's sender: always delete, or never.

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
 
 void CInboxDlg::OnSenders()
 {
@@ -35,21 +36,7 @@ void CInboxDlg::OnSenders()
     CSendersDlg dlg(GroupBySender(m_messages, &shown), m_messages, this);
     dlg.m_bAllowPrivateTargets = m_settings.UnsubscribeAllowPrivate != 0;
     dlg.selectInList = [this](const CSenderGroup& group) { SelectRecords(group.records); };
-    dlg.deleteAll = [this](const CSenderGroup& group)
-    {
-        std::vector<CMessageInfo*> records;
-        for (const int index : group.records)
-            if (const POSITION pos = m_messages.FindIndex(index))
-                records.push_back(&m_messages.GetAt(pos));
-        if (!m_inbox.IsConnected())
-            return 0;
-        m_inbox.Delete(records);
-        ScrollLogToEnd();
-        int marked = 0;
-        for (const CMessageInfo* record : records)
-            marked += record->m_bDeleted ? 1 : 0;
-        return marked;
-    };
+    dlg.deleteAll = [this](const CSenderGroup& group) { return DeleteRecords(group.records); };
     dlg.addRule = [this](const QByteArray& address, CRule::Action action, QString& why)
     { return m_controller.AddSenderRule(address, action, why); };
     dlg.openUrl = OpenOnDesktop;
@@ -101,14 +88,7 @@ void CInboxDlg::UnsubscribeFrom(int row)
                                                sender->count)
                        .arg(QString::fromUtf8(address)),
                    MbIcon::Question, MbButtons::YesNo) == IDYES)
-    {
-        std::vector<CMessageInfo*> records;
-        for (const int index : sender->records)
-            if (const POSITION pos = m_messages.FindIndex(index))
-                records.push_back(&m_messages.GetAt(pos));
-        m_inbox.Delete(records);
-        ScrollLogToEnd();
-    }
+        DeleteRecords(sender->records);
     QString why;
     if (MessageBox(
             this,
@@ -118,6 +98,20 @@ void CInboxDlg::UnsubscribeFrom(int row)
         !m_controller.AddSenderRule(address, CRule::Action::Delete, why))
         MessageBox(this, tr("The rule could not be kept: %1").arg(why), MbIcon::Warning,
                    MbButtons::Ok);
+}
+
+int CInboxDlg::DeleteRecords(const std::vector<int>& indexes)
+{
+    if (!m_inbox.IsConnected())
+        return 0;
+    std::vector<CMessageInfo*> records;
+    for (const int index : indexes)
+        if (const POSITION pos = m_messages.FindIndex(index))
+            records.push_back(&m_messages.GetAt(pos));
+    m_inbox.Delete(records);
+    ScrollLogToEnd();
+    return int(std::count_if(records.begin(), records.end(),
+                             [](const CMessageInfo* record) { return record->m_bDeleted; }));
 }
 
 void CInboxDlg::SelectRecords(const std::vector<int>& indexes)

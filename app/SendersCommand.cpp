@@ -1,11 +1,11 @@
 #include "app/SendersCommand.h"
 
+#include "inbox/MailCheck.h"
 #include "inbox/MailSession.h"
 #include "inbox/OneClickRequest.h"
 #include "inbox/SendersReport.h"
 #include "inbox/UnsubscribeHistory.h"
 #include "mailbox/MessageList.h"
-#include "platform/net/Wait.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ bool SelectNamedAccount(CSettings& settings, const QByteArray& name)
 {
     if (!name.isEmpty())
         settings.SelectAccount(settings.FindAccount(name));
-    if (!settings.Server.isEmpty() && !settings.SUser.isEmpty() && settings.Save != 0)
+    if (HasSavedLogin(settings))
         return true;
     std::fprintf(
         stderr, "mailvane: %s\n",
@@ -34,14 +34,6 @@ bool SelectNamedAccount(CSettings& settings, const QByteArray& name)
 // the reason said.
 bool ReadNamedMailbox(CSettings& settings, const QByteArray& name, CMessageList& messages)
 {
-    // The keyring's D-Bus calls are events: they run between the slices
-    // of each wait. Nobody is there to press Escape.
-    CWaiter::SetIdleHook(
-        []
-        {
-            QCoreApplication::processEvents();
-            return true;
-        });
     if (!SelectNamedAccount(settings, name))
         return false;
     QString problem;

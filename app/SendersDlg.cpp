@@ -164,13 +164,7 @@ void CSendersDlg::ShowGroups()
 void CSendersDlg::FitColumns()
 {
     // Every cell whole: a column grows to its widest text.
-    for (int column = 0; column < kColumnCount; ++column)
-    {
-        int widest = m_list->GetColumnWidth(column);
-        for (int row = 0; row < m_rows.RowCount(); ++row)
-            widest = std::max(widest, m_list->GetStringWidth(m_rows.Text(row, column)) + 20);
-        m_list->SetColumnWidth(column, widest);
-    }
+    m_list->GrowColumnsToTexts();
 }
 
 void CSendersDlg::EnableButtons()

@@ -4,6 +4,7 @@
 #include "app/SendersCommand.h"
 #include "app/Translations.h"
 #include "inbox/MessageBin.h"
+#include "platform/net/Wait.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
 #include "settings/SettingsNames.h"
@@ -103,6 +104,15 @@ int main(int argc, char** argv)
         QCoreApplication::setApplicationName(kApplication);
         QCoreApplication::setOrganizationName(kOrganisation);
         InstallTranslations(app);
+        // The keyring's D-Bus calls and the sign-in's HTTP are events: they
+        // run between the slices of each wait. Nobody is there to press
+        // Escape.
+        CWaiter::SetIdleHook(
+            []
+            {
+                QCoreApplication::processEvents();
+                return true;
+            });
         if (line.action == CCommandLine::Action::Senders)
             return RunSenders(line);
         if (line.action == CCommandLine::Action::Unsubscribe)

@@ -1,5 +1,7 @@
 #include "inbox/DeletionLedger.h"
 
+#include <algorithm>
+
 void CDeletionLedger::Clear(const QByteArray& accountId)
 {
     m_strAccountId = accountId;
@@ -33,5 +35,8 @@ std::vector<uint32_t> CDeletionLedger::MarkedByRules() const
 
 std::vector<std::pair<uint32_t, CDeletionMark>> CDeletionLedger::Marks() const
 {
-    return {m_marks.begin(), m_marks.end()};
+    std::vector<std::pair<uint32_t, CDeletionMark>> marks(m_marks.begin(), m_marks.end());
+    std::sort(marks.begin(), marks.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return marks;
 }

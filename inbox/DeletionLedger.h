@@ -39,7 +39,7 @@ public:
     int Pending() const { return int(m_marks.size()); }
     // The messages a rule marked, in no order.
     std::vector<uint32_t> MarkedByRules() const;
-    // Every mark, in no order.
+    // Every mark, by message number: as a person reads the log.
     std::vector<std::pair<uint32_t, CDeletionMark>> Marks() const;
 
 private:

@@ -69,9 +69,7 @@ void CInbox::NoteTrashCopies(std::vector<CBinCopy>& kept)
     // The server keeps them: the bin notes each with what its header says,
     // to list it and to find it there again.
     const QString trash = m_pSession->TrashFolder();
-    std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
-    std::sort(marks.begin(), marks.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
     std::vector<uint32_t> numbers;
     uint32_t highest = 0;
     for (const auto& mark : marks)
@@ -128,10 +126,7 @@ bool CInbox::KeepCopies(std::vector<CBinCopy>& kept)
         NoteTrashCopies(kept);
         return true;
     }
-    // In the order of the messages, as a person reads the log.
-    std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
-    std::sort(marks.begin(), marks.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<std::pair<uint32_t, CDeletionMark>> marks = m_ledger.Marks();
     std::unordered_map<uint32_t, CMessageInfo*> records;
     for (POSITION pos = m_messages.GetHeadPosition(); pos;)
     {

@@ -6,12 +6,19 @@
 
 #include <QHash>
 #include <algorithm>
-#include <utility>
 
 std::vector<CSenderGroup> GroupBySender(const CMessageList& messages,
                                         const std::vector<bool>* shown)
 {
     std::vector<CSenderGroup> groups;
+    // Each group's newest message that offers to unsubscribe, while
+    // grouping: its Sent and its header values.
+    struct COffer
+    {
+        int64_t sentMs = INT64_MIN;
+        const CMessageHeaders* headers = nullptr;
+    };
+    std::vector<COffer> offers;
     QHash<QByteArray, int> byAddress;
     int index = 0;
     for (POSITION pos = messages.GetHeadPosition(); pos; ++index)
@@ -31,8 +38,10 @@ std::vector<CSenderGroup> GroupBySender(const CMessageList& messages,
             group.address = address;
             group.from = headers.m_strFrom;
             groups.push_back(std::move(group));
+            offers.emplace_back();
         }
         CSenderGroup& group = groups[size_t(*found)];
+        COffer& offer = offers[size_t(*found)];
         ++group.count;
         group.bytes += record.m_nSize;
         if (!headers.m_strJunk.isEmpty())
@@ -46,21 +55,19 @@ std::vector<CSenderGroup> GroupBySender(const CMessageList& messages,
         group.records.push_back(index);
         // The newest offer holds (of the same Sent, the later in the
         // list); what it offers is read once a group, below.
-        if (!headers.m_strListUnsubscribe.isEmpty() &&
-            (group.unsubscribeRecord < 0 || sent >= group.unsubscribeMs))
+        if (!headers.m_strListUnsubscribe.isEmpty() && (!offer.headers || sent >= offer.sentMs))
         {
             group.unsubscribeRecord = index;
-            group.unsubscribeMs = sent;
-            group.unsubscribeHeaders = &headers;
+            offer = {sent, &headers};
         }
     }
-    for (CSenderGroup& group : groups)
-        if (const CMessageHeaders* offering = std::exchange(group.unsubscribeHeaders, nullptr))
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (const CMessageHeaders* offering = offers[i].headers)
         {
-            group.unsubscribe =
+            groups[i].unsubscribe =
                 UnsubscribeOf(offering->m_strListUnsubscribe, offering->m_bOneClick).kind;
-            if (group.unsubscribe == CUnsubscribe::Kind::None)
-                group.unsubscribeRecord = -1;
+            if (groups[i].unsubscribe == CUnsubscribe::Kind::None)
+                groups[i].unsubscribeRecord = -1;
         }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const CSenderGroup& a, const CSenderGroup& b)

@@ -32,9 +32,6 @@ struct CSenderGroup
     // unsubscribed from, and that message's index; -1 when none offers.
     CUnsubscribe::Kind unsubscribe = CUnsubscribe::Kind::None;
     int unsubscribeRecord = -1;
-    int64_t unsubscribeMs = INT64_MIN;
-    // While grouping: that message's header values.
-    const struct CMessageHeaders* unsubscribeHeaders = nullptr;
 };
 
 // Every sender of the records with header values, by total size, the

@@ -70,6 +70,11 @@ public:
     void SetColumnImage(int column, int image, const QString& name);
     void SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
+    // Every column at least as wide as its widest text and the room beside
+    // it: no cell cut (for lists of a few thousand rows; the main list fits
+    // its own).
+    void GrowColumnsToTexts();
+    static constexpr int kCellTextMargin = 20;
     int GetColumnCount() const;
     // The column headings.
     QHeaderView* header() const;

@@ -96,6 +96,17 @@ const int* CListCtrl::AsciiAdvances() const
     return m_asciiAdvances.data();
 }
 
+void CListCtrl::GrowColumnsToTexts()
+{
+    for (int column = 0; column < GetColumnCount(); ++column)
+    {
+        int widest = GetColumnWidth(column);
+        for (int row = 0; row < GetItemCount(); ++row)
+            widest = std::max(widest, GetStringWidth(GetItemText(row, column)) + kCellTextMargin);
+        SetColumnWidth(column, widest);
+    }
+}
+
 int CListCtrl::GetStringWidth(const QString& text) const
 {
     // The width of a text is the sum of its characters' advances, without
