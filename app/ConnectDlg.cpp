@@ -42,6 +42,7 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, IDC_PASSWORD, m_strPassword);
     DDX_Text(dx, IDC_PORT, m_nPort);
+    DDV_MinMaxUInt(dx, IDC_PORT, m_nPort, 1, 65535);
     DDX_CBIndex(dx, IDC_PROTOCOL, m_nProtocol);
     DDX_Text(dx, IDC_MAILBOX, m_strMailbox);
     DDX_CBIndex(dx, IDC_SECURITY, m_nSecurity);
@@ -75,12 +76,18 @@ void CConnectDlg::OnShowWindow()
     ApplySaveRule();
     ApplyAuthRule();
     ApplyProtocolRule();
+    if (m_bSelectPassword)
+    {
+        auto* password = Item<QLineEdit>(IDC_PASSWORD);
+        password->setFocus();
+        password->selectAll();
+    }
 }
 
 void CConnectDlg::ApplyProtocolRule()
 {
-    const bool imap = Item<QComboBox>(IDC_PROTOCOL)->currentIndex() ==
-                      static_cast<int>(Protocol::Imap);
+    const bool imap =
+        Item<QComboBox>(IDC_PROTOCOL)->currentIndex() == static_cast<int>(Protocol::Imap);
     auto* folder = Item<QLineEdit>(IDC_MAILBOX);
     folder->setEnabled(imap);
     folder->setPlaceholderText(imap ? QStringLiteral("INBOX") : QString());

@@ -47,6 +47,8 @@ public:
     // What Find asks for an address's settings (the inbox's finder).
     std::function<CFoundSettings(const QByteArray& address)> m_findSettings;
     QCheckBox* m_chkAuto = nullptr;
+    // Opens with the password selected (the server refused it).
+    bool m_bSelectPassword = false;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -22,9 +22,10 @@ QString RemoveAccountText()
 }
 } // namespace
 
-bool CInboxDlg::AskAndConnect()
+bool CInboxDlg::AskAndConnect(ConnectFocus focus)
 {
     CConnectDlg dlg(this);
+    dlg.m_bSelectPassword = focus == ConnectFocus::Password;
     dlg.m_strAccountName = m_settings.Name;
     // Find reaches the network through the inbox, as every other command.
     dlg.m_findSettings = [](const QByteArray& address)
@@ -46,10 +47,10 @@ bool CInboxDlg::AskAndConnect()
     dlg.m_bAuto = m_settings.Auto;
     if (dlg.DoModal() != IDOK)
         return false;
-    const CConnectChoice choice{dlg.m_strServer,   dlg.m_nPort,      dlg.m_nSecurity,
-                                dlg.m_nAuth,       dlg.m_strUser,    dlg.m_strPassword,
-                                dlg.m_bSave,       dlg.m_bAuto,      dlg.m_strAccountName,
-                                dlg.m_strEmail,    dlg.m_nProtocol,  dlg.m_strMailbox};
+    const CConnectChoice choice{dlg.m_strServer, dlg.m_nPort,     dlg.m_nSecurity,
+                                dlg.m_nAuth,     dlg.m_strUser,   dlg.m_strPassword,
+                                dlg.m_bSave,     dlg.m_bAuto,     dlg.m_strAccountName,
+                                dlg.m_strEmail,  dlg.m_nProtocol, dlg.m_strMailbox};
     if (QString why; !m_controller.ApplyConnect(choice, why))
         AppendToLog(why.toUtf8() + "\r\n");
     FillAccounts();

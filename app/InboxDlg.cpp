@@ -104,6 +104,9 @@ bool CInboxDlg::OnInitDialog()
     filter->setPlaceholderText(tr("Filter From, To, Subject (Ctrl+F)"));
     AddFilterClearButton();
     Item<QLabel>(IDC_FILTER_COUNT)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The line of words wraps, and shows only with something to say.
+    Item<QLabel>(IDC_SAID)->setWordWrap(true);
+    Item<QLabel>(IDC_SAID)->hide();
 
     // In the order of the images CMessageRows names.
     m_pImageList = new CImageList;
@@ -189,6 +192,8 @@ void CInboxDlg::ConnectToServer()
     // takes the new bytes for more of the old text.
     m_strLog.clear();
     ShowLogNow();
+    Say({});
+    m_bAskPasswordAgain = false;
     if (m_inbox.Connect())
     {
         EnableDlgItem(IDC_CONNECT, false);
@@ -203,6 +208,11 @@ void CInboxDlg::ConnectToServer()
     }
     UpdateData(false);
     ScrollLogToEnd();
+    // A refused password is typed again: Connect opens on it, once this
+    // attempt is over.
+    if (m_bAskPasswordAgain)
+        QMetaObject::invokeMethod(
+            this, [this] { AskAndConnect(ConnectFocus::Password); }, Qt::QueuedConnection);
 }
 
 void CInboxDlg::OnTimer(int id)

@@ -16,6 +16,7 @@ class CImageList;
 class CListCtrl;
 class CLogBox;
 class CMailWatch;
+class QTimer;
 class QUrl;
 
 // The main window: the message list, the log box with the transcript and
@@ -33,6 +34,8 @@ public:
     // told of news (and waits for more where it can).
     static constexpr int kIdleTimer = 1;
     static constexpr int kIdlePeriodMs = 2000;
+    // How long a command waits before the window says what it waits for.
+    static constexpr int kWaitNoticeMs = 400;
 
     explicit CInboxDlg(QWidget* parent = nullptr);
     ~CInboxDlg() override;
@@ -89,8 +92,14 @@ private:
     void StartSession();
     void OnConnect() { AskAndConnect(); }
     // The Connect dialog for the current account, then the login; false
-    // when the user cancelled the dialog.
-    bool AskAndConnect();
+    // when the user cancelled the dialog. Password: the dialog opens with
+    // the password selected, to be typed again.
+    enum class ConnectFocus
+    {
+        First,
+        Password
+    };
+    bool AskAndConnect(ConnectFocus focus = ConnectFocus::First);
     // The account choice: the accounts by name, then what can be done
     // with them.
     void FillAccounts();
@@ -168,6 +177,10 @@ private:
     void AppendToLog(QByteArray added);
     void OnSysCommand(int command);
     void OnSize();
+    // The line between the list and the log: why a login failed, what a
+    // command waits for; empty hides it.
+    void Say(const QString& text);
+    QString WaitingText() const;
     void OnDestroy();
 
     // The record of the current row (see CListCtrl::GetCurrentItem).
@@ -193,6 +206,7 @@ private:
     void RecordsChanged() override;
     void MarksChanged() override;
     void SessionEnded() override;
+    void ShowLoginFailure(const QString& sentence, bool passwordRefused) override;
 
     // Disconnect, List, Reset, Details, Status and the message commands.
     void DisableConnectionControls();
@@ -221,6 +235,10 @@ private:
 
     std::unique_ptr<CMailWatch> m_pMailWatch;
     int m_nCommandsUnderWay = 0;
+    // Says what the window waits for once a command has waited a moment.
+    QTimer* m_pWaitNotice = nullptr;
+    // The server refused the password: Connect opens again for it.
+    bool m_bAskPasswordAgain = false;
 
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     bool m_bAutoConnect = true;

@@ -13,7 +13,9 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QProcess>
+#include <QTimer>
 #include <cstring>
 
 namespace
@@ -139,17 +141,42 @@ std::unique_ptr<IBatchProgress> CInboxDlg::ShowProgress(const QString& name, int
     return std::make_unique<CBatchProgress>(*this, name, total);
 }
 
+QString CInboxDlg::WaitingText() const
+{
+    return tr("Waiting for %1... Escape stops waiting.").arg(ToDisplay(m_settings.Server));
+}
+
 void CInboxDlg::CommandStarted()
 {
-    ++m_nCommandsUnderWay;
+    if (++m_nCommandsUnderWay == 1)
+    {
+        if (!m_pWaitNotice)
+        {
+            m_pWaitNotice = new QTimer(this);
+            m_pWaitNotice->setSingleShot(true);
+            connect(m_pWaitNotice, &QTimer::timeout, this, [this] { Say(WaitingText()); });
+        }
+        m_pWaitNotice->start(kWaitNoticeMs);
+    }
     BeginWaitCursor();
 }
 
 void CInboxDlg::CommandEnded()
 {
     EndWaitCursor();
-    if (--m_nCommandsUnderWay == 0)
-        m_controller.Checks().RunIfDue();
+    if (--m_nCommandsUnderWay != 0)
+        return;
+    m_pWaitNotice->stop();
+    if (Item<QLabel>(IDC_SAID)->text() == WaitingText())
+        Say({});
+    m_controller.Checks().RunIfDue();
+}
+
+void CInboxDlg::ShowLoginFailure(const QString& sentence, bool passwordRefused)
+{
+    m_pWaitNotice->stop();
+    Say(sentence);
+    m_bAskPasswordAgain = passwordRefused;
 }
 
 void CInboxDlg::RecordsEmptying()

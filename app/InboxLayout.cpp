@@ -38,13 +38,20 @@ void CInboxDlg::OnSize()
     const auto* filter = Item<QLineEdit>(IDC_FILTER);
     const int filterWidth = filter->fontMetrics().horizontalAdvance(filter->placeholderText()) +
                             filter->height() + kFilterFrameRoom;
+    // The line of words wraps within the list's width.
+    const auto* said = Item<QLabel>(IDC_SAID);
+    const int listWidth = ComputeMainLayout(client.width(), client.height(), button.width(),
+                                            button.height(), topLines.width())
+                              .list.width();
+    const int saidHeight = said->text().isEmpty() ? 0 : said->heightForWidth(listWidth);
     const MainLayout layout = ComputeMainLayout(
         client.width(), client.height(), button.width(), button.height(), topLines.width(),
-        topLines.height(), countWidth, accountWidth, filterWidth, accountNeeds);
+        topLines.height(), countWidth, accountWidth, filterWidth, accountNeeds, saidHeight);
     MoveItem(IDC_FILTER, layout.filter);
     MoveItem(IDC_ACCOUNT, layout.account);
     MoveItem(IDC_FILTER_COUNT, layout.filterCount);
     MoveItem(IDC_MESSAGES, layout.list);
+    MoveItem(IDC_SAID, layout.said);
     MoveItem(IDC_LOG, layout.log);
     MoveItemTo(IDC_CONNECT, layout.connect);
     MoveItemTo(IDC_STATUS, layout.status);
@@ -62,4 +69,14 @@ void CInboxDlg::OnSize()
     MoveItemTo(IDC_BIN, layout.bin);
     MoveItemTo(IDC_SENDERS, layout.senders);
     update();
+}
+
+void CInboxDlg::Say(const QString& text)
+{
+    auto* said = Item<QLabel>(IDC_SAID);
+    if (said->text() == text)
+        return;
+    said->setText(text);
+    said->setVisible(!text.isEmpty());
+    OnSize();
 }

@@ -17,7 +17,7 @@ constexpr int kLeastFilterWidth = 60;
 } // namespace
 
 MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int CountW,
-                             int AccountW, int FilterW, int AccountLeastW)
+                             int AccountW, int FilterW, int AccountLeastW, int SaidH)
 {
     MainLayout layout;
     const int H = Hc - kThreeMargins;
@@ -35,7 +35,10 @@ MainLayout ComputeMainLayout(int W, int Hc, int CW, int BH, int EW, int FH, int 
     layout.filter = QRect(kMargin, kMargin, LW - CountW - kMargin - accountRoom, FH);
     layout.account = QRect(layout.filter.right() + 1 + kMargin, kMargin, accountW, FH);
     layout.filterCount = QRect(kMargin + LW - CountW, kMargin, CountW, FH);
-    layout.list = QRect(kMargin, kMargin + filterRow, LW, LH - filterRow);
+    // So does the line of words below it.
+    const int saidRow = SaidH > 0 ? SaidH + kMargin : 0;
+    layout.list = QRect(kMargin, kMargin + filterRow, LW, LH - filterRow - saidRow);
+    layout.said = QRect(kMargin, kMargin + LH - SaidH, LW, SaidH);
     layout.log = QRect(kMargin, LH + 2 * kMargin, LW, GH);
 
     const int X = LW + 2 * kMargin;

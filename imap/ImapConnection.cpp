@@ -58,6 +58,9 @@ CImapSession::CImapSession(const QByteArray& server, uint32_t port, const QByteA
     }
     if (LogIn(user, password, security) && m_bOpen)
         m_outcome.kind = LoginOutcome::Kind::LoggedIn;
+    // Still connected and not logged in: the server said no to the login.
+    else if (m_bOpen && m_outcome.kind == LoginOutcome::Kind::Failed)
+        NoteFailure(LoginOutcome::Failure::LoginRefused);
 }
 
 CImapSession::~CImapSession() = default;
@@ -68,6 +71,7 @@ bool CImapSession::Connect(const QByteArray& server, uint32_t port)
     if (m_pTransport->Connect(server, port, deadline) != CLineTransport::ConnectResult::Connected)
     {
         const CNetError& error = m_pTransport->LastError();
+        NoteFailure(ConnectFailure(error), error.text);
         if (error.kind == CNetError::Kind::Cancelled)
             LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user")));
         else
@@ -101,6 +105,7 @@ bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteAr
 {
     if (!m_pTransport->StartTls(server, MonotonicMs() + m_nBudgetMs))
     {
+        NoteFailure(ConnectFailure(m_pTransport->LastError()), m_pTransport->LastError().text);
         Fail(m_pTransport->LastError().kind == CNetError::Kind::Cancelled
                  ? Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user"))
                  : Said(QT_TRANSLATE_NOOP("CImapSession", "The TLS handshake failed: %1"),

@@ -66,6 +66,10 @@ public:
     // Copies for the bin could not be kept (what says which and why):
     // whether to delete them all the same. No unless a person says so.
     virtual bool AskDeleteWithoutCopy(const QString&) { return false; }
+    // Why the login failed, in a sentence that names the server (the log
+    // has the transcript); passwordRefused: the server said no to the
+    // password, which the user may want to type again.
+    virtual void ShowLoginFailure(const QString&, bool /*passwordRefused*/) {}
     // Messages the server told of while connected joined the list.
     virtual void MessagesArrived(int) {}
 };

@@ -34,6 +34,15 @@ bool CInbox::Connect()
     m_bConnected = LoggedIn();
     m_bBinToReconcile = m_bConnected;
     m_ledger.Clear(m_settings.AccountId(m_settings.CurrentAccount()));
+    if (!m_bConnected && m_pSession)
+    {
+        const LoginOutcome& outcome = m_pSession->Outcome();
+        const QString sentence = LoginFailureInWords(
+            outcome, m_settings.Server, uint32_t(m_settings.Port), m_settings.SUser, m_nBudgetMs);
+        if (!sentence.isEmpty())
+            m_host.ShowLoginFailure(sentence,
+                                    outcome.failure == LoginOutcome::Failure::LoginRefused);
+    }
     if (!m_bConnected)
         EndSession();
     --m_nCommandDepth;

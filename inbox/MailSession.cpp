@@ -49,3 +49,69 @@ QByteArray UniqueIdInWords(uint32_t number, const QByteArray& id)
         .arg(QString::fromLatin1(id))
         .toUtf8();
 }
+
+QString LoginFailureInWords(const LoginOutcome& outcome, const QByteArray& server, uint32_t port,
+                            const QByteArray& user, int budgetMs)
+{
+    if (outcome.kind != LoginOutcome::Kind::Failed)
+        return {};
+    const QString host = QString::fromUtf8(server);
+    using Failure = LoginOutcome::Failure;
+    switch (outcome.failure)
+    {
+    case Failure::HostNotFound:
+        return QCoreApplication::translate(
+                   "MailSession",
+                   "Mailvane could not find the server %1. Check its name in Connect.")
+            .arg(host);
+    case Failure::Refused:
+        return QCoreApplication::translate(
+                   "MailSession",
+                   "%1 refused the connection on port %2: no mail server answers there.")
+            .arg(host)
+            .arg(port);
+    case Failure::Unreachable:
+        return QCoreApplication::translate("MailSession",
+                                           "Mailvane could not reach %1 on port %2: %3.")
+            .arg(host)
+            .arg(port)
+            .arg(QString::fromLocal8Bit(outcome.failureText));
+    case Failure::NoAnswer:
+    {
+        const int seconds = std::max(1, budgetMs / 1000);
+        if (seconds == 1)
+            return QCoreApplication::translate("MailSession",
+                                               "%1 did not answer within 1 second. Check the "
+                                               "server and port in Connect, or "
+                                               "try again later.")
+                .arg(host);
+        return QCoreApplication::translate("MailSession",
+                                           "%1 did not answer within %n seconds. Check the server "
+                                           "and port in Connect, or try again later.",
+                                           nullptr, seconds)
+            .arg(host);
+    }
+    case Failure::Stopped:
+        return QCoreApplication::translate("MailSession", "You stopped waiting for %1.").arg(host);
+    case Failure::Closed:
+        return QCoreApplication::translate(
+                   "MailSession",
+                   "%1 ended the connection before the login was done. Try again later.")
+            .arg(host);
+    case Failure::Tls:
+        return QCoreApplication::translate(
+                   "MailSession",
+                   "Mailvane could not set up an encrypted connection with %1 on port %2. Check "
+                   "Security and Port in Connect.")
+            .arg(host)
+            .arg(port);
+    case Failure::LoginRefused:
+        return QCoreApplication::translate("MailSession", "%1 did not accept the password for %2.")
+            .arg(host, QString::fromUtf8(user));
+    case Failure::Unknown:
+        break;
+    }
+    return QCoreApplication::translate("MailSession",
+                                       "Mailvane could not log in to %1; the log below says why.")
+        .arg(host);
+}

@@ -164,3 +164,8 @@ std::unique_ptr<IMailSession> OpenMailSession(const CSettings& settings,
 // all" (bytes -1: not told), "Message 4's unique id is 000000046b3aec44".
 QByteArray StatusInWords(qint64 messages, qint64 bytes);
 QByteArray UniqueIdInWords(uint32_t number, const QByteArray& id);
+// Why a login to server failed, in one sentence that names the server;
+// empty when it did not fail (logged in) or a question the user answered
+// ended it (a certificate, no encryption, a weaker login).
+QString LoginFailureInWords(const LoginOutcome& outcome, const QByteArray& server, uint32_t port,
+                            const QByteArray& user, int budgetMs);

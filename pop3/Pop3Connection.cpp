@@ -51,6 +51,7 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
                    transport->LastError());
         return;
     case CLineTransport::ConnectResult::ConnectFailed:
+        NoteFailure(ConnectFailure(transport->LastError()), transport->LastError().text);
         LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "Failed to connect socket"),
                    transport->LastError());
         return;
@@ -75,6 +76,9 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
     const bool accepted = LogIn(user, password, security, greeting);
     if (greeted && accepted && m_bOpen)
         m_outcome.kind = LoginOutcome::Kind::LoggedIn;
+    // Still connected and not logged in: the server said no to the login.
+    else if (greeted && m_bOpen && m_outcome.kind == LoginOutcome::Kind::Failed)
+        NoteFailure(LoginOutcome::Failure::LoginRefused);
 }
 
 bool CPop3Session::AskForTls()
@@ -110,6 +114,7 @@ bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteAr
     const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->StartTls(server, deadline))
     {
+        NoteFailure(ConnectFailure(m_pTransport->LastError()), m_pTransport->LastError().text);
         LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "TLS handshake failed"),
                    m_pTransport->LastError());
         Shut();

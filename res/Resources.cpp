@@ -21,6 +21,9 @@ constexpr ControlTemplate kInboxControls[] = {
     // the window's layout between the filter box and the count.
     {IDC_ACCOUNT, K::DropList, "", 150, 7, 60, 14, kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Account")},
+    // What went wrong, or what the window waits for, in words; shown
+    // between the list and the log only while it has something to say.
+    {IDC_SAID, K::Static, "", 7, 176, 283, 8, kLeft | kNoPrefix},
     {IDC_LOG, K::Edit, "", 7, 185, 283, 73,
      kMultiLine | kReadOnly | kAutoVScroll | kAutoHScroll | kVScroll | kBorder | kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Log")},

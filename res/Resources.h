@@ -100,6 +100,7 @@ enum : int
     IDC_SENDER_UNSUBSCRIBE = 1079,
     IDC_SENDER_NOTE = 1080,
     IDC_CHECK_NOW = 1081,
+    IDC_SAID = 1082,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

@@ -1,6 +1,9 @@
 #include "platform/net/MailLogin.h"
 
 #include "platform/SaslClient.h"
+#include "platform/net/NetError.h"
+
+#include <cerrno>
 
 namespace
 {
@@ -28,4 +31,26 @@ QByteArray LoginMethodName(Auth method, const QByteArray& mechanism, const char*
     default:
         return plain;
     }
+}
+
+LoginOutcome::Failure ConnectFailure(const CNetError& error)
+{
+    switch (error.kind)
+    {
+    case CNetError::Kind::Lookup:
+        return LoginOutcome::Failure::HostNotFound;
+    case CNetError::Kind::Cancelled:
+        return LoginOutcome::Failure::Stopped;
+    case CNetError::Kind::Tls:
+        return LoginOutcome::Failure::Tls;
+    case CNetError::Kind::System:
+        if (error.code == ECONNREFUSED)
+            return LoginOutcome::Failure::Refused;
+        if (error.code == ETIMEDOUT)
+            return LoginOutcome::Failure::NoAnswer;
+        return LoginOutcome::Failure::Unreachable;
+    case CNetError::Kind::None:
+        break;
+    }
+    return LoginOutcome::Failure::Unknown;
 }

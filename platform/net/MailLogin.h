@@ -130,8 +130,24 @@ struct LoginOutcome
     // For Automatic: the method the server's offer allowed, the strongest
     // it offered this time.
     Auth offered = Auth::Automatic;
+    // For Failed: what went wrong as a person would put it, the first
+    // failure the session met (the transcript has the rest).
+    enum class Failure
+    {
+        Unknown,
+        HostNotFound, // the name did not resolve
+        Refused,      // nothing listens on that port
+        Unreachable,  // another reason the connection was not made
+        NoAnswer,     // the server did not answer in time
+        Stopped,      // the user stopped the wait
+        Closed,       // the server or the network ended the connection
+        Tls,          // the TLS handshake failed
+        LoginRefused  // the server said no to the user name or password
+    };
+    Failure failure = Failure::Unknown;
+    // For Unreachable: the system's words.
+    QByteArray failureText = {};
 };
-
 
 // Automatic's choice among what a server offers: SCRAM-SHA-256, then
 // SCRAM-SHA-1 (both the method ScramSha256, the mechanism named), then APOP
@@ -145,4 +161,7 @@ struct CAutomaticLogin
 CAutomaticLogin ChooseAutomaticLogin(const std::function<bool(const char*)>& offers, bool apop);
 // A method's name as a log line says it: the SCRAM mechanism (or
 // SCRAM-SHA-256), "APOP", or plain for the password as it stands.
+// The failure a transport's error stands for, when it ended a connect.
+struct CNetError;
+LoginOutcome::Failure ConnectFailure(const CNetError& error);
 QByteArray LoginMethodName(Auth method, const QByteArray& mechanism, const char* plain);

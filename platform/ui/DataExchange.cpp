@@ -71,6 +71,24 @@ void DDX_Text(CDataExchange& dx, int id, uint32_t& value)
     edit->selectAll();
 }
 
+void DDV_MinMaxUInt(CDataExchange& dx, int id, uint32_t value, uint32_t min, uint32_t max)
+{
+    if (dx.m_bFailed || !dx.m_bSaveAndValidate || (value >= min && value <= max))
+        return;
+    dx.m_bFailed = true;
+    MessageBox(
+        dx.m_pDlg,
+        QCoreApplication::translate("DataExchange", "Please enter a whole number from %1 to %2.")
+            .arg(min)
+            .arg(max),
+        MbIcon::Warning, MbButtons::Ok);
+    if (auto* edit = dx.m_pDlg->Item<QLineEdit>(id))
+    {
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
 void DDX_Check(CDataExchange& dx, int id, int& value)
 {
     if (dx.m_bFailed)

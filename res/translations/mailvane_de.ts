@@ -638,6 +638,10 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>This message is marked for deletion; Reset brings it back.</source>
         <translation>Diese Nachricht ist zum Löschen markiert; Zurücksetzen holt sie zurück.</translation>
     </message>
+    <message>
+        <source>Waiting for %1... Escape stops waiting.</source>
+        <translation>Warte auf %1 … Escape beendet das Warten.</translation>
+    </message>
 </context>
 <context>
     <name>CLogBox</name>
@@ -1338,6 +1342,10 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <source>Please enter a whole number from 0 to 4294967295.</source>
         <translation>Bitte geben Sie eine ganze Zahl von 0 bis 4294967295 ein.</translation>
     </message>
+    <message>
+        <source>Please enter a whole number from %1 to %2.</source>
+        <translation>Bitte geben Sie eine ganze Zahl von %1 bis %2 ein.</translation>
+    </message>
 </context>
 <context>
     <name>FindSettings</name>
@@ -1537,6 +1545,49 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     <message>
         <source>Message %1&apos;s unique id is %2</source>
         <translation>Die eindeutige Kennung von Nachricht %1 ist %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 did not answer within %n seconds. Check the server and port in Connect, or try again later.</source>
+        <translation>
+            <numerusform>%1 hat nicht innerhalb von %n Sekunde geantwortet. Prüfen Sie Server und Port unter Verbinden, oder versuchen Sie es später noch einmal.</numerusform>
+            <numerusform>%1 hat nicht innerhalb von %n Sekunden geantwortet. Prüfen Sie Server und Port unter Verbinden, oder versuchen Sie es später noch einmal.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Mailvane could not find the server %1. Check its name in Connect.</source>
+        <translation>Mailvane konnte den Server %1 nicht finden. Prüfen Sie seinen Namen unter Verbinden.</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection on port %2: no mail server answers there.</source>
+        <translation>%1 hat die Verbindung an Port %2 abgelehnt: Dort antwortet kein Mailserver.</translation>
+    </message>
+    <message>
+        <source>Mailvane could not reach %1 on port %2: %3.</source>
+        <translation>Mailvane konnte %1 an Port %2 nicht erreichen: %3.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer within 1 second. Check the server and port in Connect, or try again later.</source>
+        <translation>%1 hat nicht innerhalb einer Sekunde geantwortet. Prüfen Sie Server und Port unter Verbinden, oder versuchen Sie es später noch einmal.</translation>
+    </message>
+    <message>
+        <source>You stopped waiting for %1.</source>
+        <translation>Sie haben das Warten auf %1 beendet.</translation>
+    </message>
+    <message>
+        <source>%1 ended the connection before the login was done. Try again later.</source>
+        <translation>%1 hat die Verbindung vor dem Ende der Anmeldung beendet. Versuchen Sie es später noch einmal.</translation>
+    </message>
+    <message>
+        <source>Mailvane could not set up an encrypted connection with %1 on port %2. Check Security and Port in Connect.</source>
+        <translation>Mailvane konnte keine verschlüsselte Verbindung mit %1 an Port %2 aufbauen. Prüfen Sie Sicherheit und Port unter Verbinden.</translation>
+    </message>
+    <message>
+        <source>%1 did not accept the password for %2.</source>
+        <translation>%1 hat das Passwort für %2 nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Mailvane could not log in to %1; the log below says why.</source>
+        <translation>Mailvane konnte sich nicht bei %1 anmelden; das Protokoll darunter sagt, warum.</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,10 @@ void ExpectEveryControlNamed(CDialog& dlg, const char* window)
         const int id = CDialog::GetDlgCtrlID(control);
         if (id == 0 || id == IDC_STATIC)
             continue;
+        // A line of words hidden while it has none is heard by its text.
+        if (auto* label = qobject_cast<QLabel*>(control);
+            label && label->text().isEmpty() && label->isHidden())
+            continue;
         EXPECT_FALSE(AccessibleName(control).isEmpty())
             << window << ": control " << id << " (" << control->metaObject()->className()
             << ") has no accessible name";

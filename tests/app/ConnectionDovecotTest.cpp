@@ -4,6 +4,7 @@
 #include "tests/support/DovecotFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
@@ -50,26 +51,35 @@ TEST_F(ConnectionToDovecot, GoodLoginListsTheMailbox)
     EXPECT_TRUE(m_pDlg->Log().endsWith("quit\r\n+OK Logging out.\r\n"));
 }
 
-TEST_F(ConnectionToDovecot, WrongPasswordIsForgottenWithoutSave)
+// A refused password is said in words above the log, and Connect opens
+// again by itself with the password box empty (Save is off) and chosen.
+TEST_F(ConnectionToDovecot, WrongPasswordIsSaidAndAskedAgain)
 {
     Open();
+    QString password = "unset", server;
+    bool passwordChosen = false;
     LogIn("wrong-password");
     EXPECT_FALSE(m_pDlg->IsConnected());
     const QByteArray log = m_pDlg->Log();
     EXPECT_TRUE(log.startsWith("+OK")) << log.toStdString();
     EXPECT_TRUE(log.contains("\r\nuser alice\r\n+OK\r\npass ******\r\n-ERR")) << log.toStdString();
     EXPECT_FALSE(log.contains("wrong-password"));
+    EXPECT_EQ(m_pDlg->Item<QLabel>(IDC_SAID)->text(),
+              "127.0.0.1 did not accept the password for alice.");
     EXPECT_EQ(EnabledControls(), (std::vector<int>{IDC_CONNECT, IDC_HELP_MAIN, IDOK}));
 
-    QString password = "unset", server;
-    Connect(
+    WhenModal<CConnectDlg>(
         [&](CConnectDlg& dlg)
         {
-            password = dlg.Item<QLineEdit>(IDC_PASSWORD)->text();
+            auto* box = dlg.Item<QLineEdit>(IDC_PASSWORD);
+            password = box->text();
+            passwordChosen = QApplication::focusWidget() == box;
             server = dlg.Item<QLineEdit>(IDC_SERVER)->text();
             dlg.done(IDCANCEL);
         });
+    ASSERT_TRUE(WaitFor([&] { return password != "unset"; }));
     EXPECT_EQ(password, "");
+    EXPECT_TRUE(passwordChosen);
     EXPECT_EQ(server, "127.0.0.1") << "the rest is kept for this run";
 }
 

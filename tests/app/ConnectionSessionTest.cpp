@@ -20,14 +20,20 @@ TEST_F(Connection, AutomaticLoginShowsTheWindowBeforeItWaitsAndEscapeEndsIt)
     Server server({Server::Delay(3000)});
     StoreAutomaticLogin(server);
     bool shownWhileWaiting = false;
-    QTimer::singleShot(300,
+    QString saidWhileWaiting;
+    QTimer::singleShot(CInboxDlg::kWaitNoticeMs + 300,
                        [&]
                        {
                            shownWhileWaiting = m_pDlg && m_pDlg->isVisible();
+                           auto* said = m_pDlg->Item<QLabel>(IDC_SAID);
+                           if (said->isVisible())
+                               saidWhileWaiting = said->text();
                            QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
                        });
     Open();
     EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_EQ(saidWhileWaiting, "Waiting for 127.0.0.1... Escape stops waiting.");
+    EXPECT_EQ(m_pDlg->Item<QLabel>(IDC_SAID)->text(), "You stopped waiting for 127.0.0.1.");
     EXPECT_FALSE(m_pDlg->IsConnected());
     EXPECT_TRUE(m_pDlg->Log().endsWith("Cancelled by the user; the connection is closed\r\n"))
         << m_pDlg->Log().toStdString();

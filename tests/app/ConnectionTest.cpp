@@ -24,23 +24,38 @@ TEST_F(Connection, EmptyServerIsRefusedWithTheDialogKeptOpen)
     EXPECT_EQ(EnabledControls(), kDisconnectedControls);
 }
 
-TEST_F(Connection, PortThatIsNotANumberKeepsTheDialogOpen)
+TEST_F(Connection, APortOutsideOneTo65535KeepsTheDialogOpen)
 {
+    const struct
+    {
+        const char* port;
+        const char* said;
+    } cases[] = {
+        {"pop3", "Please enter a whole number from 0 to 4294967295."},
+        {"70000", "Please enter a whole number from 1 to 65535."},
+        {"0", "Please enter a whole number from 1 to 65535."},
+    };
     Open();
-    bool stillOpen = false;
-    Connect(
-        [&](CConnectDlg& dlg)
-        {
-            Fill(dlg, IDC_SERVER, "127.0.0.1");
-            Fill(dlg, IDC_PORT, "pop3");
-            ClickOk(dlg);
-            stillOpen = dlg.isVisible();
-            dlg.done(IDCANCEL);
-        });
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes[0].text.contains("number"));
-    EXPECT_EQ(m_pDlg->Settings().Port, 110);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.port);
+        m_boxes.clear();
+        bool stillOpen = false;
+        Connect(
+            [&](CConnectDlg& dlg)
+            {
+                Fill(dlg, IDC_SERVER, "127.0.0.1");
+                Fill(dlg, IDC_PORT, c.port);
+                ClickOk(dlg);
+                stillOpen = dlg.isVisible();
+                dlg.done(IDCANCEL);
+            });
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, c.said);
+        EXPECT_EQ(m_pDlg->Settings().Port, 110);
+        EXPECT_EQ(m_pDlg->Log(), "") << "nothing was tried";
+    }
 }
 
 TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)

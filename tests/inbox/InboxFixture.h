@@ -84,6 +84,12 @@ public:
     }
     int m_nArrived = 0;
     void MessagesArrived(int count) override { m_nArrived += count; }
+    // What the user is told of failed logins (not a question).
+    QStringList m_failures;
+    void ShowLoginFailure(const QString& sentence, bool passwordRefused) override
+    {
+        m_failures << (passwordRefused ? "password refused: " : "failed: ") + sentence;
+    }
 };
 
 class InboxTest : public ::testing::Test
