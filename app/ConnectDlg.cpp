@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -33,9 +34,12 @@ CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_CONNE
         {Notify::SelChange, IDC_PROTOCOL, Call(&CConnectDlg::OnProtocolChanged)},
         {Notify::SelChange, IDC_AUTH, Call(&CConnectDlg::ApplyAuthRule)},
         {Notify::Clicked, IDC_HELP_CONNECT, Call(&CConnectDlg::OnHelpButton)},
-        {Notify::Clicked, IDC_FIND, Call(&CConnectDlg::OnFind)},
+        {Notify::Clicked, IDC_FIND, Call(&CConnectDlg::OnFindClicked)},
         {Notify::ShowWindow, kAnyId, Call(&CConnectDlg::OnShowWindow)},
     });
+    // What Find says shows once it says something; a screen reader hears
+    // all of it, as its name.
+    Item<QLabel>(IDC_FOUND)->hide();
 }
 
 void CConnectDlg::DoDataExchange(CDataExchange& dx)
@@ -128,18 +132,49 @@ QByteArray CConnectDlg::AccountName() const
     return m_strEmail.isEmpty() ? m_strUser + '@' + m_strServer : m_strEmail;
 }
 
-void CConnectDlg::OnFind()
+bool CConnectDlg::PreTranslateKey(QKeyEvent* event, QObject* target)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() != Qt::NoModifier || target != GetDlgItem(IDC_EMAIL))
+        return false;
+    OnFind();
+    return true;
+}
+
+void CConnectDlg::SayFound(const QString& text)
+{
+    auto* said = Item<QLabel>(IDC_FOUND);
+    said->setText(text);
+    said->setVisible(!text.isEmpty());
+    // Whatever it says fits: the controls below it and the dialog move
+    // down by what it needs past its own height.
+    const int grow = said->heightForWidth(said->width()) - said->height();
+    if (grow <= 0)
+        return;
+    const int bottom = said->geometry().bottom();
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->geometry().top() > bottom)
+            control->move(control->x(), control->y() + grow);
+    said->resize(said->width(), said->height() + grow);
+    setFixedSize(width(), height() + grow);
+}
+
+void CConnectDlg::OnFindClicked()
+{
+    OnFind();
+}
+
+bool CConnectDlg::OnFind()
 {
     // A port that is not a number has had its message already.
     if (!UpdateData(true))
-        return;
-    auto* said = Item<QLabel>(IDC_FOUND);
+        return false;
     if (AddressDomain(m_strEmail).isEmpty())
     {
-        said->setText(tr("Please enter an e-mail address, such as alice@example.org."));
-        return;
+        SayFound(tr("Please enter an e-mail address, such as alice@example.org."));
+        return false;
     }
-    said->setText(
+    SayFound(
         tr("Looking for the settings of %1... (Esc stops)").arg(QString::fromUtf8(m_strEmail)));
     BeginWaitCursor();
     const CFoundSettings found = m_findSettings ? m_findSettings(m_strEmail) : CFoundSettings{};
@@ -150,9 +185,10 @@ void CConnectDlg::OnFind()
                            .arg(QString::fromUtf8(m_strEmail));
         if (!found.problems.isEmpty())
             text += ' ' + found.problems.first();
-        said->setText(text);
-        return;
+        SayFound(text);
+        return false;
     }
+    m_strFoundFor = m_strEmail;
     m_strServer = found.server;
     m_nPort = uint32_t(found.port);
     m_nProtocol = int(found.protocol);
@@ -178,7 +214,8 @@ void CConnectDlg::OnFind()
         text += ' ' + tr("from %1.").arg(QString::fromUtf8(found.sourceUrl));
     if (found.security == Security::None)
         text += ' ' + tr("This server offers no encryption: your password would go unprotected.");
-    said->setText(text);
+    SayFound(text);
+    return true;
 }
 
 void CConnectDlg::OnSecurityChanged()
@@ -199,6 +236,13 @@ void CConnectDlg::OnOkClicked()
     // message is enough.
     if (!UpdateData(true))
         return;
+    // An address typed and no server yet: OK finds its settings first and
+    // shows them; the next OK logs in with them.
+    if (m_strServer.isEmpty() && !m_strEmail.isEmpty() && m_strEmail != m_strFoundFor)
+    {
+        OnFind();
+        return;
+    }
     if (m_strServer.isEmpty())
     {
         MessageBox(this, tr(kNoServer), MbIcon::Warning, MbButtons::Ok);

@@ -8,8 +8,10 @@
 
 class QCheckBox;
 
-// Asks for the server, port, security, the way to log in, user name and
-// password, and whether to keep them and log in at start.
+// Sets an account up from its e-mail address and password (Find fills
+// in the rest), or asks for the server, port, security, the way to log
+// in, user name and password; and whether to keep them and log in at
+// start.
 class CConnectDlg : public CDialog
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     bool OnContextHelp(const CHelpInfo& info) override;
+    // Enter in the address runs Find.
+    bool PreTranslateKey(QKeyEvent* event, QObject* target) override;
 
 private:
     void OnOkClicked();
@@ -64,8 +68,14 @@ private:
     void OnProtocolChanged();
     void ApplyProtocolRule();
     void OnHelpButton();
-    // The address's settings into the fields, and what was found where.
-    void OnFind();
+    // The address's settings into the fields, and what was found where;
+    // false when nothing was found.
+    bool OnFind();
+    void OnFindClicked();
+    // What Find says, wrapped: the dialog grows to show all of it.
+    void SayFound(const QString& text);
+    // The address Find filled the settings from last.
+    QByteArray m_strFoundFor;
     // "Login automatically" only while "Save login information" is ticked.
     void ApplySaveRule();
     // The password box is for the methods that send one.

@@ -1,7 +1,9 @@
 // The main window's Connect and its account choice: the Connect dialog
 // for the current account, and switching, adding and removing accounts.
+#include "app/AccountNameDlg.h"
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -20,33 +22,38 @@ QString RemoveAccountText()
 {
     return CInboxDlg::tr("Remove this account...");
 }
+
+QString RenameAccountText()
+{
+    return CInboxDlg::tr("Rename this account...");
+}
 } // namespace
 
-bool CInboxDlg::AskAndConnect(ConnectFocus focus)
+void CInboxDlg::FillConnect(CConnectDlg& dlg, const CAccount& account, int self) const
 {
-    CConnectDlg dlg(this);
-    dlg.m_bSelectPassword = focus == ConnectFocus::Password;
-    dlg.m_strAccountName = m_settings.Name;
+    dlg.m_strAccountName = account.Name;
     // Find reaches the network through the inbox, as every other command.
     dlg.m_findSettings = [](const QByteArray& address)
     { return CInbox::FindAccountSettings(address); };
     for (int i = 0; i < m_settings.AccountCount(); ++i)
     {
-        if (i != m_settings.CurrentAccount())
+        if (i != self)
             dlg.m_otherAccountNames.append(m_settings.AccountName(i));
     }
-    dlg.m_strUser = m_settings.SUser;
-    dlg.m_strPassword = m_settings.Pass;
-    dlg.m_nPort = static_cast<uint32_t>(m_settings.Port);
-    dlg.m_nSecurity = m_settings.Security;
-    dlg.m_nProtocol = m_settings.Protocol;
-    dlg.m_strMailbox = m_settings.Mailbox;
-    dlg.m_nAuth = m_settings.Auth;
-    dlg.m_strServer = m_settings.Server;
-    dlg.m_bSave = m_settings.Save;
-    dlg.m_bAuto = m_settings.Auto;
-    if (dlg.DoModal() != IDOK)
-        return false;
+    dlg.m_strUser = account.SUser;
+    dlg.m_strPassword = account.Pass;
+    dlg.m_nPort = static_cast<uint32_t>(account.Port);
+    dlg.m_nSecurity = account.Security;
+    dlg.m_nProtocol = account.Protocol;
+    dlg.m_strMailbox = account.Mailbox;
+    dlg.m_nAuth = account.Auth;
+    dlg.m_strServer = account.Server;
+    dlg.m_bSave = account.Save;
+    dlg.m_bAuto = account.Auto;
+}
+
+void CInboxDlg::ApplyConnectAndLogIn(const CConnectDlg& dlg)
+{
     const CConnectChoice choice{dlg.m_strServer, dlg.m_nPort,     dlg.m_nSecurity,
                                 dlg.m_nAuth,     dlg.m_strUser,   dlg.m_strPassword,
                                 dlg.m_bSave,     dlg.m_bAuto,     dlg.m_strAccountName,
@@ -55,6 +62,16 @@ bool CInboxDlg::AskAndConnect(ConnectFocus focus)
         AppendToLog(why.toUtf8() + "\r\n");
     FillAccounts();
     ConnectToServer();
+}
+
+bool CInboxDlg::AskAndConnect(ConnectFocus focus)
+{
+    CConnectDlg dlg(this);
+    dlg.m_bSelectPassword = focus == ConnectFocus::Password;
+    FillConnect(dlg, m_settings, m_settings.CurrentAccount());
+    if (dlg.DoModal() != IDOK)
+        return false;
+    ApplyConnectAndLogIn(dlg);
     return true;
 }
 
@@ -67,9 +84,13 @@ void CInboxDlg::FillAccounts()
         accounts->addItem(m_settings.AccountShownName(i));
     accounts->insertSeparator(accounts->count());
     accounts->addItem(NewAccountText());
+    if (!HasNoAccount())
+        accounts->addItem(RenameAccountText());
     if (m_settings.AccountCount() > 1)
         accounts->addItem(RemoveAccountText());
     accounts->setCurrentIndex(m_settings.CurrentAccount());
+    m_list->SetEmptyText(
+        HasNoAccount() ? tr("No account yet: type your e-mail address to set one up") : QString());
     // Names change the choice's width.
     OnSize();
 }
@@ -91,6 +112,24 @@ void CInboxDlg::OnAccountChoice()
         NewAccount();
     else if (text == RemoveAccountText())
         RemoveAccount();
+    else if (text == RenameAccountText())
+        RenameAccount();
+}
+
+void CInboxDlg::RenameAccount()
+{
+    CAccountNameDlg dlg(this);
+    dlg.m_strName = m_settings.Name;
+    for (int i = 0; i < m_settings.AccountCount(); ++i)
+    {
+        if (i != m_settings.CurrentAccount())
+            dlg.m_otherAccountNames.append(m_settings.AccountName(i));
+    }
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (QString why; !m_controller.RenameCurrentAccount(dlg.m_strName, why))
+        AppendLog(why.toUtf8() + "\r\n");
+    FillAccounts();
 }
 
 bool CInboxDlg::SwitchAccount(int index)
@@ -103,18 +142,17 @@ bool CInboxDlg::SwitchAccount(int index)
 
 void CInboxDlg::NewAccount()
 {
-    const int before = m_settings.CurrentAccount();
-    // The new account is the current one while Connect asks for it; if the
-    // user cancels, it is gone again.
-    const int added = m_controller.BeginNewAccount();
-    if (added < 0)
+    // Nothing changes until the user says OK: Cancel leaves the window on
+    // the account it is on, connected as it was.
+    CConnectDlg dlg(this);
+    FillConnect(dlg, CAccount{}, -1);
+    if (dlg.DoModal() != IDOK)
         return;
-    FillAccounts();
-    if (!AskAndConnect())
-    {
-        m_controller.CancelNewAccount(before, added);
-        FillAccounts();
-    }
+    // The new account is the current one once the session before is
+    // over; a user who keeps that session keeps it.
+    if (m_controller.BeginNewAccount() < 0)
+        return;
+    ApplyConnectAndLogIn(dlg);
 }
 
 void CInboxDlg::RemoveAccount()

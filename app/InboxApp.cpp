@@ -36,6 +36,7 @@ bool CInboxApp::InitInstance()
     InstallInputGate();
     CInboxDlg dlg;
     dlg.SetStartAccount(m_strStartAccount);
+    dlg.SetSetUpAtFirstStart(true);
     dlg.DoModal();
     return false;
 }

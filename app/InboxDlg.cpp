@@ -155,9 +155,20 @@ bool CInboxDlg::OnInitDialog()
     return true;
 }
 
+bool CInboxDlg::HasNoAccount() const
+{
+    return m_settings.AccountCount() == 1 && m_settings.Server.isEmpty() &&
+           m_settings.SUser.isEmpty();
+}
+
 void CInboxDlg::StartSession()
 {
     const bool secretsRead = m_inbox.ReadSavedSecrets();
+    if (m_bSetUpAtFirstStart && HasNoAccount())
+    {
+        AskAndConnect();
+        return;
+    }
     if (m_settings.Auto == 0 || !m_bAutoConnect)
         return;
     if (secretsRead)

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <memory>
 
+class CConnectDlg;
 class CImageList;
 class CListCtrl;
 class CLogBox;
@@ -48,6 +49,9 @@ public:
     // The account to start on (mailvane --account), by its name; the first
     // account when empty or unknown.
     void SetStartAccount(const QByteArray& name) { m_strStartAccount = name; }
+    // Whether the window opens the set-up at start when there is no
+    // account yet (a person started it).
+    void SetSetUpAtFirstStart(bool on) { m_bSetUpAtFirstStart = on; }
 
     // Read access for the screenshot tool and tests.
     const QByteArray& Log() const { return m_strLog; }
@@ -100,6 +104,12 @@ private:
         Password
     };
     bool AskAndConnect(ConnectFocus focus = ConnectFocus::First);
+    // The Connect dialog filled from an account; self: its index, whose
+    // name it may keep (-1: a new one).
+    void FillConnect(CConnectDlg& dlg, const CAccount& account, int self) const;
+    // What the user chose in Connect, kept for the current account; then
+    // the login.
+    void ApplyConnectAndLogIn(const CConnectDlg& dlg);
     // The account choice: the accounts by name, then what can be done
     // with them.
     void FillAccounts();
@@ -108,6 +118,8 @@ private:
     bool SwitchAccount(int index);
     void NewAccount();
     void RemoveAccount();
+    // A new name for the account the window is on, connected or not.
+    void RenameAccount();
     void ConnectToServer();
     // List: the records again, in list order.
     void OnList();
@@ -242,5 +254,8 @@ private:
 
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     bool m_bAutoConnect = true;
+    bool m_bSetUpAtFirstStart = false;
+    // No account set up yet: the only one has no server and no user.
+    bool HasNoAccount() const;
     QByteArray m_strStartAccount;
 };

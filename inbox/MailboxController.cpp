@@ -39,15 +39,16 @@ bool CMailboxController::KeepAccounts(QString& why)
     return false;
 }
 
+bool CMailboxController::RenameCurrentAccount(const QByteArray& name, QString& why)
+{
+    // Its rules and check state go by its id, which stays.
+    m_settings.Name = name.trimmed();
+    return KeepAccounts(why);
+}
+
 int CMailboxController::BeginNewAccount()
 {
     return m_inbox.NewAccount();
-}
-
-void CMailboxController::CancelNewAccount(int before, int added)
-{
-    m_inbox.SwitchAccount(before);
-    m_settings.RemoveAccount(added);
 }
 
 bool CMailboxController::RemoveCurrentAccount(QString& why)

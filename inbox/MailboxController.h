@@ -53,12 +53,13 @@ public:
     // The accounts as they are now, in the settings file; false with why.
     bool KeepAccounts(QString& why);
 
+    // The current account goes by this name from now on (empty: by its
+    // user and server), connected or not; false with why when the file
+    // could not take it.
+    bool RenameCurrentAccount(const QByteArray& name, QString& why);
     // A new account, current after disconnecting; its index, or -1 when
     // the user kept the session.
     int BeginNewAccount();
-    // The new account was not set up after all: back on the one before,
-    // the new one gone.
-    void CancelNewAccount(int before, int added);
     // Removes the current account after another one becomes current; false
     // when the user kept the session (or it is the only one).
     bool RemoveCurrentAccount(QString& why);

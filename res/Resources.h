@@ -30,6 +30,7 @@ enum : int
     IDD_RULES = 143,
     IDD_BIN = 144,
     IDD_SENDERS = 145,
+    IDD_ACCOUNT_NAME = 146,
 
     IDC_CONNECT = 1000,
     IDC_LOG = 1002,

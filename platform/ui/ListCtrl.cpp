@@ -199,9 +199,27 @@ QStyleOptionViewItem CListCtrl::CellOption(int row, int column) const
     return option;
 }
 
+void CListCtrl::SetEmptyText(const QString& text)
+{
+    if (text == m_strEmptyText)
+        return;
+    m_strEmptyText = text;
+    // A screen reader hears it as what the empty list is about.
+    setAccessibleDescription(text);
+    viewport()->update();
+}
+
 void CListCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    if (m_nRows == 0 && !m_strEmptyText.isEmpty())
+    {
+        const int margin = fontMetrics().height();
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_strEmptyText);
+        return;
+    }
     // The cells in the region to paint, not in the rectangle around it: a
     // row and the images' column are a row and a column, not all.
     const QRegion& region = event->region();

@@ -106,6 +106,10 @@ public:
     int GetItemImage(int row) const;
     quintptr GetItemData(int row) const;
     int GetItemCount() const { return m_nRows; }
+    // A line the view shows while it has no rows (what to do first, say),
+    // wrapped to its width; empty: none.
+    void SetEmptyText(const QString& text);
+    QString EmptyText() const { return m_strEmptyText; }
     // The first selected row, or -1.
     int GetSelectedItem() const;
     // The row the keyboard is on when it is selected, else the first
@@ -246,6 +250,7 @@ private:
     const CListRows* m_pRows = nullptr;
     const CImageList* m_pImages = nullptr;
     int m_nRows = 0; // fixed at the last DeleteAllItems or ShowAllItems
+    QString m_strEmptyText;
     std::vector<bool> m_selected;
     int m_nCurrent = -1;
     int m_nAnchor = -1;

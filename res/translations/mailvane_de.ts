@@ -642,6 +642,14 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>Waiting for %1... Escape stops waiting.</source>
         <translation>Warte auf %1 … Escape beendet das Warten.</translation>
     </message>
+    <message>
+        <source>Rename this account...</source>
+        <translation>Dieses Konto umbenennen...</translation>
+    </message>
+    <message>
+        <source>No account yet: type your e-mail address to set one up</source>
+        <translation>Noch kein Konto: Geben Sie Ihre E-Mail-Adresse ein, um eines einzurichten</translation>
+    </message>
 </context>
 <context>
     <name>CLogBox</name>
@@ -1844,10 +1852,6 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <translation>Benutzer:</translation>
     </message>
     <message>
-        <source>Password:</source>
-        <translation>Passwort:</translation>
-    </message>
-    <message>
         <source>None
 STARTTLS (STLS)
 SSL/TLS</source>
@@ -1894,10 +1898,6 @@ OAuth 2.0</translation>
     <message>
         <source>&amp;Find</source>
         <translation>S&amp;uchen</translation>
-    </message>
-    <message>
-        <source>Settings found</source>
-        <translation>Gefundene Einstellungen</translation>
     </message>
     <message>
         <source>Rules</source>
@@ -2102,6 +2102,18 @@ IMAP</translation>
     <message>
         <source>Check &amp;now</source>
         <translation>Jetzt &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>Empty: the account goes by its user and server.</source>
+        <translation>Leer: Das Konto heißt nach Benutzer und Server.</translation>
+    </message>
+    <message>
+        <source>Rename Account</source>
+        <translation>Konto umbenennen</translation>
     </message>
 </context>
 <context>

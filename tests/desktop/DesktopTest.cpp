@@ -107,6 +107,8 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
         CSettings settings;
         settings.MainWidth = 1200;
         settings.MainHeight = 520;
+        // An account, though not logged in to: no set-up at start.
+        settings.Server = "mail.example.org";
         ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
     }
     std::unique_ptr<QProcess> app;
@@ -158,6 +160,8 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
     EXPECT_TRUE(app->waitForFinished(kExitMs));
 }
 
+// Without an account, each start opens the set-up over the main window;
+// Escape leaves the main window, which comes up where it was.
 TEST_F(OnTheDesktop, RestartsLeaveTheMainWindowWhereItWas)
 {
     QRect last;
@@ -166,6 +170,10 @@ TEST_F(OnTheDesktop, RestartsLeaveTheMainWindowWhereItWas)
         std::unique_ptr<QProcess> app;
         const QString main = MainWindow(app);
         ASSERT_FALSE(main.isEmpty()) << "start " << start << ": no main window; " << Titles();
+        const QString setUp = m_desktop.WaitForWindow("^Connect$");
+        ASSERT_FALSE(setUp.isEmpty()) << "start " << start << ": no set-up; " << Titles();
+        m_desktop.Keys(setUp, {"Escape"});
+        ASSERT_TRUE(m_desktop.WaitUntilGone("^Connect$")) << "start " << start;
         const QRect frame = CameUp(main, start, last);
         m_desktop.Keys(main, {"Return"}); // Exit, which stores the placement
         ASSERT_TRUE(app->waitForFinished(kExitMs)) << "start " << start;

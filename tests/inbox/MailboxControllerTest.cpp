@@ -74,22 +74,15 @@ TEST_F(MailboxController, ConnectsChoiceIsKeptAtOnceAndANewLoginForgetsTheToken)
     EXPECT_EQ(settings.AccountName(0), "carol@example.org");
 }
 
-// A new account that Connect did not set up goes again, and the account
-// before is current; one removed goes from the file at once.
-TEST_F(MailboxController, ANewAccountCancelledGoesAndARemovedOneIsForgotten)
+// A new account is current once begun; one removed goes from the file at
+// once.
+TEST_F(MailboxController, ANewAccountIsCurrentAndARemovedOneIsForgotten)
 {
     QString why;
     ASSERT_TRUE(m_pController->ApplyConnect(Choice("bob", 110), why));
     CSettings& settings = m_pController->Settings();
-    const int added = m_pController->BeginNewAccount();
-    ASSERT_EQ(added, 1);
-    EXPECT_EQ(settings.CurrentAccount(), 1);
-    m_pController->CancelNewAccount(0, added);
-    EXPECT_EQ(settings.AccountCount(), 1);
-    EXPECT_EQ(settings.CurrentAccount(), 0);
-    EXPECT_EQ(settings.SUser, "bob");
-
     ASSERT_EQ(m_pController->BeginNewAccount(), 1);
+    EXPECT_EQ(settings.CurrentAccount(), 1);
     ASSERT_TRUE(m_pController->ApplyConnect(Choice("carol", 111), why));
     EXPECT_EQ(CSettings().AccountCount(), 2);
     ASSERT_TRUE(m_pController->RemoveCurrentAccount(why)) << why.toStdString();

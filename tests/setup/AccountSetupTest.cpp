@@ -2,6 +2,7 @@
 // domain's autoconfig document from a real HTTPS server of the tests' own.
 #include "setup/AccountSetup.h"
 #include "setup/SrvLookup.h"
+#include "tests/support/AutoconfigServer.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QDir>
@@ -82,9 +83,9 @@ TEST(AccountSetup, AnAutoconfigDocumentsProtectedImapEntryIsChosen)
     };
     for (const auto& c : cases)
     {
-        const CFoundSettings found = ParseAutoconfig(
-            "<clientConfig><emailProvider>" + c.entries + "</emailProvider></clientConfig>",
-            "ann@example.org");
+        const CFoundSettings found = ParseAutoconfig("<clientConfig><emailProvider>" + c.entries +
+                                                         "</emailProvider></clientConfig>",
+                                                     "ann@example.org");
         ASSERT_TRUE(found.found) << c.entries.constData();
         EXPECT_EQ(found.server, c.server);
         EXPECT_EQ(found.protocol, c.protocol);
@@ -168,42 +169,19 @@ qint64 PeakMemoryKb()
     return 0;
 }
 
-// The tests' HTTPS server (tests/support/autoconfig/server.py), with a
-// certificate of the test authority, which this process trusts.
 class Autoconfig : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TrustTestAuthority();
-        ASSERT_TRUE(m_dir.isValid());
-        const QString portFile = m_dir.path() + "/port";
-        m_server.start("/usr/bin/python3",
-                       {MV_SOURCE_DIR "/tests/support/autoconfig/server.py",
-                        TestCertificate("good"), TestCertificateKey("good"), portFile});
-        ASSERT_TRUE(m_server.waitForStarted());
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(portFile) && clock.elapsed() < 10000)
-            QThread::msleep(20);
-        QFile file(portFile);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the server did not come up";
-        m_nPort = file.readAll().toInt();
+        QString why;
+        ASSERT_TRUE(m_server.Start(why)) << why.toStdString();
+        m_nPort = m_server.Port();
     }
-    void TearDown() override
-    {
-        m_server.closeWriteChannel();
-        if (!m_server.waitForFinished(3000))
-            m_server.kill();
-    }
-    QByteArray Source(const char* kind) const
-    {
-        return "https://localhost:" + QByteArray::number(m_nPort) + '/' + kind +
-               "/{domain}?e={email}";
-    }
+    QByteArray Source(const char* kind) const { return m_server.Source(kind); }
 
+    CAutoconfigServer m_server;
     QTemporaryDir m_dir;
-    QProcess m_server;
     int m_nPort = 0;
 };
 } // namespace
@@ -236,8 +214,10 @@ TEST_F(Autoconfig, TheDomainsDocumentIsReadAndHostileAnswersAreSaid)
         const char* kind;
         const char* problem;
     } hostile[] = {
-        {"huge", "more than 256 KB"},          {"endless", "more than 256 KB"},
-        {"malformed", "names no POP3 or IMAP server"}, {"to-http", "localhost"},
+        {"huge", "more than 256 KB"},
+        {"endless", "more than 256 KB"},
+        {"malformed", "names no POP3 or IMAP server"},
+        {"to-http", "localhost"},
         {"slow", "no answer in 1 s"},
     };
     for (const auto& h : hostile)
@@ -285,14 +265,13 @@ TEST_F(Autoconfig, FindSettingsOnTheCommandLinePrintsWhatWasFoundAndWhere)
     };
     QByteArray out;
     EXPECT_EQ(run("alice@gmail.com", out), 0);
-    for (const char* line : {"protocol=IMAP\n", "server=imap.gmail.com\n", "port=993\n",
-                             "security=SSL/TLS\n",
-                             "authentication=OAuth 2.0\n", "source=built-in\n"})
+    for (const char* line :
+         {"protocol=IMAP\n", "server=imap.gmail.com\n", "port=993\n", "security=SSL/TLS\n",
+          "authentication=OAuth 2.0\n", "source=built-in\n"})
         EXPECT_TRUE(out.contains(line)) << line << out.constData();
     EXPECT_EQ(run("alice@example.test", out), 0);
-    for (const char* line :
-         {"protocol=IMAP\n", "server=imap.example.test\n", "port=993\n",
-          "user=alice@example.test\n", "source=autoconfig\n"})
+    for (const char* line : {"protocol=IMAP\n", "server=imap.example.test\n", "port=993\n",
+                             "user=alice@example.test\n", "source=autoconfig\n"})
         EXPECT_TRUE(out.contains(line)) << line << out.constData();
 }
 
@@ -318,10 +297,16 @@ protected:
         probe.close();
         m_server.setProcessChannelMode(QProcess::MergedChannels);
         m_server.start(QStandardPaths::findExecutable("dnsmasq", {"/usr/sbin", "/usr/bin"}),
-                       {"--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv",
-                        "--no-hosts", "--listen-address=127.0.0.1", "--bind-interfaces",
-                        "--pid-file=", "--user=" + qEnvironmentVariable("USER", "root"),
-                        "--port=" + QString::number(m_nPort), "--local=/test/",
+                       {"--keep-in-foreground",
+                        "--conf-file=/dev/null",
+                        "--no-resolv",
+                        "--no-hosts",
+                        "--listen-address=127.0.0.1",
+                        "--bind-interfaces",
+                        "--pid-file=",
+                        "--user=" + qEnvironmentVariable("USER", "root"),
+                        "--port=" + QString::number(m_nPort),
+                        "--local=/test/",
                         "--srv-host=_pop3s._tcp.tls.test,pop.tls.test,995,0,0",
                         "--srv-host=_pop3s._tcp.tls.test,backup.tls.test,1995,10,0",
                         "--host-record=pop.tls.test,127.0.0.1",

@@ -8,7 +8,9 @@ Paths: /good/... a document naming POP3 over SSL/TLS and over nothing
 (the first must win); /plain/... one naming POP3 without encryption only;
 /huge/... 10 MB; /endless/... 1 GB without a length, until the
 client goes; /malformed/... no XML; /to-http/... a redirect to plain
-HTTP; /slow/... an answer after 30 s; anything else 404. It writes its port
+HTTP; /slow/... an answer after 30 s; /pop3-at/PORT/... one naming POP3
+without encryption on localhost:PORT, the address's local part as the
+user; anything else 404. It writes its port
 to PORTFILE once it listens, and ends when its standard input closes.
 """
 import http.server
@@ -31,6 +33,12 @@ PLAIN = b"""<?xml version="1.0"?>
 <clientConfig version="1.1"><emailProvider id="example.test">
 <incomingServer type="pop3"><hostname>plain.example.test</hostname><port>110</port>
 <socketType>plain</socketType></incomingServer></emailProvider></clientConfig>"""
+
+POP3_AT = b"""<?xml version="1.0"?>
+<clientConfig version="1.1"><emailProvider id="localhost">
+<incomingServer type="pop3"><hostname>localhost</hostname><port>%d</port>
+<socketType>plain</socketType><username>%%EMAILLOCALPART%%</username></incomingServer>
+</emailProvider></clientConfig>"""
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -69,6 +77,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "http://127.0.0.1:1/good/")
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif kind == "pop3-at":
+            port = int(self.path.split("/")[2])
+            self.answer(POP3_AT % port)
         elif kind == "slow":
             time.sleep(30)
             self.answer(GOOD)
