@@ -146,17 +146,8 @@ void CConnectDlg::SayFound(const QString& text)
     auto* said = Item<QLabel>(IDC_FOUND);
     said->setText(text);
     said->setVisible(!text.isEmpty());
-    // Whatever it says fits: the controls below it and the dialog move
-    // down by what it needs past its own height.
-    const int grow = said->heightForWidth(said->width()) - said->height();
-    if (grow <= 0)
-        return;
-    const int bottom = said->geometry().bottom();
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (control->geometry().top() > bottom)
-            control->move(control->x(), control->y() + grow);
-    said->resize(said->width(), said->height() + grow);
-    setFixedSize(width(), height() + grow);
+    // Whatever it says fits: the dialog grows below it.
+    FitLabelHeight(IDC_FOUND);
 }
 
 void CConnectDlg::OnFindClicked()

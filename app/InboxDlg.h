@@ -203,6 +203,9 @@ private:
     // What the inbox asks of the window (InboxHost.cpp).
     void AppendLog(QByteArray text) override;
     void ShowProblem(const QString& text) override;
+    bool AskOAuthValues(const QByteArray& server, const QByteArrayList& missing,
+                        const QString& problem,
+                        QList<std::pair<QByteArray, QByteArray>>& values) override;
     bool AskTrustCertificate(const QByteArray& server, int32_t port, const CPeerCertificate& peer,
                              bool changed) override;
     bool AskSendUnprotected(const QByteArray& server, int32_t port) override;

@@ -6,6 +6,7 @@
 #include "app/InboxDlg.h"
 
 #include "app/MailWatch.h"
+#include "app/OAuthValuesDlg.h"
 #include "app/TrustQuestion.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/ListCtrl.h"
@@ -76,6 +77,17 @@ void CInboxDlg::AppendLog(QByteArray text)
 void CInboxDlg::ShowProblem(const QString& text)
 {
     MessageBox(this, text, MbIcon::Warning, MbButtons::Ok);
+}
+
+bool CInboxDlg::AskOAuthValues(const QByteArray& server, const QByteArrayList& missing,
+                               const QString& /*problem*/,
+                               QList<std::pair<QByteArray, QByteArray>>& values)
+{
+    COAuthValuesDlg dlg(server, missing, this);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    values = dlg.m_values;
+    return true;
 }
 
 bool CInboxDlg::AskTrustCertificate(const QByteArray& server, int32_t port,

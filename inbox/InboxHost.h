@@ -3,10 +3,13 @@
 #include "pop3/Pop3Protocol.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 struct CPeerCertificate;
 
@@ -70,6 +73,16 @@ public:
     // has the transcript); passwordRefused: the server said no to the
     // password, which the user may want to type again.
     virtual void ShowLoginFailure(const QString&, bool /*passwordRefused*/) {}
+    // The values an OAuth 2.0 login lacks (by their [OAuth2] names), all at
+    // once, into values; false when the user gave none. A host that cannot
+    // ask says the problem (what is missing, and where) instead.
+    virtual bool AskOAuthValues(const QByteArray& /*server*/, const QByteArrayList& /*missing*/,
+                                const QString& problem,
+                                QList<std::pair<QByteArray, QByteArray>>& /*values*/)
+    {
+        ShowProblem(problem);
+        return false;
+    }
     // Messages the server told of while connected joined the list.
     virtual void MessagesArrived(int) {}
 };

@@ -4,6 +4,7 @@
 #include "inbox/Inbox.h"
 
 #include "inbox/MailSession.h"
+#include "oauth/OAuthProvider.h"
 #include "settings/Settings.h"
 
 bool CInbox::Connect()
@@ -78,10 +79,27 @@ void CInbox::OpenSession()
 bool CInbox::RenewAccessToken(COAuthSignIn::Source source)
 {
     QString problem;
-    const bool renewed = m_signIn.Renew(
-        source, m_settings.Server, m_settings.SUser,
-        [this](const QByteArray& line) { m_host.AppendLog(line); },
-        [this](const QUrl& url) { return m_host.OpenUrl(url); }, problem);
+    const auto renew = [&]
+    {
+        return m_signIn.Renew(
+            source, m_settings.Server, m_settings.SUser,
+            [this](const QByteArray& line) { m_host.AppendLog(line); },
+            [this](const QUrl& url) { return m_host.OpenUrl(url); }, problem);
+    };
+    bool renewed = renew();
+    // What the settings lack is asked for at once, all of it, and kept.
+    if (!renewed && !m_signIn.MissingValues().isEmpty())
+    {
+        QList<std::pair<QByteArray, QByteArray>> values;
+        if (!m_host.AskOAuthValues(m_settings.Server, m_signIn.MissingValues(), problem, values))
+            return false;
+        if (QString why; !KeepOAuthValues(values, why))
+        {
+            m_host.ShowProblem(why);
+            return false;
+        }
+        renewed = renew();
+    }
     if (!problem.isEmpty())
         m_host.ShowProblem(problem);
     return renewed;

@@ -14,7 +14,7 @@ bool COAuthSignIn::Renew(Source source, const QByteArray& server, const QByteArr
 {
     problem.clear();
     COAuthProvider provider;
-    if (!LoadOAuthProvider(server, provider, problem))
+    if (!LoadOAuthProvider(server, provider, problem, &m_missing))
     {
         log(problem.toUtf8() + "\r\n");
         return false;

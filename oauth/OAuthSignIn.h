@@ -42,8 +42,12 @@ public:
     bool Renew(Source source, const QByteArray& server, const QByteArray& user,
                const COAuthFlow::Transcript& log, const COAuthFlow::OpenBrowser& openBrowser,
                QString& problem);
+    // After a Renew that could not use the provider: the [OAuth2] values
+    // it lacked; empty otherwise.
+    const QByteArrayList& MissingValues() const { return m_missing; }
 
 private:
+    QByteArrayList m_missing;
     QByteArray& m_refreshToken;
     // The access token and its life; memory only.
     COAuthTokens m_tokens;

@@ -75,6 +75,8 @@ bool CreatePrivateFile(const QString& path, const QByteArray& contents)
     return ok;
 }
 
+CRegistryKey::CRegistryKey(const QString& filePath) : m_strPath(filePath) {}
+
 CRegistryKey::CRegistryKey(const QString& organisation, const QString& application)
     : m_strPath(UserConfigDirectory() + '/' + organisation + '/' + application + ".conf")
 {

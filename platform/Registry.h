@@ -16,6 +16,8 @@ class CRegistryKey
 {
 public:
     CRegistryKey(const QString& organisation, const QString& application);
+    // The same key in a file of its own (the system-wide settings).
+    explicit CRegistryKey(const QString& filePath);
     ~CRegistryKey();
     CRegistryKey(const CRegistryKey&) = delete;
     CRegistryKey& operator=(const CRegistryKey&) = delete;

@@ -244,6 +244,24 @@ constexpr ControlTemplate kAccountNameControls[] = {
     {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Cancel"), 180, 24, 50, 14, kTabStop},
 };
 
+// The values an OAuth 2.0 sign-in lacks, all at once, with where to get
+// them; the rows not needed are hidden.
+constexpr ControlTemplate kOAuthValuesControls[] = {
+    {IDC_OAUTH_HELP, K::Static, "", 7, 7, 280, 48, kLeft | kNoPrefix},
+    {IDC_OAUTH_NAME + 0, K::Static, "", 7, 62, 68, 8, kLeft | kNoPrefix},
+    {IDC_OAUTH_VALUE + 0, K::Edit, "", 78, 60, 209, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_OAUTH_NAME + 1, K::Static, "", 7, 80, 68, 8, kLeft | kNoPrefix},
+    {IDC_OAUTH_VALUE + 1, K::Edit, "", 78, 78, 209, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_OAUTH_NAME + 2, K::Static, "", 7, 98, 68, 8, kLeft | kNoPrefix},
+    {IDC_OAUTH_VALUE + 2, K::Edit, "", 78, 96, 209, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_OAUTH_NAME + 3, K::Static, "", 7, 116, 68, 8, kLeft | kNoPrefix},
+    {IDC_OAUTH_VALUE + 3, K::Edit, "", 78, 114, 209, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDC_OAUTH_NAME + 4, K::Static, "", 7, 134, 68, 8, kLeft | kNoPrefix},
+    {IDC_OAUTH_VALUE + 4, K::Edit, "", 78, 132, 209, 14, kBorder | kAutoHScroll | kTabStop},
+    {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 183, 156, 50, 14, kTabStop},
+    {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Cancel"), 237, 156, 50, 14, kTabStop},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 265, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
@@ -251,6 +269,8 @@ constexpr DialogTemplate kDialogs[] = {
      kConnectControls},
     {IDD_ACCOUNT_NAME, QT_TRANSLATE_NOOP("Resources", "Rename Account"), 8, 237, 46,
      kCaption | kModalFrame, kAccountNameControls},
+    {IDD_OAUTH_VALUES, QT_TRANSLATE_NOOP("Resources", "OAuth 2.0 Sign-in"), 8, 294, 177,
+     kCaption | kModalFrame, kOAuthValuesControls},
     {IDD_ABOUTBOX, QT_TRANSLATE_NOOP("Resources", "About Mailvane"), 8, 188, 89,
      kCaption | kModalFrame, kAboutControls},
     {IDD_RULES, QT_TRANSLATE_NOOP("Resources", "Rules"), 8, 309, 184, kCaption | kModalFrame,

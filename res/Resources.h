@@ -31,6 +31,7 @@ enum : int
     IDD_BIN = 144,
     IDD_SENDERS = 145,
     IDD_ACCOUNT_NAME = 146,
+    IDD_OAUTH_VALUES = 147,
 
     IDC_CONNECT = 1000,
     IDC_LOG = 1002,
@@ -102,6 +103,10 @@ enum : int
     IDC_SENDER_NOTE = 1080,
     IDC_CHECK_NOW = 1081,
     IDC_SAID = 1082,
+    IDC_OAUTH_HELP = 1083,
+    // Five rows of a name and its value, the n-th at 1084 + n and 1089 + n.
+    IDC_OAUTH_NAME = 1084,
+    IDC_OAUTH_VALUE = 1089,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -251,10 +252,8 @@ std::optional<QRect> UsablePlacement(int32_t x, int32_t y, int32_t width, int32_
                                 std::max<int64_t>(screen.y(), screenBottom - kTitleBarHeight))));
         if (wholly)
         {
-            placed.moveLeft(std::clamp(placed.x(), screen.x(),
-                                       int(screenRight - placed.width())));
-            placed.moveTop(std::clamp(placed.y(), screen.y(),
-                                      int(screenBottom - placed.height())));
+            placed.moveLeft(std::clamp(placed.x(), screen.x(), int(screenRight - placed.width())));
+            placed.moveTop(std::clamp(placed.y(), screen.y(), int(screenBottom - placed.height())));
         }
         return placed;
     }
@@ -302,6 +301,31 @@ void CDialog::MoveItemTo(int id, const QPoint& topLeft)
 {
     if (QWidget* control = GetDlgItem(id))
         control->move(topLeft);
+}
+
+void CDialog::GrowBelow(int y, int dy)
+{
+    if (dy == 0)
+        return;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        if (control->geometry().top() > y)
+            control->move(control->x(), control->y() + dy);
+    }
+    setFixedSize(width(), height() + dy);
+}
+
+void CDialog::FitLabelHeight(int id)
+{
+    auto* label = qobject_cast<QLabel*>(GetDlgItem(id));
+    if (!label)
+        return;
+    const int grow = label->heightForWidth(label->width()) - label->height();
+    if (grow <= 0)
+        return;
+    const int bottom = label->geometry().bottom();
+    GrowBelow(bottom, grow);
+    label->resize(label->width(), label->height() + grow);
 }
 
 void CDialog::resizeEvent(QResizeEvent* event)

@@ -121,6 +121,12 @@ public:
     QRect GetItemRect(int id) const;
     void MoveItem(int id, const QRect& rect);
     void MoveItemTo(int id, const QPoint& topLeft);
+    // A fixed-size dialog grows (or shrinks) by dy below the line at y: the
+    // controls below it move with its bottom edge.
+    void GrowBelow(int y, int dy);
+    // A label of many words gets the height its text needs, the dialog
+    // growing below it so that nothing is cut.
+    void FitLabelHeight(int id);
 
     // Dialog units of this dialog's font to pixels.
     QRect MapDialogRect(int x, int y, int cx, int cy) const;

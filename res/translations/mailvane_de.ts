@@ -863,6 +863,49 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     </message>
 </context>
 <context>
+    <name>COAuthValuesDlg</name>
+    <message>
+        <source>Client ID:</source>
+        <translation>Client-ID:</translation>
+    </message>
+    <message>
+        <source>Client secret:</source>
+        <translation>Client-Geheimnis:</translation>
+    </message>
+    <message>
+        <source>Sign-in URL:</source>
+        <translation>Anmelde-URL:</translation>
+    </message>
+    <message>
+        <source>Token URL:</source>
+        <translation>Token-URL:</translation>
+    </message>
+    <message>
+        <source>Scope:</source>
+        <translation>Bereich (Scope):</translation>
+    </message>
+    <message>
+        <source>Google signs Mailvane in with a client registered for it. In the Google Cloud console, create a project, enable the Gmail API, set up the consent screen with the scope https://mail.google.com/, and create an OAuth client ID of the type &quot;Desktop app&quot;. Enter its client ID and client secret here.</source>
+        <translation>Google meldet Mailvane mit einem dafür registrierten Client an. Legen Sie in der Google Cloud Console ein Projekt an, aktivieren Sie die Gmail-API, richten Sie den Zustimmungsbildschirm mit dem Bereich https://mail.google.com/ ein und erstellen Sie eine OAuth-Client-ID vom Typ „Desktop-App“. Geben Sie hier deren Client-ID und Client-Geheimnis ein.</translation>
+    </message>
+    <message>
+        <source>Microsoft signs Mailvane in with a client registered for it. In the Microsoft Entra admin center, register an application for personal and work accounts, add the platform &quot;Mobile and desktop applications&quot; with the redirect URI http://localhost, and the permissions POP.AccessAsUser.All, IMAP.AccessAsUser.All and offline_access. Enter its Application (client) ID here.</source>
+        <translation>Microsoft meldet Mailvane mit einem dafür registrierten Client an. Registrieren Sie im Microsoft Entra Admin Center eine Anwendung für persönliche und Geschäftskonten, fügen Sie die Plattform „Mobile Anwendungen und Desktopanwendungen“ mit dem Umleitungs-URI http://localhost hinzu sowie die Berechtigungen POP.AccessAsUser.All, IMAP.AccessAsUser.All und offline_access. Geben Sie hier deren Anwendungs-ID (Client-ID) ein.</translation>
+    </message>
+    <message>
+        <source>%1 signs in with OAuth 2.0. Your mail provider says which values a mail program needs: where to sign in, where to get tokens, the scope and the client ID.</source>
+        <translation>%1 meldet mit OAuth 2.0 an. Ihr Mailanbieter nennt die Werte, die ein Mailprogramm braucht: wo man sich anmeldet, wo es Tokens gibt, den Bereich und die Client-ID.</translation>
+    </message>
+    <message>
+        <source>Mailvane keeps them in your settings file. A distributor can give them to every user in /etc/xdg/Quorvik/Mailvane.conf; the README says more.</source>
+        <translation>Mailvane bewahrt sie in Ihrer Einstellungsdatei auf. Ein Distributor kann sie allen Benutzern in /etc/xdg/Quorvik/Mailvane.conf mitgeben; mehr steht in der README.</translation>
+    </message>
+    <message>
+        <source>Please enter the %1 too.</source>
+        <translation>Bitte geben Sie auch %1 ein.</translation>
+    </message>
+</context>
+<context>
     <name>CPop3Session</name>
     <message>
         <source>Refused to log in: the user name or password contains a line break or NUL character</source>
@@ -1636,8 +1679,8 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
 <context>
     <name>OAuthProvider</name>
     <message>
-        <source>OAuth 2.0 for %1 needs a value the settings file does not have: %2 in its [OAuth2] section (%3). The README says where to get it.</source>
-        <translation>OAuth 2.0 für %1 braucht einen Wert, den die Einstellungsdatei nicht hat: %2 in ihrem Abschnitt [OAuth2] (%3). Die README sagt, woher man ihn bekommt.</translation>
+        <source>OAuth 2.0 for %1 needs values the settings file does not have: %2 in its [OAuth2] section (%3). The README says where to get them.</source>
+        <translation>OAuth 2.0 für %1 braucht Werte, die die Einstellungsdatei nicht hat: %2 in ihrem Abschnitt [OAuth2] (%3). Die README sagt, woher man sie bekommt.</translation>
     </message>
 </context>
 <context>
@@ -2114,6 +2157,10 @@ IMAP</translation>
     <message>
         <source>Rename Account</source>
         <translation>Konto umbenennen</translation>
+    </message>
+    <message>
+        <source>OAuth 2.0 Sign-in</source>
+        <translation>Anmeldung mit OAuth 2.0</translation>
     </message>
 </context>
 <context>

@@ -1,3 +1,4 @@
+#include "app/OAuthValuesDlg.h"
 #include "platform/net/Wait.h"
 #include "platform/ui/ListCtrl.h"
 #include "tests/app/WindowFixture.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryFile>
 #include <QTest>
@@ -219,6 +221,68 @@ TEST_P(OAuthLogin, EscapeEndsTheWaitForTheBrowser)
     // the wait has ended.
     WaitFor([&] { return !m_provider.BrowserOpens().isEmpty(); });
     EXPECT_EQ(m_provider.BrowserOpens().size(), 1);
+}
+
+// Nothing in the settings: one dialog asks for every value the sign-in
+// needs, at once; they are kept, and the login goes on with them.
+TEST_P(OAuthLogin, WhatTheSettingsLackIsAskedForInOneDialogAndKept)
+{
+    QFile(m_config.path() + "/Quorvik/Mailvane.conf").remove();
+    QStringList shown;
+    WhenModal<COAuthValuesDlg>(
+        [&](COAuthValuesDlg& dlg)
+        {
+            const QByteArray values[] = {m_provider.Url("/authorize"), m_provider.Url("/token"),
+                                         "pop", COAuthTestProvider::kClientId};
+            for (int row = 0; row < COAuthValuesDlg::kRows; ++row)
+            {
+                auto* edit = dlg.Item<QLineEdit>(IDC_OAUTH_VALUE + row);
+                if (edit->isHidden())
+                    continue;
+                shown << dlg.Item<QLabel>(IDC_OAUTH_NAME + row)->text();
+                QTest::keyClicks(edit, QString::fromUtf8(values[row]));
+            }
+            ClickOk(dlg);
+        });
+    Open();
+    LogIn();
+    ASSERT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    EXPECT_EQ(shown, (QStringList{"Sign-in URL:", "Token URL:", "Scope:", "Client ID:"}));
+    EXPECT_TRUE(SettingsText().contains("ClientId=mailvane-test")) << SettingsText().toStdString();
+    EXPECT_TRUE(m_boxes.empty()) << "no message, key by key";
+}
+
+// The values a distributor put in the system-wide settings serve a user
+// whose own file has none, without a question.
+TEST_P(OAuthLogin, TheSystemWideSettingsServeWithoutAQuestion)
+{
+    QFile(m_config.path() + "/Quorvik/Mailvane.conf").remove();
+    QTemporaryDir system;
+    ASSERT_TRUE(m_provider.WriteSettings(system.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system.path()));
+    const struct Restore
+    {
+        ~Restore() { qunsetenv("XDG_CONFIG_DIRS"); }
+    } restore;
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (auto* dlg =
+                                 qobject_cast<COAuthValuesDlg*>(QApplication::activeModalWidget()))
+                         {
+                             asked = true;
+                             dlg->done(IDCANCEL);
+                         }
+                     });
+    watch.start(kPollMs);
+    Open();
+    LogIn();
+    watch.stop();
+    EXPECT_TRUE(m_pDlg->IsConnected()) << m_pDlg->Log().toStdString();
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(SettingsText().contains("ClientId")) << "the user's file stays without it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Mechanisms, OAuthLogin,

@@ -16,7 +16,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 for f in bin/mailvane "share/mailvane/Mailvane Help.chm" share/applications/mailvane.desktop \
     share/metainfo/example.quorvik.mailvane.metainfo.xml \
     share/icons/hicolor/scalable/apps/mailvane.svg share/doc/mailvane/copyright \
-    share/doc/mailvane/changelog.Debian.gz share/man/man1/mailvane.1.gz \
+    share/doc/mailvane/changelog.Debian.gz share/doc/mailvane/README.md \
+    share/man/man1/mailvane.1.gz \
     lib/systemd/user/mailvane-check.service lib/systemd/user/mailvane-check.timer; do
     [ -s "$root/$f" ] || fail "not installed: $f"
 done

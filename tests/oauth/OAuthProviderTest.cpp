@@ -23,7 +23,8 @@ TEST(OAuthProvider, BuiltInProvidersTakeTheClientFromTheFileAndOthersTakeAll)
         {"Microsoft, a public client", "outlook.office365.com", "ClientId=abc-def\n", true,
          "https://login.microsoftonline.com/common/oauth2/v2.0/token",
          "https://outlook.office.com/POP.AccessAsUser.All "
-         "https://outlook.office.com/IMAP.AccessAsUser.All offline_access", "abc-def", ""},
+         "https://outlook.office.com/IMAP.AccessAsUser.All offline_access",
+         "abc-def", ""},
         {"no file at all", "outlook.office365.com", QByteArray(), false, "", "", "", "ClientId"},
         {"any other server", "mail.example.org",
          "AuthorizationUrl=https://id.example.org/auth\nTokenUrl=https://id.example.org/token\n"
@@ -61,4 +62,49 @@ TEST(OAuthProvider, BuiltInProvidersTakeTheClientFromTheFileAndOthersTakeAll)
             EXPECT_TRUE(problem.contains(QString::fromUtf8(c.server))) << c.name;
         }
     }
+}
+
+// Each value from the user's file, else the system-wide one; what neither
+// has is named all at once.
+TEST(OAuthProvider, TheUsersFileComesFirstThenTheSystemWideOne)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray user, system; // [OAuth2] lines of each file
+        QByteArray clientId;
+        QByteArrayList missing;
+    } cases[] = {
+        {"the system-wide file alone", "", "ClientId=sys\nClientSecret=s\n", "sys", {}},
+        {"the user's file first", "ClientId=mine\n", "ClientId=sys\nClientSecret=s\n", "mine", {}},
+        {"nothing anywhere", "", "", "", {"ClientId", "ClientSecret"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir user, system;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.path()));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system.path()));
+        for (const auto& [folder, lines] :
+             {std::pair{user.path(), c.user}, {system.path(), c.system}})
+        {
+            QDir().mkpath(folder + "/Quorvik");
+            QFile file(folder + "/Quorvik/Mailvane.conf");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nPort=110\n\n[OAuth2]\n" + lines);
+        }
+        COAuthProvider provider;
+        QString problem;
+        QByteArrayList missing;
+        EXPECT_EQ(LoadOAuthProvider("imap.gmail.com", provider, problem, &missing),
+                  c.missing.isEmpty());
+        EXPECT_EQ(provider.clientId, c.clientId);
+        EXPECT_EQ(missing, c.missing);
+        if (!c.missing.isEmpty())
+        {
+            EXPECT_TRUE(problem.contains("ClientId, ClientSecret in its [OAuth2] section"))
+                << problem.toStdString();
+        }
+    }
+    qunsetenv("XDG_CONFIG_DIRS");
 }
