@@ -77,6 +77,10 @@ void CConnectDlg::ApplySaveRule()
 
 void CConnectDlg::OnShowWindow()
 {
+    // An account not set up yet: how to begin.
+    if (m_strServer.isEmpty() && Item<QLabel>(IDC_FOUND)->text().isEmpty())
+        SayFound(tr("Type your e-mail address and password, then press Enter: Mailvane finds "
+                    "the server's settings."));
     ApplySaveRule();
     ApplyAuthRule();
     ApplyProtocolRule();

@@ -32,6 +32,9 @@ QString RenameAccountText()
 void CInboxDlg::FillConnect(CConnectDlg& dlg, const CAccount& account, int self) const
 {
     dlg.m_strAccountName = account.Name;
+    // An account named by the address it was set up from shows it there.
+    if (account.Name.contains('@'))
+        dlg.m_strEmail = account.Name;
     // Find reaches the network through the inbox, as every other command.
     dlg.m_findSettings = [](const QByteArray& address)
     { return CInbox::FindAccountSettings(address); };

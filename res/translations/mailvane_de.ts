@@ -209,6 +209,10 @@
         <source>Another account is named %1 already. Please choose another name.</source>
         <translation>Ein anderes Konto heißt bereits %1. Bitte wählen Sie einen anderen Namen.</translation>
     </message>
+    <message>
+        <source>Type your e-mail address and password, then press Enter: Mailvane finds the server&apos;s settings.</source>
+        <translation>Geben Sie Ihre E-Mail-Adresse und Ihr Passwort ein und drücken Sie die Eingabetaste: Mailvane findet die Einstellungen des Servers.</translation>
+    </message>
 </context>
 <context>
     <name>CDesktopNotifier</name>
