@@ -109,13 +109,7 @@ TEST_F(Connection, SwitchingAccountsDisconnectsFirstAndAsksAboutDeletions)
     Open();
     auto* accounts = m_pDlg->Item<QComboBox>(IDC_ACCOUNT);
     const auto choose = [&](const QString& entry)
-    {
-        const int index = accounts->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        accounts->setCurrentIndex(index);
-        emit accounts->activated(index);
-        QApplication::processEvents();
-    };
+    { ASSERT_TRUE(ChooseAccountEntry(entry)) << entry.toStdString(); };
     EXPECT_EQ(accounts->currentText(), "New account");
     LogIn(first);
     ASSERT_TRUE(m_pDlg->IsConnected());
@@ -217,10 +211,7 @@ TEST_F(Connection, AnAccountAddedIsThereAfterTheWindowClosesByEscape)
             dlg.Item<QComboBox>(IDC_AUTH)->setCurrentIndex(int(Auth::UserPass));
             ClickOk(dlg);
         });
-    const int index = accounts->findText("New account...");
-    ASSERT_GE(index, 0);
-    accounts->setCurrentIndex(index);
-    emit accounts->activated(index);
+    ASSERT_TRUE(ChooseAccountEntry("New account..."));
     ASSERT_TRUE(WaitFor([&] { return m_pDlg->IsConnected(); })) << m_pDlg->Log().toStdString();
     EXPECT_EQ(accounts->currentText(), "Second");
     // Save was off: the session keeps its login, the file does not.

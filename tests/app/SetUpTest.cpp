@@ -128,13 +128,7 @@ TEST_F(SetUp, CancelLeavesTheSessionAndAConnectedAccountCanBeRenamed)
     ASSERT_TRUE(m_pDlg->IsConnected());
     auto* accounts = m_pDlg->Item<QComboBox>(IDC_ACCOUNT);
     const auto choose = [&](const QString& entry)
-    {
-        const int index = accounts->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        accounts->setCurrentIndex(index);
-        emit accounts->activated(index);
-        QApplication::processEvents();
-    };
+    { ASSERT_TRUE(ChooseAccountEntry(entry)) << entry.toStdString(); };
     WhenModal<CConnectDlg>(
         [&](CConnectDlg& dlg)
         {

@@ -106,6 +106,18 @@ void WindowTest::Fill(CConnectDlg& dlg, int id, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+bool WindowTest::ChooseAccountEntry(const QString& text)
+{
+    auto* accounts = m_pDlg->Item<QComboBox>(IDC_ACCOUNT);
+    const int index = accounts->findText(text);
+    if (index < 0)
+        return false;
+    accounts->setCurrentIndex(index);
+    emit accounts->activated(index);
+    QApplication::processEvents();
+    return true;
+}
+
 void WindowTest::ClickOk(CDialog& dlg)
 {
     QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);

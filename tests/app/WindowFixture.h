@@ -56,6 +56,9 @@ protected:
     void DoubleClickRow(int row);
     // Opens the row's menu and chooses the entry that reads text.
     void ChooseFromRowMenu(int row, const QString& text);
+    // Chooses an entry of the account drop-down (an account, "New
+    // account...") as a person does; false when there is none such.
+    bool ChooseAccountEntry(const QString& text);
     QPoint RowPoint(int row) const;
 
     // Calls act on the next modal window of type T to open (the viewer, a

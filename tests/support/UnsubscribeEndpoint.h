@@ -4,30 +4,23 @@
 // (scripts/serve-unsubscribe, which the demo runs too), with a certificate of the test
 // authority for localhost and 127.0.0.1, which this process and its
 // children trust once it started. It keeps every request it gets.
+#include "tests/support/ScriptServer.h"
+
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <vector>
 
 class CUnsubscribeEndpoint
 {
 public:
-    CUnsubscribeEndpoint() = default;
-    ~CUnsubscribeEndpoint();
-    CUnsubscribeEndpoint(const CUnsubscribeEndpoint&) = delete;
-    CUnsubscribeEndpoint& operator=(const CUnsubscribeEndpoint&) = delete;
-
     // False with why when it did not come up.
     bool Start(QString& why);
-    int Port() const { return m_nPort; }
+    int Port() const { return m_server.Port(); }
     // "https://HOST:PORT" + path.
     QByteArray Uri(const char* host, const char* path) const;
     // The requests it got, oldest first: method, path, headers, body.
     std::vector<QJsonObject> Requests() const;
 
 private:
-    QString Log() const { return m_dir.path() + "/requests.jsonl"; }
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    int m_nPort = 0;
+    QString Log() const { return m_server.Folder() + "/requests.jsonl"; }
+    CScriptServer m_server;
 };
