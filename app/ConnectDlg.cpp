@@ -55,6 +55,7 @@ void CConnectDlg::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_USER, m_strUser);
     DDX_Check(dx, IDC_SAVE, m_bSave);
     DDX_Check(dx, IDC_AUTO, m_bAuto);
+    DDX_Check(dx, IDC_DETAILS_AFTER, m_bDetailsAfterList);
     DDX_Text(dx, IDC_ACCOUNT_NAME, m_strAccountName);
     DDX_Text(dx, IDC_EMAIL, m_strEmail);
     DDX_Control(dx, IDC_AUTO, m_chkAuto);

@@ -38,6 +38,8 @@ public:
     QByteArray m_strUser;
     int m_bSave = 0;
     int m_bAuto = 0;
+    // Whether each listing is followed by Details.
+    int m_bDetailsAfterList = 0;
     // The account's own name; empty: its user and server name it.
     QByteArray m_strAccountName;
     // The names the other accounts go by, which this one may not take.

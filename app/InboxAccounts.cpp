@@ -31,6 +31,10 @@ QString RenameAccountText()
 
 void CInboxDlg::FillConnect(CConnectDlg& dlg, const CAccount& account, int self) const
 {
+    // An account set up now lists with its headers; one kept from before
+    // as it was.
+    const bool settingUp = self < 0 || (m_bSetUpAtFirstStart && HasNoAccount());
+    dlg.m_bDetailsAfterList = settingUp ? 1 : account.DetailsAfterList;
     dlg.m_strAccountName = account.Name;
     // An account named by the address it was set up from shows it there.
     if (account.Name.contains('@'))
@@ -57,10 +61,11 @@ void CInboxDlg::FillConnect(CConnectDlg& dlg, const CAccount& account, int self)
 
 void CInboxDlg::ApplyConnectAndLogIn(const CConnectDlg& dlg)
 {
-    const CConnectChoice choice{dlg.m_strServer, dlg.m_nPort,     dlg.m_nSecurity,
-                                dlg.m_nAuth,     dlg.m_strUser,   dlg.m_strPassword,
-                                dlg.m_bSave,     dlg.m_bAuto,     dlg.m_strAccountName,
-                                dlg.m_strEmail,  dlg.m_nProtocol, dlg.m_strMailbox};
+    const CConnectChoice choice{
+        dlg.m_strServer,        dlg.m_nPort,       dlg.m_nSecurity, dlg.m_nAuth,
+        dlg.m_strUser,          dlg.m_strPassword, dlg.m_bSave,     dlg.m_bAuto,
+        dlg.m_strAccountName,   dlg.m_strEmail,    dlg.m_nProtocol, dlg.m_strMailbox,
+        dlg.m_bDetailsAfterList};
     if (QString why; !m_controller.ApplyConnect(choice, why))
         AppendToLog(why.toUtf8() + "\r\n");
     FillAccounts();

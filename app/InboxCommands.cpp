@@ -15,7 +15,7 @@ void CInboxDlg::OnList()
 
 void CInboxDlg::ListMessages()
 {
-    m_inbox.List();
+    m_controller.List();
     ScrollLogToEnd();
 }
 

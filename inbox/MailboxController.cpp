@@ -25,9 +25,17 @@ bool CMailboxController::ApplyConnect(const CConnectChoice& choice, QString& why
     m_settings.Server = choice.server;
     m_settings.Save = choice.save;
     m_settings.Auto = choice.autoLogin;
+    m_settings.DetailsAfterList = choice.detailsAfterList;
     // Named by the address it was set up from, unless the user named it.
     m_settings.Name = choice.accountName.isEmpty() ? choice.email : choice.accountName;
     return KeepAccounts(why);
+}
+
+void CMailboxController::List()
+{
+    m_inbox.List();
+    if (m_settings.DetailsAfterList != 0 && m_inbox.IsConnected() && m_messages.GetCount() > 0)
+        m_inbox.Details();
 }
 
 bool CMailboxController::KeepAccounts(QString& why)

@@ -29,6 +29,7 @@ struct CConnectChoice
     QByteArray email;
     int protocol = 0;
     QByteArray mailbox; // IMAP's folder; empty: INBOX
+    int32_t detailsAfterList = 0;
 };
 
 class CMailboxController
@@ -50,6 +51,8 @@ public:
     // tokens go when the server or the user changed (they were another
     // login's). False with why when the settings file could not take it.
     bool ApplyConnect(const CConnectChoice& choice, QString& why);
+    // The records again, then, where the account says so, their headers.
+    void List();
     // The accounts as they are now, in the settings file; false with why.
     bool KeepAccounts(QString& why);
 

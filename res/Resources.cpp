@@ -99,9 +99,11 @@ constexpr ControlTemplate kConnectControls[] = {
      10, kTabStop},
     {IDC_AUTO, K::CheckBox, QT_TRANSLATE_NOOP("Resources", "&Login automatically"), 59, 241, 76, 10,
      kTabStop},
+    {IDC_DETAILS_AFTER, K::CheckBox, QT_TRANSLATE_NOOP("Resources", "&Details after each listing"),
+     59, 255, 112, 10, kTabStop},
     {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 180, 7, 50, 14, kTabStop},
     {IDCANCEL, K::PushButton, QT_TRANSLATE_NOOP("Resources", "Cancel"), 180, 24, 50, 14, kTabStop},
-    {IDC_HELP_CONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 180, 238, 50, 14,
+    {IDC_HELP_CONNECT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Help"), 180, 252, 50, 14,
      kTabStop},
 };
 
@@ -265,7 +267,7 @@ constexpr ControlTemplate kOAuthValuesControls[] = {
 constexpr DialogTemplate kDialogs[] = {
     {IDD_INBOX_DIALOG, kAppName, 8, 354, 265, kCaption | kSysMenu | kSizingBorder | kAppWindow,
      kInboxControls},
-    {IDD_CONNECT, QT_TRANSLATE_NOOP("Resources", "Connect"), 8, 237, 259, kCaption | kModalFrame,
+    {IDD_CONNECT, QT_TRANSLATE_NOOP("Resources", "Connect"), 8, 237, 273, kCaption | kModalFrame,
      kConnectControls},
     {IDD_ACCOUNT_NAME, QT_TRANSLATE_NOOP("Resources", "Rename Account"), 8, 237, 46,
      kCaption | kModalFrame, kAccountNameControls},

@@ -107,6 +107,7 @@ enum : int
     // Five rows of a name and its value, the n-th at 1084 + n and 1089 + n.
     IDC_OAUTH_NAME = 1084,
     IDC_OAUTH_VALUE = 1089,
+    IDC_DETAILS_AFTER = 1094,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

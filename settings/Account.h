@@ -35,4 +35,8 @@ struct CAccount
     QByteArray RefreshToken;
     int32_t Save = 0;
     int32_t Auto = 0;
+    // Whether each listing is followed by Details: 1 for an account set up
+    // in this version's Connect; an older file's accounts, without the
+    // value, keep listing without until the user ticks it.
+    int32_t DetailsAfterList = 0;
 };

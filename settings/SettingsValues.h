@@ -53,6 +53,7 @@ constexpr AccountInteger kAccountIntegers[] = {
     {"Security", &CAccount::Security, 0},
     {"Auth", &CAccount::Auth, 0},
     {"Protocol", &CAccount::Protocol, 0},
+    {"DetailsAfterList", &CAccount::DetailsAfterList, 0},
 };
 struct AccountText
 {

@@ -2166,6 +2166,10 @@ IMAP</translation>
         <source>OAuth 2.0 Sign-in</source>
         <translation>Anmeldung mit OAuth 2.0</translation>
     </message>
+    <message>
+        <source>&amp;Details after each listing</source>
+        <translation>&amp;Details nach jeder Auflistung</translation>
+    </message>
 </context>
 <context>
     <name>RulesStore</name>

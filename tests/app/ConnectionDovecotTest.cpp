@@ -73,7 +73,7 @@ TEST_F(ConnectionToDovecot, WrongPasswordIsSaidAndAskedAgain)
         {
             auto* box = dlg.Item<QLineEdit>(IDC_PASSWORD);
             password = box->text();
-            passwordChosen = QApplication::focusWidget() == box;
+            passwordChosen = WaitFor([&] { return dlg.focusWidget() == box; });
             server = dlg.Item<QLineEdit>(IDC_SERVER)->text();
             dlg.done(IDCANCEL);
         });

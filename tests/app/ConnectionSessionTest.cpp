@@ -209,6 +209,9 @@ TEST_F(Connection, AnAccountAddedIsThereAfterTheWindowClosesByEscape)
             Fill(dlg, IDC_PASSWORD, "pw2");
             dlg.Item<QComboBox>(IDC_SECURITY)->setCurrentIndex(int(Security::None));
             dlg.Item<QComboBox>(IDC_AUTH)->setCurrentIndex(int(Auth::UserPass));
+            // A new account lists with Details unless told not to.
+            EXPECT_TRUE(dlg.Item<QCheckBox>(IDC_DETAILS_AFTER)->isChecked());
+            dlg.Item<QCheckBox>(IDC_DETAILS_AFTER)->setChecked(false);
             ClickOk(dlg);
         });
     ASSERT_TRUE(ChooseAccountEntry("New account..."));

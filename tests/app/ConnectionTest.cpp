@@ -78,6 +78,8 @@ TEST_F(Connection, LoginAutomaticallyOnlyWhileSaveIsTicked)
             Fill(dlg, IDC_SERVER, "127.0.0.1");
             QCheckBox* save = dlg.Item<QCheckBox>(IDC_SAVE);
             QCheckBox* autoLogin = dlg.Item<QCheckBox>(IDC_AUTO);
+            // An account from a file without the value lists as it did.
+            EXPECT_FALSE(dlg.Item<QCheckBox>(IDC_DETAILS_AFTER)->isChecked());
             EXPECT_FALSE(autoLogin->isChecked());
             EXPECT_FALSE(autoLogin->isEnabled());
             QTest::mouseClick(save, Qt::LeftButton);

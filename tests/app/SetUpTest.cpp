@@ -26,9 +26,13 @@ protected:
         conf.write("[Autoconfig]\nSources=\"" +
                    m_autoconfig.Source("pop3-at/" + QByteArray::number(port)) + "\"\n");
     }
-    // Types into the control with the focus, as a person does.
-    static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // Types into the dialog's control with the focus, as a person does;
+    // asked of the dialog, which may not be the active window yet.
+    static void Type(QWidget& dlg, const QString& text)
+    {
+        QTest::keyClicks(dlg.focusWidget(), text);
+    }
+    static void Press(QWidget& dlg, Qt::Key key) { QTest::keyClick(dlg.focusWidget(), key); }
 
     CAutoconfigServer m_autoconfig;
 };
@@ -36,11 +40,16 @@ protected:
 
 TEST_F(SetUp, AFirstStartSetsItselfUpFromTheAddressAndThePassword)
 {
-    Server server(Steps{Server::Send("+OK ready\r\n"), Server::Expect("capa"),
-                        Server::Send("-ERR\r\n"), Server::Expect("user alice"),
-                        Server::Send("+OK\r\n"), Server::Expect("pass secret"),
-                        Server::Send("+OK in\r\n")} +
-                  ListAnswer());
+    Server server(
+        Steps{Server::Send("+OK ready\r\n"), Server::Expect("capa"), Server::Send("-ERR\r\n"),
+              Server::Expect("user alice"), Server::Send("+OK\r\n"), Server::Expect("pass secret"),
+              Server::Send("+OK in\r\n")} +
+        ListAnswer() +
+        // An account set up now lists with its senders and subjects.
+        Steps{Server::Expect("capa"), Server::Send("-ERR\r\n"), Server::Expect("top 1 1"),
+              Server::Send("+OK\r\nFrom: Ann <ann@example.org>\r\nSubject: Lunch\r\n"
+                           "\r\n.\r\n"),
+              Server::Expect("top 2 1"), Server::Send("+OK\r\nSubject: Second\r\n\r\n.\r\n")});
     PublishSettings(server.Port());
     QString emptyLine, serverFound, said;
     bool firstIsAddress = false, stayedForOk = false;
@@ -48,17 +57,19 @@ TEST_F(SetUp, AFirstStartSetsItselfUpFromTheAddressAndThePassword)
         [&](CConnectDlg& dlg)
         {
             emptyLine = m_pDlg->ListView()->EmptyText();
-            firstIsAddress = QApplication::focusWidget() == dlg.GetDlgItem(IDC_EMAIL);
-            Type("alice@localhost");
-            Press(Qt::Key_Tab);
-            Type("secret");
+            // The dialog gives its first control the focus as it shows.
+            ASSERT_TRUE(WaitFor([&] { return dlg.focusWidget() != nullptr; }));
+            firstIsAddress = dlg.focusWidget() == dlg.GetDlgItem(IDC_EMAIL);
+            Type(dlg, "alice@localhost");
+            Press(dlg, Qt::Key_Tab);
+            Type(dlg, "secret");
             // Enter in the password: nothing was found yet, so Find runs and
             // the dialog stays for a look at what it found.
-            Press(Qt::Key_Return);
+            Press(dlg, Qt::Key_Return);
             stayedForOk = dlg.isVisible();
             serverFound = dlg.Item<QLineEdit>(IDC_SERVER)->text();
             said = dlg.Item<QLabel>(IDC_FOUND)->text();
-            Press(Qt::Key_Return);
+            Press(dlg, Qt::Key_Return);
         });
     m_pDlg = std::make_unique<CInboxDlg>();
     m_pDlg->SetSessionBudget(3000);
@@ -73,6 +84,10 @@ TEST_F(SetUp, AFirstStartSetsItselfUpFromTheAddressAndThePassword)
     EXPECT_TRUE(said.startsWith("POP3 localhost, port " + QString::number(server.Port())))
         << said.toStdString();
     EXPECT_TRUE(m_pDlg->IsConnected());
+    ASSERT_TRUE(WaitFor([&] { return m_pDlg->ListView()->GetItemText(1, 4) == "Second"; }))
+        << m_pDlg->Log().toStdString();
+    EXPECT_EQ(m_pDlg->ListView()->GetItemText(0, 4), "Lunch");
+    EXPECT_EQ(m_pDlg->Settings().DetailsAfterList, 1);
     EXPECT_EQ(m_pDlg->ListView()->EmptyText(), "") << "an account now";
     EXPECT_EQ(m_pDlg->Item<QComboBox>(IDC_ACCOUNT)->currentText(), "alice@localhost");
 }
