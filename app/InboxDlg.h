@@ -8,6 +8,7 @@
 #include "platform/ui/Dialog.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
+#include "viewer/MessageDlg.h"
 
 #include <QIcon>
 #include <memory>
@@ -24,7 +25,7 @@ class QUrl;
 // the column of command buttons. Its settings, records and inbox are its
 // controller's, which decides what the window would otherwise; the window
 // shows it and answers its questions.
-class CInboxDlg : public CDialog, private IInboxHost
+class CInboxDlg : public CDialog, private IInboxHost, private IViewerSource
 {
     Q_OBJECT
 
@@ -197,6 +198,18 @@ private:
 
     // The record of the current row (see CListCtrl::GetCurrentItem).
     CMessageInfo* SelectedMessage();
+    // The record a row shows, or none.
+    CMessageInfo* RecordAtRow(int row);
+
+    // The viewer's way through the rows (InboxViewer.cpp).
+    CViewedMessage Viewed(const CMessageInfo& record, const QByteArray& answer,
+                          const CMessagePreview& preview) const;
+    bool HasStep(int step) const override;
+    bool Step(int step, CViewedMessage& shown) override;
+    bool DeleteAndStep(CViewedMessage& shown) override;
+    // The row the viewer shows and the lines its Top asks for.
+    int m_nViewedRow = -1;
+    uint32_t m_nViewedLines = 0;
     // The records of every selected row, in row order.
     std::vector<CMessageInfo*> SelectedMessages();
 

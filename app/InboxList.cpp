@@ -16,11 +16,7 @@
 
 CMessageInfo* CInboxDlg::SelectedMessage()
 {
-    const int row = m_list->GetCurrentItem();
-    if (row < 0)
-        return nullptr;
-    const auto pos = reinterpret_cast<POSITION>(m_list->GetItemData(row));
-    return pos ? &m_messages.GetAt(pos) : nullptr;
+    return RecordAtRow(m_list->GetCurrentItem());
 }
 
 std::vector<CMessageInfo*> CInboxDlg::SelectedMessages()

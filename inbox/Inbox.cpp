@@ -289,6 +289,19 @@ void CInbox::Top(const CMessageInfo& record, uint32_t lines,
     End();
 }
 
+bool CInbox::Read(const CMessageInfo& record, uint32_t lines, QByteArray& exchange,
+                  CMessagePreview& preview)
+{
+    if (!Begin())
+        return false;
+    preview = FetchPreview(record);
+    if (m_pSession->IsOpen())
+        m_pSession->Top(record.m_nNumber, lines, exchange);
+    const bool open = m_pSession->IsOpen();
+    End();
+    return open && m_bConnected;
+}
+
 namespace
 {
 // Lines asked for first of a message larger than the budget: a letter's
@@ -324,6 +337,7 @@ CMessagePreview CInbox::FetchPreview(const CMessageInfo& record)
         }
         const qsizetype bodyLines = std::max<qsizetype>(1, BodyLineCount(message));
         preview = ReadMessagePreview(message, whole);
+        EstimateCutAttachment(preview, message.size(), record.m_nSize);
         if (preview.whole || preview.textComplete || message.size() >= kPreviewBudget)
             break;
         // As many more lines as the budget has room for at the size of the

@@ -87,6 +87,10 @@ public:
     // dropped, as Details' are; the TOP exchange reaches the log.
     void Top(const CMessageInfo& record, uint32_t lines,
              const std::function<void(const QByteArray&, const CMessagePreview&)>& show);
+    // The same reads for a viewer that is open already (it goes to another
+    // message): false when the session is over.
+    bool Read(const CMessageInfo& record, uint32_t lines, QByteArray& exchange,
+              CMessagePreview& preview);
     // The most of a message a preview fetches.
     static constexpr qsizetype kPreviewBudget = 256 * 1024;
     // TOP n 1 for every record, into its header values; then the rules.

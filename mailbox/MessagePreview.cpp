@@ -111,6 +111,15 @@ std::vector<GMimeObject*> Leaves(GMimeObject* root, int limit)
 constexpr int kLeafLimit = 10000;
 } // namespace
 
+void EstimateCutAttachment(CMessagePreview& preview, qint64 fetched, qint64 sizeOnServer)
+{
+    if (preview.whole || preview.attachments.empty() || sizeOnServer <= fetched)
+        return;
+    CAttachmentInfo& last = preview.attachments.back();
+    if (last.cut && preview.moreAttachments == 0)
+        last.sizeOnServer = last.size + (sizeOnServer - fetched);
+}
+
 CMessagePreview ReadMessagePreview(const QByteArray& message, bool whole)
 {
     InitGMime();

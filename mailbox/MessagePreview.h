@@ -18,6 +18,9 @@ struct CAttachmentInfo
     QString type; // "application/pdf"
     qint64 size;  // bytes as sent, that is as encoded
     bool cut;     // the part goes on past what was fetched: size is a lower bound
+    // For the part cut: its whole size as sent, from the message's size on
+    // the server (the rest of the message is the rest of it); -1 unknown.
+    qint64 sizeOnServer = -1;
 };
 
 struct CMessagePreview
@@ -71,6 +74,11 @@ inline constexpr int kPreviewAttachmentLimit = 100;
 // dot-stuffing removed), whole or its first part. whole: nothing of it was
 // left on the server.
 CMessagePreview ReadMessagePreview(const QByteArray& message, bool whole);
+
+// The whole size of the attachment the fetch cut (the last part read),
+// from the message's size on the server and the bytes fetched: what was not
+// fetched is the rest of that part and the boundaries that close it.
+void EstimateCutAttachment(CMessagePreview& preview, qint64 fetched, qint64 sizeOnServer);
 
 // The message inside the transcript of one TOP exchange: without the
 // command line, the status line and the final "." line.

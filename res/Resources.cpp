@@ -204,6 +204,14 @@ constexpr ControlTemplate kAboutControls[] = {
 constexpr ControlTemplate kMessageControls[] = {
     {IDC_TAB, K::TabControl, "", 7, 7, 342, 200, kTabStop, QT_TRANSLATE_NOOP("Resources", "Views")},
     {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("Resources", "OK"), 153, 213, 50, 14, kTabStop},
+    // Through the list without closing: shown where the viewer was opened
+    // from the list.
+    {IDC_VIEW_PREV, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Previous"), 7, 213, 50, 14,
+     kTabStop},
+    {IDC_VIEW_NEXT, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Next"), 61, 213, 50, 14,
+     kTabStop},
+    {IDC_VIEW_DELETE, K::PushButton, QT_TRANSLATE_NOOP("Resources", "&Delete"), 299, 213, 50, 14,
+     kTabStop},
 };
 
 constexpr ControlTemplate kMessageTabControls[] = {

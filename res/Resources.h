@@ -108,6 +108,9 @@ enum : int
     IDC_OAUTH_NAME = 1084,
     IDC_OAUTH_VALUE = 1089,
     IDC_DETAILS_AFTER = 1094,
+    IDC_VIEW_PREV = 1095,
+    IDC_VIEW_NEXT = 1096,
+    IDC_VIEW_DELETE = 1097,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

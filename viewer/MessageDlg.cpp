@@ -11,6 +11,7 @@
 #include "viewer/ViewerText.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -28,6 +29,9 @@ CMessageDlg::CMessageDlg(QWidget* parent) : CDialog(LoadDialogTemplate(IDD_MESSA
         {Notify::ShowWindow, kAnyId, Call(&CMessageDlg::OnShowWindow)},
         {Notify::Size, kAnyId, Call(&CMessageDlg::OnSize)},
         {Notify::Clicked, IDOK, Call(&CMessageDlg::OnOkClicked)},
+        {Notify::Clicked, IDC_VIEW_PREV, Call(&CMessageDlg::OnPrevious)},
+        {Notify::Clicked, IDC_VIEW_NEXT, Call(&CMessageDlg::OnNext)},
+        {Notify::Clicked, IDC_VIEW_DELETE, Call(&CMessageDlg::OnDeleteShown)},
     });
 }
 
@@ -57,12 +61,10 @@ bool CMessageDlg::OnInitDialog()
     m_pTextTab->hide();
     m_pMessageTab->hide();
 
-    if (!m_preview)
-        m_preview = ReadMessagePreview(MessageOfTopAnswer(m_strText), false);
-    m_pMessageTab->m_strReadable =
-        (m_strNote.isEmpty() ? QString() : m_strNote + "\n\n") + ReadableMessage(*m_preview);
-    m_strText = TrimTopText(m_strText);
-    m_pTextTab->m_strEditText = m_strText;
+    FillPages();
+    for (const int id : {IDC_VIEW_PREV, IDC_VIEW_NEXT, IDC_VIEW_DELETE})
+        GetDlgItem(id)->setVisible(m_pSource != nullptr);
+    EnableSteps();
 
     m_tabCtrl->InsertItem(kMessagePage, tr("Message"));
     m_tabCtrl->InsertItem(kTextPage, tr("Text"));
@@ -79,6 +81,90 @@ bool CMessageDlg::OnInitDialog()
                           m_pSettings->MsgHeight, m_pSettings->MsgScale))
         raise();
     return true;
+}
+
+void CMessageDlg::FillPages()
+{
+    if (!m_preview)
+        m_preview = ReadMessagePreview(MessageOfTopAnswer(m_strText), false);
+    m_pMessageTab->m_strReadable =
+        (m_strNote.isEmpty() ? QString() : m_strNote + "\n\n") + ReadableMessage(*m_preview);
+    m_strText = TrimTopText(m_strText);
+    m_pTextTab->m_strEditText = m_strText;
+}
+
+void CMessageDlg::EnableSteps()
+{
+    if (!m_pSource)
+        return;
+    EnableDlgItem(IDC_VIEW_PREV, m_pSource->HasStep(-1));
+    EnableDlgItem(IDC_VIEW_NEXT, m_pSource->HasStep(1));
+}
+
+void CMessageDlg::Show(const CViewedMessage& shown)
+{
+    m_strTitle = shown.title;
+    m_strText = shown.text;
+    m_preview = shown.preview;
+    m_strNote = shown.note;
+    SetWindowText(ToDisplay(m_strTitle));
+    FillPages();
+    if (m_pMessageTab->IsCreated())
+        m_pMessageTab->UpdateData(false);
+    if (m_pTextTab->IsCreated())
+        m_pTextTab->UpdateData(false);
+    // The HTML page is another message's now: made again when asked for.
+    if (!m_strTempFile.isEmpty())
+    {
+        QFile::remove(m_strTempFile);
+        m_strTempFile.clear();
+    }
+    if (m_nShownPage == kHtmlPage)
+    {
+        m_tabCtrl->SetCurSel(kMessagePage);
+        ShowSelectedPage();
+    }
+    EnableSteps();
+}
+
+void CMessageDlg::GoTo(int step)
+{
+    if (!m_pSource || !m_pSource->HasStep(step))
+        return;
+    CViewedMessage shown;
+    if (m_pSource->Step(step, shown))
+        Show(shown);
+    EnableSteps();
+}
+
+void CMessageDlg::OnDeleteShown()
+{
+    if (!m_pSource)
+        return;
+    CViewedMessage shown;
+    if (m_pSource->DeleteAndStep(shown))
+        Show(shown);
+    else
+        OnOkClicked(); // nothing left to show
+}
+
+bool CMessageDlg::PreTranslateKey(QKeyEvent* event, QObject* /*target*/)
+{
+    if (!m_pSource || event->modifiers() != Qt::AltModifier)
+        return false;
+    switch (event->key())
+    {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        GoTo(-1);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        GoTo(1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CMessageDlg::OnShowWindow()
@@ -113,8 +199,11 @@ void CMessageDlg::LayoutControls()
     const QSize button = m_btnOK->size();
     m_tabCtrl->setGeometry(kMargin, kMargin, client.width() - 2 * kMargin,
                            client.height() - button.height() - 3 * kMargin);
-    m_btnOK->move(client.width() / 2 - button.width() / 2,
-                  client.height() - button.height() - kMargin);
+    const int bottom = client.height() - button.height() - kMargin;
+    m_btnOK->move(client.width() / 2 - button.width() / 2, bottom);
+    MoveItemTo(IDC_VIEW_PREV, {kMargin, bottom});
+    MoveItemTo(IDC_VIEW_NEXT, {2 * kMargin + button.width(), bottom});
+    MoveItemTo(IDC_VIEW_DELETE, {client.width() - kMargin - button.width(), bottom});
     const QRect page = m_tabCtrl->GetDisplayRect().translated(m_tabCtrl->pos());
     for (CViewerPage* tab : std::initializer_list<CViewerPage*>{m_pHtmlTab.get(), m_pTextTab.get(),
                                                                 m_pMessageTab.get()})

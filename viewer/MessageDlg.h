@@ -14,6 +14,31 @@ class CTabCtrl;
 class CTextTab;
 class QPushButton;
 
+// What the viewer shows of one message: its title, the Top exchange, the
+// message as fetched for reading and a note above it.
+struct CViewedMessage
+{
+    QByteArray title;
+    QByteArray text;
+    std::optional<CMessagePreview> preview;
+    QString note;
+};
+
+// Where the viewer's Previous, Next and Delete go: the list it was opened
+// from, which reads the messages.
+class IViewerSource
+{
+public:
+    virtual ~IViewerSource() = default;
+    // Whether there is a message step rows away (-1 before, 1 after).
+    virtual bool HasStep(int step) const = 0;
+    // Goes there and reads it into shown; false when it could not be read.
+    virtual bool Step(int step, CViewedMessage& shown) = 0;
+    // Marks the message shown for deletion and reads the next one (else
+    // the one before) into shown; false when none is left to show.
+    virtual bool DeleteAndStep(CViewedMessage& shown) = 0;
+};
+
 // The viewer of one Top command: the message as a person reads it, the
 // first lines of the message as text, and its HTML part rendered, after a
 // warning, on a third page. It owns the pages and the temporary HTML file,
@@ -35,6 +60,10 @@ public:
     explicit CMessageDlg(QWidget* parent = nullptr);
     ~CMessageDlg() override;
 
+    // Alt+Left or Alt+Up: the message before; Alt+Right or Alt+Down: the
+    // one after. Its pages pass these keys on.
+    bool PreTranslateKey(QKeyEvent* event, QObject* target) override;
+
 protected:
     bool OnContextHelp(const CHelpInfo& info) override;
 
@@ -53,6 +82,8 @@ public:
     std::unique_ptr<CTextTab> m_pTextTab;
     std::unique_ptr<CHtmlTab> m_pHtmlTab;
     CSettings* m_pSettings = nullptr;
+    // The list the viewer goes through; none: one message alone.
+    IViewerSource* m_pSource = nullptr;
     CTabCtrl* m_tabCtrl = nullptr;
     QPushButton* m_btnOK = nullptr;
 
@@ -72,6 +103,17 @@ protected:
 
 private:
     void OnShowWindow();
+    void OnPrevious() { GoTo(-1); }
+    void OnNext() { GoTo(1); }
+    void OnDeleteShown();
+    void GoTo(int step);
+    // Another message in the same window: its title and pages; the page on
+    // show stays unless it is the HTML one, which asks again.
+    void Show(const CViewedMessage& shown);
+    // The pages' texts from the members.
+    void FillPages();
+    // Previous and Next where there is a message to go to.
+    void EnableSteps();
     void OnSize();
     void OnOkClicked();
     void OnDestroy();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/LogBox.h"
 #include "platform/ui/Web.h"
+#include "viewer/MessageDlg.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -28,6 +29,14 @@ bool CViewerPage::PreTranslateKey(QKeyEvent* event, QObject* /*target*/)
     case Qt::Key_Backtab:
         viewer->FocusFirstControl();
         return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Alt and an arrow go through the list: the viewer's to take.
+        if (auto* messages = qobject_cast<CMessageDlg*>(viewer))
+            return messages->PreTranslateKey(event, viewer);
+        return false;
     default:
         return false;
     }

@@ -84,6 +84,9 @@ QString BrokenLongLines(const QString& text)
 
 QString SizeAsSent(const CAttachmentInfo& attachment)
 {
+    if (attachment.cut && attachment.sizeOnServer > 0)
+        return QCoreApplication::translate("ReadableMessage", "about %1")
+            .arg(SizeText(attachment.sizeOnServer));
     const QString size = SizeText(attachment.size);
     return attachment.cut ? QCoreApplication::translate("ReadableMessage", "at least %1").arg(size)
                           : size;

@@ -1784,6 +1784,10 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
         <source>The server refused to send this message: %1</source>
         <translation>Der Server hat sich geweigert, diese Nachricht zu senden: %1</translation>
     </message>
+    <message>
+        <source>about %1</source>
+        <translation>etwa %1</translation>
+    </message>
 </context>
 <context>
     <name>Registry</name>
@@ -2169,6 +2173,18 @@ IMAP</translation>
     <message>
         <source>&amp;Details after each listing</source>
         <translation>&amp;Details nach jeder Auflistung</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Weiter</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
     </message>
 </context>
 <context>

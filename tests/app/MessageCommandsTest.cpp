@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -244,6 +246,53 @@ TEST_F(MessageCommands, AMarkedMessageSaysSoInTheViewer)
         });
     Click(IDC_TOP);
     EXPECT_TRUE(shown);
+    ExpectScriptPlayed();
+}
+
+// The viewer goes through the list without closing: Next, Alt+Left back,
+// and Delete, which marks the message and shows the next one; the list's
+// choice follows it.
+TEST_F(MessageCommands, TheViewerGoesThroughTheListAndDeletesOnTheWay)
+{
+    const auto letter = [](int n)
+    { return "+OK\r\nSubject: Letter " + QByteArray::number(n) + "\r\n\r\nHi\r\n.\r\n"; };
+    const auto read = [&](int n)
+    {
+        return Preview(n, letter(n)) + Steps{Server::Expect("top " + QByteArray::number(n) + " 5"),
+                                             Server::Send(letter(n))};
+    };
+    Start(read(1) + read(2) + read(1) + Server::CopiedAndMarked(1, "+OK\r\n", true) + read(2));
+    ClickRow(0);
+    QStringList titles;
+    bool previousAtFirst = true, deleteShown = false;
+    int chosenAfterNext = -1;
+    WhenModal<CMessageDlg>(
+        [&](CMessageDlg& viewer)
+        {
+            deleteShown = viewer.GetDlgItem(IDC_VIEW_DELETE)->isVisible();
+            previousAtFirst = viewer.IsDlgItemEnabled(IDC_VIEW_PREV);
+            titles << viewer.GetWindowText();
+            QTest::mouseClick(viewer.Item<QPushButton>(IDC_VIEW_NEXT), Qt::LeftButton);
+            titles << viewer.GetWindowText();
+            chosenAfterNext = m_pDlg->ListView()->GetCurrentItem();
+            QTest::keyClick(static_cast<QWidget*>(viewer.m_pMessageTab->m_reader), Qt::Key_Left,
+                            Qt::AltModifier);
+            titles << viewer.GetWindowText();
+            QTest::mouseClick(viewer.Item<QPushButton>(IDC_VIEW_DELETE), Qt::LeftButton);
+            titles << viewer.GetWindowText() +
+                          (viewer.m_pMessageTab->m_strReadable.contains("Letter 2") ? " / read"
+                                                                                    : "");
+            ClickOk(viewer);
+        });
+    Click(IDC_TOP);
+    EXPECT_TRUE(deleteShown);
+    EXPECT_FALSE(previousAtFirst) << "nothing before the first row";
+    EXPECT_EQ(chosenAfterNext, 1);
+    EXPECT_EQ(titles.join(" | ").toStdString(),
+              "Mailvane - Top 5 lines of Message 1 | Mailvane - Top 5 lines of Message 2 | "
+              "Mailvane - Top 5 lines of Message 1 | "
+              "Mailvane - Top 5 lines of Message 2 / read");
+    EXPECT_TRUE(m_pDlg->Messages().GetAt(m_pDlg->Messages().GetHeadPosition()).m_bDeleted);
     ExpectScriptPlayed();
 }
 

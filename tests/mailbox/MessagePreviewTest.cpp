@@ -233,3 +233,32 @@ TEST(MessagePreview, AnEmptyMessageReadWholeIsComplete)
     EXPECT_FALSE(ReadMessagePreview("", false).textComplete);
     EXPECT_TRUE(ReadMessagePreview("Subject: empty\r\n\r\n", true).textComplete);
 }
+
+// The attachment a fetch cut is as large as the rest of the message says,
+// not the little of it that came.
+TEST(MessagePreview, ACutAttachmentsSizeComesFromTheMessagesSizeOnTheServer)
+{
+    QByteArray base64 = QByteArray(3900 * 1024, 'x').toBase64();
+    QByteArray lines;
+    for (qsizetype at = 0; at < base64.size(); at += 76)
+        lines += base64.mid(at, 76) + "\r\n";
+    const QByteArray mail = "From: a@example.org\r\nMIME-Version: 1.0\r\n"
+                            "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+                            "--b\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                            "--b\r\nContent-Type: application/pdf; name=big.pdf\r\n"
+                            "Content-Transfer-Encoding: base64\r\n\r\n" +
+                            lines + "--b--\r\n";
+    const QByteArray fetched = mail.left(256 * 1024);
+    CMessagePreview preview = ReadMessagePreview(fetched, false);
+    ASSERT_EQ(preview.attachments.size(), 1u);
+    ASSERT_TRUE(preview.attachments[0].cut);
+    EstimateCutAttachment(preview, fetched.size(), mail.size());
+    const qint64 sent = lines.size();
+    EXPECT_NEAR(double(preview.attachments[0].sizeOnServer), double(sent), sent * 0.001);
+
+    // Read whole, nothing is estimated.
+    CMessagePreview whole = ReadMessagePreview(mail, true);
+    EstimateCutAttachment(whole, mail.size(), mail.size());
+    EXPECT_EQ(whole.attachments[0].sizeOnServer, -1);
+    EXPECT_FALSE(whole.attachments[0].cut);
+}
