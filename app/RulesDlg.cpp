@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <iterator>
 
 CRulesDlg::CRulesDlg(CRuleBook& book, const QByteArrayList& accounts,
                      const QByteArrayList& accountIds, QWidget* parent)
@@ -55,6 +57,10 @@ bool CRulesDlg::OnInitDialog()
     account->setCurrentIndex(0);
     Item<QLineEdit>(IDC_CHECK_MINUTES)->setText(QString::number(CheckEveryMinutes()));
     EnableDlgItem(IDC_CHECK_NOW, bool(checkNow));
+    auto* verdicts = Item<QComboBox>(IDC_RULE_VERDICT);
+    verdicts->clear();
+    for (const char* word : kJunkVerdictWords)
+        verdicts->addItem(JunkVerdictName(word));
     OnFieldChanged();
     EnableRowButtons();
     if (!m_ruleProblems.isEmpty())
@@ -100,7 +106,14 @@ void CRulesDlg::OnRuleChosen()
     Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(rule.field));
     OnFieldChanged();
     Item<QLineEdit>(IDC_RULE_VALUE)
-        ->setText(rule.field == CRule::Field::Size ? QString::number(rule.above) : rule.contains);
+        ->setText(rule.field == CRule::Field::Size ? SizeRuleText(rule.above) : rule.contains);
+    Item<QLineEdit>(IDC_RULE_HEADER)->setText(QString::fromLatin1(rule.header));
+    Item<QComboBox>(IDC_RULE_MATCH)->setCurrentIndex(rule.wildcard ? 1 : 0);
+    int verdict = 0;
+    for (int i = 0; i < int(std::size(kJunkVerdictWords)); ++i)
+        if (rule.contains == kJunkVerdictWords[i])
+            verdict = i;
+    Item<QComboBox>(IDC_RULE_VERDICT)->setCurrentIndex(verdict);
     Item<QComboBox>(IDC_RULE_ACTION)->setCurrentIndex(int(rule.action));
     const int account = rule.accountId.isEmpty() ? m_accounts.indexOf(rule.account)
                                                  : m_accountIds.indexOf(rule.accountId);
@@ -109,23 +122,30 @@ void CRulesDlg::OnRuleChosen()
 
 void CRulesDlg::OnFieldChanged()
 {
-    // The label says what the text box wants for the field chosen.
+    // What the value is, and how it is compared, follow the field chosen.
     const auto field = CRule::Field(Item<QComboBox>(IDC_RULE_FIELD)->currentIndex());
+    const bool size = field == CRule::Field::Size;
+    const bool junk = field == CRule::Field::Junk;
+    auto* match = Item<QComboBox>(IDC_RULE_MATCH);
+    const int wildcard = match->currentIndex() == 1 ? 1 : 0;
+    match->clear();
+    if (size)
+        match->addItem(tr("above"));
+    else if (junk)
+        match->addItem(tr("is"));
+    else
+        match->addItems({tr("contains"), tr("matches")});
+    match->setCurrentIndex(size || junk ? 0 : wildcard);
     auto* value = Item<QLineEdit>(IDC_RULE_VALUE);
-    QLabel* label = nullptr;
-    for (QLabel* candidate : findChildren<QLabel*>())
-        if (candidate->buddy() == value)
-            label = candidate;
-    const QString text = field == CRule::Field::Size   ? tr("&Above (bytes):")
-                         : field == CRule::Field::Junk ? tr("&Verdict:")
-                                                       : tr("&Contains:");
-    if (label)
-        label->setText(text);
-    QString name = text;
-    value->setAccessibleName(name.remove('&'));
-    value->setPlaceholderText(field == CRule::Field::Junk   ? tr("any, spam or fail")
-                              : field == CRule::Field::Size ? tr("5000000")
-                                                            : QString());
+    value->setVisible(!junk);
+    GetDlgItem(IDC_RULE_VERDICT)->setVisible(junk);
+    value->setAccessibleName(size ? tr("Size") : tr("Text"));
+    value->setPlaceholderText(size ? tr("2 MB") : QString());
+    value->setToolTip(size ? QString()
+                           : tr("With \"matches\": * stands for any text, ? for one "
+                                "character."));
+    EnableDlgItem(IDC_RULE_HEADER, field == CRule::Field::Header);
+    Item<QLineEdit>(IDC_RULE_HEADER)->setPlaceholderText(tr("for example List-Id"));
 }
 
 bool CRulesDlg::RuleFromFields(CRule& rule)
@@ -136,27 +156,27 @@ bool CRulesDlg::RuleFromFields(CRule& rule)
     rule.account = account > 0 ? m_accounts.value(account - 1) : QByteArray();
     rule.accountId = account > 0 ? m_accountIds.value(account - 1) : QByteArray();
     const QString value = Item<QLineEdit>(IDC_RULE_VALUE)->text().trimmed();
+    rule.wildcard = Item<QComboBox>(IDC_RULE_MATCH)->currentIndex() == 1 &&
+                    rule.field != CRule::Field::Size && rule.field != CRule::Field::Junk;
     QString problem;
     if (rule.field == CRule::Field::Size)
     {
-        bool number = false;
-        rule.above = value.toLongLong(&number);
-        if (!number || rule.above < 0)
-            problem = tr("Please enter the size in bytes above which messages match, for "
-                         "example 5000000.");
+        if (!ParseSizeText(value, rule.above))
+            problem = tr("Please enter the size above which messages match, for example 2 MB, "
+                         "500 KB or 5000000 (bytes).");
     }
     else if (rule.field == CRule::Field::Junk)
     {
-        rule.contains = value.toLower();
-        if (rule.contains != "any" && rule.contains != "spam" && rule.contains != "fail")
-            problem = tr("Please enter any, spam or fail: any verdict, a spam filter's flag, "
-                         "or a failed sender check.");
+        const int verdict = Item<QComboBox>(IDC_RULE_VERDICT)->currentIndex();
+        rule.contains = kJunkVerdictWords[std::clamp(verdict, 0, 2)];
     }
     else
     {
         rule.contains = value;
         if (value.isEmpty())
             problem = tr("Please enter the text to look for.");
+        if (rule.field == CRule::Field::Header)
+            rule.header = Item<QLineEdit>(IDC_RULE_HEADER)->text().trimmed().toLatin1();
     }
     if (problem.isEmpty())
         problem = StorableRuleProblem(rule);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace
@@ -351,13 +352,29 @@ void CImapMailbox::DropExchanges()
         m_pSession->TakeTranscript();
 }
 
+void CImapMailbox::AlsoReadFields(const QByteArrayList& names)
+{
+    m_strAlsoFields.clear();
+    // As atoms: a name of other characters would need quoting, and no
+    // field in use has them.
+    for (const QByteArray& name : names)
+    {
+        if (!name.isEmpty() &&
+            std::all_of(name.begin(), name.end(),
+                        [](char c)
+                        { return std::isalnum(uchar(c)) || c == '-' || c == '_' || c == '.'; }))
+            m_strAlsoFields += ' ' + name.toUpper();
+    }
+}
+
 void CImapMailbox::ReadHeaders(const std::vector<uint32_t>& numbers,
                                const std::function<void(int, bool, const CHeaderBlock&)>& read,
                                const std::function<bool()>& goOn)
 {
     const int count = int(numbers.size());
     const int batches = (count + kHeaderBatch - 1) / kHeaderBatch;
-    const QByteArray items = " (UID BODY.PEEK[HEADER.FIELDS (" + DetailsFields() + ")])";
+    const QByteArray items =
+        " (UID BODY.PEEK[HEADER.FIELDS (" + DetailsFields() + m_strAlsoFields + ")])";
     // The batch whose answers come now (the server answers in order), its
     // UIDs with their places in numbers, and which of those came.
     int reading = -1;

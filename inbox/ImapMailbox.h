@@ -40,6 +40,7 @@ public:
     void ReadHeaders(const std::vector<uint32_t>& numbers,
                      const std::function<void(int, bool, const CHeaderBlock&)>& read,
                      const std::function<bool()>& goOn) override;
+    void AlsoReadFields(const QByteArrayList& names) override;
     bool Fetch(uint32_t number, uint32_t lines, qsizetype answerLimit, QByteArray& message,
                bool& whole, QByteArray& refusal) override;
     bool Top(uint32_t number, uint32_t lines, QByteArray& exchange) override;
@@ -120,4 +121,6 @@ private:
     bool m_bArrived = false;
     // The server refused IDLE once: not asked again this session.
     bool m_bIdleRefused = false;
+    // What AlsoReadFields named, as HEADER.FIELDS takes it: " NAME" each.
+    QByteArray m_strAlsoFields;
 };

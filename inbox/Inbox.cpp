@@ -375,6 +375,10 @@ void CInbox::ReadHeaders(std::vector<CMessageInfo*> records)
     numbers.reserve(records.size());
     for (const CMessageInfo* record : records)
         numbers.push_back(record->m_nNumber);
+    // The fields rules look at by name are kept with each record's values.
+    const QByteArrayList named = RuleHeaderNames(m_ruleBook.Rules());
+    m_messages.KeepFields(named);
+    m_pSession->AlsoReadFields(named);
     m_pSession->ReadHeaders(
         numbers,
         [&](int i, bool positive, const CHeaderBlock& block)

@@ -71,6 +71,9 @@ public:
     // its count, without listing it (IMAP: UIDVALIDITY and UIDNEXT by
     // STATUS); false where the protocol has none.
     virtual bool MailboxStamp(QByteArray&, int&) { return false; }
+    // Header fields ReadHeaders reads besides those Details shows (what
+    // rules look at by name), where a session reads fields by name.
+    virtual void AlsoReadFields(const QByteArrayList&) {}
     // Takes back every mark of the session.
     virtual bool UnmarkAll() = 0;
     // Each message's header block, every field by name: read(i, positive,

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 // The header values of a message, as received, undecoded.
 struct CMessageHeaders
@@ -23,6 +25,9 @@ struct CMessageHeaders
     // value, and whether the one-click request held for its header.
     QByteArray m_strListUnsubscribe;
     bool m_bOneClick = false;
+    // The fields rules look at by name (CMessageList::KeepFields), each
+    // field as sent (unfolded), by its name in lower case.
+    QList<std::pair<QByteArray, QByteArray>> m_ruleFields;
 };
 
 // The units a size is shown in, from the smallest.

@@ -75,6 +75,10 @@ void CMessageList::SetHeaders(const CMessageInfo& record, const CHeaderBlock& bl
         headers.m_strListUnsubscribe = block.Field("List-Unsubscribe");
         headers.m_bOneClick = !headers.m_strListUnsubscribe.isEmpty() &&
                               ReadUnsubscribe(block).kind == CUnsubscribe::Kind::OneClick;
+        headers.m_ruleFields.clear();
+        for (const QByteArray& name : m_keptFields)
+            for (const QByteArray& value : block.Fields(name))
+                headers.m_ruleFields.append({name, value});
     };
     if (HasHeaders(record))
     {

@@ -68,8 +68,13 @@ public:
     // The record's values from a "top n 1" exchange (::ParseHeaders); a
     // record without values gets them only when the block names one.
     void ParseHeaders(const CMessageInfo& record, const QByteArray& text);
-    // The same from a header block as a mail session gives it.
+    // The same from a header block as a mail session gives it, with the
+    // fields KeepFields named.
     void SetHeaders(const CMessageInfo& record, const CHeaderBlock& block);
+    // The fields (by name, in lower case) SetHeaders keeps beside the
+    // values it always keeps: those the rules look at.
+    void KeepFields(QByteArrayList names) { m_keptFields = std::move(names); }
+    const QByteArrayList& KeptFields() const { return m_keptFields; }
 
 private:
     static POSITION PositionOf(qsizetype index)
@@ -97,6 +102,7 @@ private:
     // By the records' indexes, up to the last record with values: empty
     // until the first is set.
     std::vector<std::unique_ptr<CMessageHeaders>> m_headers;
+    QByteArrayList m_keptFields;
     quint64 m_nGeneration = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 namespace
@@ -22,7 +24,30 @@ constexpr std::array kFieldNames = {
     FieldName{CRule::Field::Subject, QT_TRANSLATE_NOOP("CRule", "Subject")},
     FieldName{CRule::Field::Size, QT_TRANSLATE_NOOP("CRule", "Size")},
     FieldName{CRule::Field::Junk, QT_TRANSLATE_NOOP("CRule", "Junk")},
+    FieldName{CRule::Field::Header, QT_TRANSLATE_NOOP("CRule", "Header")},
 };
+
+// The whole of value matches pattern, * standing for any run of
+// characters and ? for one, in any case. By hand: Qt 6.4's wildcard
+// conversion treats "/" as a path's separator, which * does not cross.
+bool WildcardMatches(const QString& pattern, const QString& value)
+{
+    QString expression;
+    for (const QChar c : pattern)
+        expression += c == '*'   ? QStringLiteral(".*")
+                      : c == '?' ? QStringLiteral(".")
+                                 : QRegularExpression::escape(QString(c));
+    const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
+                                QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::DotMatchesEverythingOption);
+    return re.match(value).hasMatch();
+}
+
+bool TextMatches(const CRule& rule, const QString& value)
+{
+    return rule.wildcard ? WildcardMatches(rule.contains, value)
+                         : value.contains(rule.contains, Qt::CaseInsensitive);
+}
 
 bool JunkMatches(const QString& word, const QByteArray& mark)
 {
@@ -47,6 +72,83 @@ bool ForAccount(const CRule& rule, const CRuleAccount& account)
     return rule.account.isEmpty() || rule.account == account.name;
 }
 } // namespace
+
+QString JunkVerdictName(const QString& word)
+{
+    if (word == "spam")
+        return QCoreApplication::translate("CRule", "flagged as spam");
+    if (word == "fail")
+        return QCoreApplication::translate("CRule", "a failed sender check");
+    return QCoreApplication::translate("CRule", "any verdict");
+}
+
+bool IsHeaderFieldName(const QByteArray& name)
+{
+    if (name.isEmpty() || name.size() > 76)
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c > ' ' && c < 127 && c != ':'; });
+}
+
+QByteArrayList RuleHeaderNames(const std::vector<CRule>& rules)
+{
+    QByteArrayList names;
+    for (const CRule& rule : rules)
+    {
+        const QByteArray name = rule.header.toLower();
+        if (rule.field == CRule::Field::Header && IsHeaderFieldName(name) && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+namespace
+{
+struct RuleSizeUnit
+{
+    const char* name;
+    int64_t bytes;
+};
+constexpr RuleSizeUnit kSizeUnits[] = {
+    {"GB", int64_t(1) << 30}, {"MB", int64_t(1) << 20}, {"KB", int64_t(1) << 10}, {"B", 1}};
+} // namespace
+
+bool ParseSizeText(const QString& text, int64_t& bytes)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([0-9]+(?:[.,][0-9]+)?)\\s*([A-Za-z]*)\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return false;
+    QString unit = match.captured(2).toUpper();
+    if (unit == "BYTES" || unit == "BYTE" || unit.isEmpty())
+        unit = "B";
+    else if (unit.size() == 1 && unit != "B")
+        unit += 'B'; // "2 M", "500k"
+    for (const RuleSizeUnit& known : kSizeUnits)
+    {
+        if (unit != known.name)
+            continue;
+        bool ok = false;
+        const double number = match.captured(1).replace(',', '.').toDouble(&ok);
+        if (!ok || number * double(known.bytes) > 9.0e18)
+            return false;
+        bytes = int64_t(number * double(known.bytes) + 0.5);
+        return true;
+    }
+    return false;
+}
+
+QString SizeRuleText(int64_t bytes)
+{
+    for (const RuleSizeUnit& unit : kSizeUnits)
+    {
+        if (unit.bytes > 1 && bytes >= unit.bytes && bytes % unit.bytes == 0)
+            return QLocale().toString(qlonglong(bytes / unit.bytes)) + ' ' + unit.name;
+    }
+    return QCoreApplication::translate("CRule", "%1 bytes")
+        .arg(QLocale().toString(qlonglong(bytes)));
+}
 
 QByteArray NewRuleId()
 {
@@ -90,13 +192,16 @@ bool RuleActionFromName(const QByteArray& name, CRule::Action& action)
 
 QString CRule::Describe() const
 {
+    const QString name = field == Field::Header
+                             ? QString::fromLatin1(header)
+                             : QCoreApplication::translate("CRule", RuleFieldName(field));
     const QString what =
-        field == Field::Size ? QCoreApplication::translate("CRule", "Size above %1 bytes")
-                                   .arg(QLocale().toString(qlonglong(above)))
+        field == Field::Size
+            ? QCoreApplication::translate("CRule", "Size above %1").arg(SizeRuleText(above))
         : field == Field::Junk
-            ? QCoreApplication::translate("CRule", "Junk is %1").arg(contains)
-            : QCoreApplication::translate("CRule", "%1 contains \"%2\"")
-                  .arg(QCoreApplication::translate("CRule", RuleFieldName(field)), contains);
+            ? QCoreApplication::translate("CRule", "Junk: %1").arg(JunkVerdictName(contains))
+        : wildcard ? QCoreApplication::translate("CRule", "%1 matches \"%2\"").arg(name, contains)
+                   : QCoreApplication::translate("CRule", "%1 contains \"%2\"").arg(name, contains);
     const QString act = action == Action::Keep ? QCoreApplication::translate("CRule", "Keep")
                                                : QCoreApplication::translate("CRule", "Delete");
     return account.isEmpty() ? QString("%1: %2").arg(what, act)
@@ -124,7 +229,20 @@ bool RuleMatches(const CRule& rule, const CMessageInfo& record, const CMessageHe
         const QByteArray& raw = rule.field == CRule::Field::From ? headers->m_strFrom
                                 : rule.field == CRule::Field::To ? headers->m_strTo
                                                                  : headers->m_strSubject;
-        return DecodeHeaderText(raw).contains(rule.contains, Qt::CaseInsensitive);
+        return TextMatches(rule, DecodeHeaderText(raw));
+    }
+    case CRule::Field::Header:
+    {
+        if (rule.contains.isEmpty())
+            return false;
+        // Each field of that name by itself: one of them matching is enough.
+        const QByteArray name = rule.header.toLower();
+        for (const auto& [kept, value] : headers->m_ruleFields)
+        {
+            if (kept == name && TextMatches(rule, DecodeHeaderText(value)))
+                return true;
+        }
+        return false;
     }
     case CRule::Field::Junk:
         return JunkMatches(rule.contains, headers->m_strJunk);

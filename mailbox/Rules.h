@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,8 @@ struct CRule
         To,
         Subject,
         Size,
-        Junk
+        Junk,
+        Header // any other header field, by its name
     };
     enum class Action
     {
@@ -27,9 +29,14 @@ struct CRule
     };
 
     Field field = Field::From;
-    // For From, To and Subject a text, matched in the decoded value in any
-    // case; for Junk one of "any", "spam" and "fail".
+    // For From, To, Subject and Header a text, matched in the decoded value
+    // in any case; for Junk one of "any", "spam" and "fail".
     QString contains;
+    // For Header: the field's name ("List-Id").
+    QByteArray header;
+    // The text is a pattern the whole value matches, * for any run of
+    // characters and ? for one, instead of a part of the value.
+    bool wildcard = false;
     // For Size: a message larger than this many bytes matches.
     int64_t above = 0;
     Action action = Action::Delete;
@@ -44,8 +51,9 @@ struct CRule
     // The same rule: the same meaning, whatever its id.
     bool operator==(const CRule& other) const
     {
-        return field == other.field && contains == other.contains && above == other.above &&
-               action == other.action && account == other.account && accountId == other.accountId;
+        return field == other.field && contains == other.contains && header == other.header &&
+               wildcard == other.wildcard && above == other.above && action == other.action &&
+               account == other.account && accountId == other.accountId;
     }
 
     // Whether it can judge a record whose header was not read.
@@ -59,8 +67,21 @@ const char* RuleFieldName(CRule::Field field);
 bool RuleFieldFromName(const QByteArray& name, CRule::Field& field);
 const char* RuleActionName(CRule::Action action);
 bool RuleActionFromName(const QByteArray& name, CRule::Action& action);
-// The Junk rule's words.
+// The Junk rule's words, and what the user reads of each.
 inline constexpr const char* kJunkVerdictWords[] = {"any", "spam", "fail"};
+QString JunkVerdictName(const QString& word);
+// A header field's name as a rule may hold it: printable ASCII without a
+// colon or space (RFC 5322), at most 76 characters.
+bool IsHeaderFieldName(const QByteArray& name);
+// The header fields the rules look at by name, each once.
+QByteArrayList RuleHeaderNames(const std::vector<CRule>& rules);
+// A size as people write it: "2 MB", "500 KB", "1.5 GB", "5000000" (bytes;
+// "KB" and the others count by 1024, as the list shows sizes); false for
+// anything else.
+bool ParseSizeText(const QString& text, int64_t& bytes);
+// A size in the largest unit it is a whole number of ("2 MB"), else in
+// bytes.
+QString SizeRuleText(int64_t bytes);
 
 // The account a rule is judged in: its stable id and its name.
 struct CRuleAccount

@@ -111,6 +111,9 @@ enum : int
     IDC_VIEW_PREV = 1095,
     IDC_VIEW_NEXT = 1096,
     IDC_VIEW_DELETE = 1097,
+    IDC_RULE_MATCH = 1098,
+    IDC_RULE_VERDICT = 1099,
+    IDC_RULE_HEADER = 1100,
 
     // The window menu's About entry.
     IDM_ABOUTBOX = 0x0010,

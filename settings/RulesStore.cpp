@@ -24,10 +24,12 @@ QByteArray Name(int index, const char* value)
 // rule says, so that it stays the same at every load until it is stored.
 QByteArray IdOfContent(const CRule& rule)
 {
-    const QByteArray content = QByteArray(RuleFieldName(rule.field)) + '\n' +
-                               rule.contains.toUtf8() + '\n' + QByteArray::number(rule.above) +
-                               '\n' + RuleActionName(rule.action) + '\n' + rule.account + '\n' +
-                               rule.accountId;
+    QByteArray content = QByteArray(RuleFieldName(rule.field)) + '\n' + rule.contains.toUtf8() +
+                         '\n' + QByteArray::number(rule.above) + '\n' +
+                         RuleActionName(rule.action) + '\n' + rule.account + '\n' + rule.accountId;
+    // What older files could not hold goes after, so that their ids stay.
+    if (rule.field == CRule::Field::Header || rule.wildcard)
+        content += '\n' + rule.header + (rule.wildcard ? "\nWildcard" : "");
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16);
 }
 
@@ -100,9 +102,25 @@ std::vector<CRule> LoadRules(QStringList* problems, bool* keepUnread)
             !RuleFieldFromName(field, rule.field))
         {
             leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Field is none of From, To, "
-                                                     "Subject, Size and Junk"));
+                                                     "Subject, Size, Junk and Header"));
             continue;
         }
+        if (rule.field == CRule::Field::Header)
+        {
+            QByteArray header;
+            if (key.QueryWholeString(Name(i, "Header").constData(), header,
+                                     CSettings::kTextCapacity) != Text::Read ||
+                !IsHeaderFieldName(header.trimmed()))
+            {
+                leaveOut(QT_TRANSLATE_NOOP("RulesStore", "its Header is no header field's name"));
+                continue;
+            }
+            rule.header = header.trimmed();
+        }
+        QByteArray match;
+        if (key.QueryWholeString(Name(i, "Match").constData(), match, CSettings::kTextCapacity) ==
+            Text::Read)
+            rule.wildcard = match.trimmed().compare("Wildcard", Qt::CaseInsensitive) == 0;
         // An Account that cannot be read is never taken as "every account":
         // a rule for one mailbox would then act on all of them.
         if (key.QueryWholeString(Name(i, "Account").constData(), account,
@@ -180,6 +198,10 @@ QString StorableRuleProblem(const CRule& rule)
                                            "file keeps at most %2.")
             .arg(rule.contains.toUtf8().size())
             .arg(CSettings::kTextCapacity - 1);
+    if (rule.field == CRule::Field::Header && !IsHeaderFieldName(rule.header))
+        return QCoreApplication::translate("RulesStore",
+                                           "Please enter the name of a header field, such as "
+                                           "List-Id, without a colon or spaces.");
     if (!fits(rule.account) || !fits(rule.accountId) || !fits(rule.id))
         return QCoreApplication::translate("RulesStore",
                                            "The account's name is too long to keep with a rule.");
@@ -218,6 +240,10 @@ bool SaveRules(const std::vector<CRule>& rules, QString& why)
             key.SetString(Name(i, "Above").constData(), QByteArray::number(qlonglong(rule.above)));
         else
             key.SetString(Name(i, "Contains").constData(), rule.contains.toUtf8());
+        if (rule.field == CRule::Field::Header)
+            key.SetString(Name(i, "Header").constData(), rule.header);
+        if (rule.wildcard)
+            key.SetString(Name(i, "Match").constData(), "Wildcard");
         key.SetString(Name(i, "Action").constData(), RuleActionName(rule.action));
         if (!rule.account.isEmpty())
             key.SetString(Name(i, "Account").constData(), rule.account);

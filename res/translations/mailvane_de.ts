@@ -593,7 +593,7 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     </message>
     <message>
         <source>&amp;Message ID</source>
-        <translation>Nachrichten-I&amp;D</translation>
+        <translation>&amp;Kennung</translation>
     </message>
     <message>
         <source>D&amp;elete</source>
@@ -1048,15 +1048,7 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     </message>
     <message>
         <source>Junk</source>
-        <translation>Junk</translation>
-    </message>
-    <message>
-        <source>Size above %1 bytes</source>
-        <translation>Größe über %1 Byte</translation>
-    </message>
-    <message>
-        <source>Junk is %1</source>
-        <translation>Junk ist %1</translation>
+        <translation>Spam</translation>
     </message>
     <message>
         <source>%1 contains &quot;%2&quot;</source>
@@ -1074,6 +1066,38 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <source>%1: %2 (account %3)</source>
         <translation>%1: %2 (Konto %3)</translation>
     </message>
+    <message>
+        <source>Header</source>
+        <translation>Kopfzeile</translation>
+    </message>
+    <message>
+        <source>flagged as spam</source>
+        <translation>als Spam markiert</translation>
+    </message>
+    <message>
+        <source>a failed sender check</source>
+        <translation>eine fehlgeschlagene Absenderprüfung</translation>
+    </message>
+    <message>
+        <source>any verdict</source>
+        <translation>irgendein Urteil</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>Size above %1</source>
+        <translation>Größe über %1</translation>
+    </message>
+    <message>
+        <source>Junk: %1</source>
+        <translation>Spam: %1</translation>
+    </message>
+    <message>
+        <source>%1 matches &quot;%2&quot;</source>
+        <translation>%1 passt auf „%2“</translation>
+    </message>
 </context>
 <context>
     <name>CRulesDlg</name>
@@ -1086,34 +1110,6 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
         <translation>Alle Konten</translation>
     </message>
     <message>
-        <source>&amp;Above (bytes):</source>
-        <translation>&amp;Größer als (Byte):</translation>
-    </message>
-    <message>
-        <source>&amp;Verdict:</source>
-        <translation>Ur&amp;teil:</translation>
-    </message>
-    <message>
-        <source>&amp;Contains:</source>
-        <translation>En&amp;thält:</translation>
-    </message>
-    <message>
-        <source>any, spam or fail</source>
-        <translation>any, spam oder fail</translation>
-    </message>
-    <message>
-        <source>5000000</source>
-        <translation>5000000</translation>
-    </message>
-    <message>
-        <source>Please enter the size in bytes above which messages match, for example 5000000.</source>
-        <translation>Bitte geben Sie die Größe in Byte ein, über der Nachrichten zutreffen, zum Beispiel 5000000.</translation>
-    </message>
-    <message>
-        <source>Please enter any, spam or fail: any verdict, a spam filter&apos;s flag, or a failed sender check.</source>
-        <translation>Bitte geben Sie any, spam oder fail ein: irgendein Urteil, die Markierung eines Spamfilters oder eine fehlgeschlagene Absenderprüfung.</translation>
-    </message>
-    <message>
         <source>Please enter the text to look for.</source>
         <translation>Bitte geben Sie den Text ein, nach dem gesucht werden soll.</translation>
     </message>
@@ -1124,6 +1120,46 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     <message>
         <source>A change here keeps only the rules listed.</source>
         <translation>Eine Änderung hier behält nur die aufgeführten Regeln.</translation>
+    </message>
+    <message>
+        <source>above</source>
+        <translation>über</translation>
+    </message>
+    <message>
+        <source>is</source>
+        <translation>ist</translation>
+    </message>
+    <message>
+        <source>contains</source>
+        <translation>enthält</translation>
+    </message>
+    <message>
+        <source>matches</source>
+        <translation>passt auf</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>2 MB</source>
+        <translation>2 MB</translation>
+    </message>
+    <message>
+        <source>With &quot;matches&quot;: * stands for any text, ? for one character.</source>
+        <translation>Mit „passt auf“: * steht für beliebigen Text, ? für ein Zeichen.</translation>
+    </message>
+    <message>
+        <source>Please enter the size above which messages match, for example 2 MB, 500 KB or 5000000 (bytes).</source>
+        <translation>Bitte geben Sie die Größe ein, über der Nachrichten zutreffen, zum Beispiel 2 MB, 500 KB oder 5000000 (Byte).</translation>
+    </message>
+    <message>
+        <source>for example List-Id</source>
+        <translation>zum Beispiel List-Id</translation>
     </message>
 </context>
 <context>
@@ -1166,7 +1202,7 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     </message>
     <message>
         <source>Junk</source>
-        <translation>Junk</translation>
+        <translation>Spam</translation>
     </message>
     <message>
         <source>Unsubscribe</source>
@@ -1519,7 +1555,7 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     </message>
     <message>
         <source>(%1 junk)</source>
-        <translation>(%1 Junk)</translation>
+        <translation>(%1 Spam)</translation>
     </message>
     <message>
         <source>%1 deleted by the rules</source>
@@ -1673,7 +1709,7 @@ Die Einstellungen stehen in ~/.config/Quorvik/Mailvane.conf.
     </message>
     <message>
         <source>Junk</source>
-        <translation>Junk</translation>
+        <translation>Spam</translation>
     </message>
     <message>
         <source>Attachment</source>
@@ -1971,22 +2007,6 @@ OAuth 2.0</translation>
         <translation>&amp;Feld:</translation>
     </message>
     <message>
-        <source>From
-To
-Subject
-Size
-Junk</source>
-        <translation>Von
-An
-Betreff
-Größe
-Junk</translation>
-    </message>
-    <message>
-        <source>&amp;Contains:</source>
-        <translation>En&amp;thält:</translation>
-    </message>
-    <message>
         <source>&amp;Action:</source>
         <translation>&amp;Aktion:</translation>
     </message>
@@ -2186,16 +2206,38 @@ IMAP</translation>
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
     </message>
+    <message>
+        <source>From
+To
+Subject
+Size
+Junk
+Other header</source>
+        <translation>Von
+An
+Betreff
+Größe
+Spam
+Andere Kopfzeile</translation>
+    </message>
+    <message>
+        <source>How it compares</source>
+        <translation>Wie verglichen wird</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Urteil</translation>
+    </message>
+    <message>
+        <source>H&amp;eader:</source>
+        <translation>Kopfzei&amp;le:</translation>
+    </message>
 </context>
 <context>
     <name>RulesStore</name>
     <message>
         <source>Rule %1 in the settings file was left out: %2</source>
         <translation>Regel %1 in der Einstellungsdatei wurde ausgelassen: %2</translation>
-    </message>
-    <message>
-        <source>its Field is none of From, To, Subject, Size and Junk</source>
-        <translation>ihr Field ist keines von From, To, Subject, Size und Junk</translation>
     </message>
     <message>
         <source>its Action is neither Delete nor Keep</source>
@@ -2236,6 +2278,18 @@ IMAP</translation>
     <message>
         <source>Only the first %1 rules in the settings file were read: Mailvane keeps at most %1 rules</source>
         <translation>Nur die ersten %1 Regeln der Einstellungsdatei wurden gelesen: Mailvane führt höchstens %1 Regeln</translation>
+    </message>
+    <message>
+        <source>its Field is none of From, To, Subject, Size, Junk and Header</source>
+        <translation>ihr Field ist keines von From, To, Subject, Size, Junk und Header</translation>
+    </message>
+    <message>
+        <source>its Header is no header field&apos;s name</source>
+        <translation>ihr Header ist kein Name einer Kopfzeile</translation>
+    </message>
+    <message>
+        <source>Please enter the name of a header field, such as List-Id, without a colon or spaces.</source>
+        <translation>Bitte geben Sie den Namen einer Kopfzeile ein, etwa List-Id, ohne Doppelpunkt und Leerzeichen.</translation>
     </message>
 </context>
 <context>

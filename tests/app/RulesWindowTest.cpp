@@ -150,6 +150,50 @@ TEST_F(RulesWindow, TheRulesWindowAddsChangesOrdersAndRemovesAndSaysWhatItCannot
     Click(IDC_RULES);
 }
 
+// Rules as people write them: a verdict chosen from names, a size with its
+// unit, any header by name and "matches" with * and ?.
+TEST_F(RulesWindow, VerdictsSizesHeadersAndPatternsAreChosenAsWords)
+{
+    Open();
+    QStringList verdicts;
+    bool valueHidden = false;
+    WhenModal<CRulesDlg>(
+        [&](CRulesDlg& dlg)
+        {
+            const auto field = [&](CRule::Field chosen)
+            {
+                dlg.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(chosen));
+                dlg.Dispatch(Notify::SelChange, IDC_RULE_FIELD);
+            };
+            field(CRule::Field::Junk);
+            auto* verdict = dlg.Item<QComboBox>(IDC_RULE_VERDICT);
+            for (int i = 0; i < verdict->count(); ++i)
+                verdicts << verdict->itemText(i);
+            valueHidden = dlg.GetDlgItem(IDC_RULE_VALUE)->isHidden() && !verdict->isHidden();
+            verdict->setCurrentIndex(1);
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            field(CRule::Field::Size);
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("2 MB");
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            field(CRule::Field::Header);
+            dlg.Item<QLineEdit>(IDC_RULE_HEADER)->setText("List-Id");
+            dlg.Item<QComboBox>(IDC_RULE_MATCH)->setCurrentIndex(1);
+            dlg.Item<QLineEdit>(IDC_RULE_VALUE)->setText("*<news.*>");
+            dlg.Dispatch(Notify::Clicked, IDC_RULE_ADD);
+            ClickOk(dlg);
+        });
+    Click(IDC_RULES);
+    EXPECT_EQ(verdicts, (QStringList{"any verdict", "flagged as spam", "a failed sender check"}));
+    EXPECT_TRUE(valueHidden);
+    const std::vector<CRule> rules = LoadRules();
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].contains, "spam");
+    EXPECT_EQ(rules[1].above, 2 << 20);
+    EXPECT_EQ(rules[2].header, "List-Id");
+    EXPECT_TRUE(rules[2].wildcard);
+    EXPECT_EQ(rules[2].Describe(), "List-Id matches \"*<news.*>\": Delete");
+}
+
 TEST_F(RulesWindow, TheTimersCheckCountsWhatIsNewWhereTheWindowIsNotConnectedAndAClickLogsIn)
 {
     QTemporaryDir state;

@@ -296,6 +296,24 @@ TEST_F(German, ARuleIsDescribedInItsFieldsWords)
     rule.field = CRule::Field::Subject;
     rule.action = CRule::Action::Keep;
     EXPECT_EQ(rule.Describe().toStdString(), "Betreff enthält „lottery“: Behalten");
+    rule.wildcard = true;
+    EXPECT_EQ(rule.Describe().toStdString(), "Betreff passt auf „lottery“: Behalten");
+    rule.field = CRule::Field::Junk;
+    rule.contains = "spam";
+    EXPECT_EQ(rule.Describe().toStdString(), "Spam: als Spam markiert: Behalten");
+    rule.field = CRule::Field::Size;
+    rule.above = 2 << 20;
+    EXPECT_EQ(rule.Describe().toStdString(), "Größe über 2 MB: Behalten");
+}
+
+// One word for one thing: the row menu's command is the button's, and the
+// junk column is named in German too.
+TEST_F(German, OneCommandHasOneNameAndNoHeadingStaysEnglish)
+{
+    EXPECT_EQ(QCoreApplication::translate("CInboxDlg", "&Message ID"),
+              QCoreApplication::translate("Resources", "&Message ID"));
+    for (const char* context : {"CRule", "MessageColumns", "CSendersDlg"})
+        EXPECT_NE(QCoreApplication::translate(context, "Junk"), "Junk") << context;
 }
 
 // A check's line, in the notice and on the command line, speaks German.
@@ -308,5 +326,5 @@ TEST_F(German, TheChecksLineIsReadInItsLanguage)
     result.total = 45;
     result.junk = 1;
     const QString line = result.Line();
-    EXPECT_EQ(line, "Privat: alice@example.org: 3 neu von 45 (1 Junk)");
+    EXPECT_EQ(line, "Privat: alice@example.org: 3 neu von 45 (1 Spam)");
 }

@@ -212,3 +212,39 @@ TEST_F(InboxRules, AKeepRuleUnmarksWhatTheRulesMarkedAndTheUsersMarksStay)
     EXPECT_EQ(m_host.m_asked, QStringList{"commit 2"});
     EXPECT_EQ(m_server.MailboxFiles().size(), 2u);
 }
+
+// A rule on a header Details does not show reads that field all the same,
+// over POP3 and IMAP (which asks for it by name), and "matches" takes the
+// whole value with * and ?.
+TEST_F(InboxRules, ARuleOnAnyHeaderByNameReadsThatFieldOnBothProtocols)
+{
+    const auto mail = [](const QByteArray& list)
+    { return "From: a@example.org\nList-Id: " + list + "\nSubject: Hi\n\nText.\n"; };
+    m_server.SetImap(true);
+    Start({mail("Shop news <news.shop.example>"), mail("Club <club.example>"),
+           "From: b@example.org\nSubject: none\n\nText.\n"});
+    CRule rule;
+    rule.field = CRule::Field::Header;
+    rule.header = "list-ID";
+    rule.contains = "*<news.*>";
+    rule.wildcard = true;
+    QString why;
+    ASSERT_TRUE(SaveRules({rule}, why)) << why.toStdString();
+    m_pInbox->ReloadRules();
+    for (const Protocol protocol : {Protocol::Pop3, Protocol::Imap})
+    {
+        SCOPED_TRACE(protocol == Protocol::Imap ? "IMAP" : "POP3");
+        m_pSettings->Protocol = int32_t(protocol);
+        m_pSettings->Port = protocol == Protocol::Imap ? m_server.ImapPort() : m_server.Port();
+        m_pSettings->Pass = CDovecotServer::kPassword; // not saved: gone after each login
+        ASSERT_TRUE(m_pInbox->Connect()) << m_host.m_strLog.toStdString();
+        m_pInbox->List();
+        m_pInbox->Details();
+        std::vector<bool> marked;
+        for (const CMessageInfo* record : Records())
+            marked.push_back(record->m_bDeleted);
+        EXPECT_EQ(marked, (std::vector<bool>{true, false, false}));
+        m_pInbox->Reset();
+        m_pInbox->Disconnect();
+    }
+}

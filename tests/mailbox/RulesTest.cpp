@@ -3,6 +3,7 @@
 #include "mailbox/Rules.h"
 #include "mailbox/MessageInfo.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -113,4 +114,52 @@ TEST(Rules, KeepWinsAndARecordWithoutItsHeaderIsJudgedOnlyWhenNoKeepNeedsIt)
     EXPECT_EQ(ToDelete(elsewhere, friendly, "work"), -1);
     EXPECT_EQ(ToDelete({Rule(F::From, "friend", CRule::Action::Delete, "work")}, friendly, "home"),
               -1);
+}
+
+// Any header by its name, "matches" with * and ? over the whole value,
+// and sizes as people write them.
+TEST(Rules, AnyHeaderByNameWildcardsAndSizesInUnits)
+{
+    Message listed = Record(900, "From: a@example.org\r\nSubject: Re: weekly report 7\r\n");
+    listed.headers->m_ruleFields = {{"list-id", "Shop news <news.shop.example>"},
+                                    {"list-id", "=?UTF-8?Q?Caf=C3=A9?= <cafe.example>"}};
+    CRule header = Rule(F::Header, "cafÉ");
+    header.header = "List-Id";
+    CRule wildcard = Rule(F::Subject, "re: weekly report ?");
+    wildcard.wildcard = true;
+    CRule star = Rule(F::Subject, "*report");
+    star.wildcard = true;
+    CRule slash = Rule(F::Header, "*/x*");
+    slash.header = "List-Id";
+    slash.wildcard = true;
+    EXPECT_TRUE(Matches(header, listed, {})) << "the second field of the name, decoded";
+    EXPECT_TRUE(Matches(wildcard, listed, {}));
+    EXPECT_FALSE(Matches(star, listed, {})) << "the whole value, not a part";
+    EXPECT_FALSE(Matches(slash, listed, {}));
+    header.header = "X-Other";
+    EXPECT_FALSE(Matches(header, listed, {}));
+
+    const struct
+    {
+        const char* text;
+        bool read;
+        int64_t bytes;
+    } sizes[] = {
+        {"2 MB", true, 2 << 20},    {"500kb", true, 500 << 10}, {"1,5 GB", true, 3LL << 29},
+        {"5000000", true, 5000000}, {"12 bytes", true, 12},     {"2 M", true, 2 << 20},
+        {"large", false, 0},        {"-1", false, 0},           {"2 TB", false, 0}};
+    for (const auto& c : sizes)
+    {
+        int64_t bytes = 0;
+        EXPECT_EQ(ParseSizeText(c.text, bytes), c.read) << c.text;
+        if (c.read)
+        {
+            EXPECT_EQ(bytes, c.bytes) << c.text;
+        }
+    }
+    EXPECT_EQ(SizeAbove(2 << 20).Describe(), "Size above 2 MB: Delete");
+    EXPECT_EQ(SizeAbove(1500).Describe(),
+              QString("Size above %1 bytes: Delete").arg(QLocale().toString(1500)));
+    EXPECT_EQ(Rule(F::Junk, "spam").Describe(), "Junk: flagged as spam: Delete");
+    EXPECT_EQ(slash.Describe(), "List-Id matches \"*/x*\": Delete");
 }

@@ -21,9 +21,17 @@ TEST(RulesStore, RulesComeBackInTheirOrderAndADamagedOneIsLeftOutWithAWord)
     CRule friendly;
     friendly.contains = "friend@";
     friendly.action = CRule::Action::Keep;
+    CRule listed;
+    listed.field = CRule::Field::Header;
+    listed.header = "List-Id";
+    listed.contains = "*<news.*>";
+    listed.wildcard = true;
     QString why;
-    ASSERT_TRUE(SaveRules({news, big, friendly}, why)) << why.toStdString();
-    EXPECT_EQ(LoadRules(), (std::vector<CRule>{news, big, friendly}));
+    ASSERT_TRUE(SaveRules({news, big, friendly, listed}, why)) << why.toStdString();
+    EXPECT_EQ(LoadRules(), (std::vector<CRule>{news, big, friendly, listed}));
+    // A header rule needs a field's name.
+    listed.header = "List Id:";
+    EXPECT_FALSE(SaveRules({listed}, why));
 
     // Fewer rules leave none of the old behind.
     ASSERT_TRUE(SaveRules({friendly}, why));
