@@ -51,6 +51,60 @@ void PlaceOnScreen(QWidget& window, const QScreen& screen)
                 room.y() + (room.height() - outer.height()) / 2);
 }
 
+// The least a help window beside another is worth: narrower or lower than
+// this, it goes in the middle of the screen instead.
+constexpr QSize kLeastBeside(360, 240);
+
+// A new help window opens beside the window that asked for it, on the side
+// with the most room, so that it hides nothing of that window; where no
+// side has room enough, in the middle of the screen.
+void PlaceBeside(QWidget& window, const QWidget& asking, const QScreen& screen)
+{
+    const QRect room = screen.availableGeometry();
+    const QRect other = asking.frameGeometry();
+    const QSize most = window.size();
+    struct Side
+    {
+        QRect space; // where the window and its frame may go
+    };
+    const Side sides[] = {
+        {QRect(QPoint(other.right() + 1, room.top()), room.bottomRight())},
+        {QRect(room.topLeft(), QPoint(other.left() - 1, room.bottom()))},
+        {QRect(QPoint(room.left(), other.bottom() + 1), room.bottomRight())},
+        {QRect(room.topLeft(), QPoint(room.right(), other.top() - 1))},
+    };
+    const Side* best = nullptr;
+    QSize bestSize;
+    for (const Side& side : sides)
+    {
+        const QSize size = most.boundedTo(side.space.size() - kFrameAllowance);
+        if (size.width() < kLeastBeside.width() || size.height() < kLeastBeside.height())
+            continue;
+        if (!best || size.width() * size.height() > bestSize.width() * bestSize.height())
+        {
+            best = &side;
+            bestSize = size;
+        }
+    }
+    if (!best)
+    {
+        PlaceOnScreen(window, screen);
+        return;
+    }
+    window.resize(bestSize);
+    const QSize outer = bestSize + kFrameAllowance;
+    const QRect& space = best->space;
+    // Level with the other window where it can be, and wholly in its space.
+    const int x = std::clamp(other.left(), space.left(), space.right() + 1 - outer.width());
+    const int y = std::clamp(other.top(), space.top(), space.bottom() + 1 - outer.height());
+    window.move(best == &sides[0]   ? space.left()
+                : best == &sides[1] ? space.right() + 1 - outer.width()
+                                    : x,
+                best == &sides[2]   ? space.top()
+                : best == &sides[3] ? space.bottom() + 1 - outer.height()
+                                    : y);
+}
+
 // A short text beside a control; the next key or click closes it.
 class CHelpPopup : public QLabel
 {
@@ -113,8 +167,10 @@ QWidget* ShowHelpWindow(const QByteArray& topic)
     {
         const QWidget* asking = QApplication::activeWindow();
         loader.window = new CHelpWindow(*loader.file);
-        PlaceOnScreen(*loader.window,
-                      asking ? *asking->screen() : *QGuiApplication::primaryScreen());
+        if (asking)
+            PlaceBeside(*loader.window, *asking, *asking->screen());
+        else
+            PlaceOnScreen(*loader.window, *QGuiApplication::primaryScreen());
     }
     if (!loader.window->Navigate(topic.isEmpty() ? loader.file->DefaultTopic() : topic))
         loader.window->Navigate(loader.file->DefaultTopic());

@@ -69,6 +69,10 @@ bool CMessageDlg::OnInitDialog()
     m_tabCtrl->InsertItem(kMessagePage, tr("Message"));
     m_tabCtrl->InsertItem(kTextPage, tr("Text"));
     m_tabCtrl->InsertItem(kHtmlPage, tr("HTML"));
+    // A screen reader names each page as its tab does.
+    m_pMessageTab->setAccessibleName(tr("Message"));
+    m_pTextTab->setAccessibleName(tr("Text"));
+    m_pHtmlTab->setAccessibleName(tr("HTML"));
     m_tabCtrl->SetCurSel(kMessagePage);
 
     // The smallest outer size follows from the OK button.

@@ -2,6 +2,7 @@
 #include "help/AboutDlg.h"
 #include "tests/app/WindowFixture.h"
 #include "viewer/MessageDlg.h"
+#include "viewer/ViewerPages.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -80,6 +81,10 @@ TEST_F(Accessibility, EveryControlHasANameAndLabelsNameTheirFields)
     viewer.m_strText = "top 1 5\r\n+OK\r\nSubject: x\r\n\r\n.\r\n";
     viewer.Create(false);
     ExpectEveryControlNamed(viewer, "viewer");
+    // Each page is named as its tab.
+    EXPECT_EQ(AccessibleName(viewer.m_pMessageTab.get()), "Message");
+    EXPECT_EQ(AccessibleName(viewer.m_pTextTab.get()), "Text");
+    EXPECT_EQ(AccessibleName(viewer.m_pHtmlTab.get()), "HTML");
 
     CAboutDlg about(m_pDlg.get());
     about.Create(false);

@@ -107,8 +107,9 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
         CSettings settings;
         settings.MainWidth = 1200;
         settings.MainHeight = 520;
-        // An account, though not logged in to: no set-up at start.
+        // An account kept, though not logged in to: no set-up at start.
         settings.Server = "mail.example.org";
+        settings.Save = 1;
         ASSERT_TRUE(settings.SaveSettings()) << settings.SaveFailure().toStdString();
     }
     std::unique_ptr<QProcess> app;
@@ -120,15 +121,17 @@ TEST_F(OnTheDesktop, TitlesReadExactlyAndTheHelpWindowTakesInputBesideModalWindo
     m_desktop.Keys(main, {"alt+h"});
     QString help = m_desktop.WaitForWindow("^Mailvane Help$");
     ASSERT_FALSE(help.isEmpty()) << "no help window; there are: " << Titles();
-    // In the middle of the screen and wholly on it, frame and all, wherever
-    // the window manager would have put it.
+    // Beside the window that asked, hiding nothing of it, and wholly on
+    // the screen, frame and all, wherever the window manager would have
+    // put it.
     const QString display = m_desktop.Xdotool({"getdisplaygeometry"}).trimmed();
     const QRect screen(0, 0, display.section(' ', 0, 0).toInt(),
                        display.section(' ', 1, 1).toInt());
     const QRect helpFrame = SettledFrame(help);
+    const QRect mainFrame = SettledFrame(main);
     EXPECT_TRUE(screen.contains(helpFrame)) << ::testing::PrintToString(helpFrame);
-    EXPECT_LE((helpFrame.center() - screen.center()).manhattanLength(), 40)
-        << ::testing::PrintToString(helpFrame);
+    EXPECT_FALSE(helpFrame.intersects(mainFrame))
+        << ::testing::PrintToString(helpFrame) << " over " << ::testing::PrintToString(mainFrame);
     // A click on its "About Mailvane..." button, at the right of its top row.
     const QString size =
         m_desktop.Xdotool({"getwindowgeometry", help}).section("Geometry:", 1).trimmed();
