@@ -7,10 +7,12 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -113,12 +115,29 @@ CHelpWindow::CHelpWindow(const CHelpFile& file, QWidget* parent) : QWidget(paren
     splitter->addWidget(m_pTree);
     splitter->addWidget(m_pBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 520});
+    // The contents as wide as their longest entry needs, so that none is
+    // cut, up to half the window.
+    constexpr int kWidth = 780;
+    int longest = 0;
+    for (QTreeWidgetItemIterator it(m_pTree); *it; ++it)
+    {
+        int depth = 1; // the branch's room
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        longest = std::max(longest, depth * m_pTree->indentation() +
+                                        m_pTree->fontMetrics().horizontalAdvance((*it)->text(0)));
+    }
+    // The item's own margins, the frame and room for a scroll bar.
+    const int contents =
+        std::min(kWidth / 2, longest + 3 * m_pTree->fontMetrics().averageCharWidth() +
+                                 2 * m_pTree->frameWidth() +
+                                 m_pTree->verticalScrollBar()->sizeHint().width());
+    splitter->setSizes({std::max(220, contents), kWidth - std::max(220, contents)});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(splitter);
-    resize(780, 560);
+    resize(kWidth, 560);
 
     connect(about, &QPushButton::clicked, this,
             [this]

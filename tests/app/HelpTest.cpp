@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,6 +292,17 @@ TEST(HelpFileDamage, ADamagedHelpFileGivesNoHelpInsteadOfACrashOrAFreeze)
 
 TEST_F(Help, HelpButtonsAndTheFrameworkOpenTheHelpWindow)
 {
+    // A desktop's font is larger than the offscreen one: the contents must
+    // make room for whatever their entries need.
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    const struct Restore
+    {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
     Open();
     Click(IDC_HELP_MAIN);
     CHelpWindow* help = HelpWindow();
@@ -298,6 +310,15 @@ TEST_F(Help, HelpButtonsAndTheFrameworkOpenTheHelpWindow)
     EXPECT_EQ(help->CurrentTopic(), "/index.htm");
     EXPECT_EQ(help->ContentsTree()->topLevelItem(0)->text(0), "Welcome to Mailvane");
     EXPECT_TRUE(help->Browser()->toPlainText().contains("Mailvane looks into your POP3 mailbox"));
+    // No contents entry is cut.
+    QApplication::processEvents();
+    QTreeWidget* tree = help->ContentsTree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    {
+        const QRect row = tree->visualItemRect(*it);
+        const int needs = row.left() + tree->fontMetrics().horizontalAdvance((*it)->text(0));
+        EXPECT_LE(needs, tree->viewport()->width()) << (*it)->text(0).toStdString();
+    }
     help->close();
     QApplication::processEvents();
 
