@@ -9,8 +9,9 @@
 
 namespace
 {
-// A catalogue for the first of the user's languages that has one.
-void Install(QCoreApplication& app, const QString& name, const QStringList& folders)
+// A catalogue for the first of the user's languages that has one; its
+// language ("de"), empty for none.
+QString Install(QCoreApplication& app, const QString& name, const QStringList& folders)
 {
     auto* translator = new QTranslator(&app);
     for (const QString& folder : folders)
@@ -18,10 +19,11 @@ void Install(QCoreApplication& app, const QString& name, const QStringList& fold
         if (translator->load(QLocale(), name, "_", folder))
         {
             QCoreApplication::installTranslator(translator);
-            return;
+            return translator->language().section('_', 0, 0);
         }
     }
     delete translator;
+    return {};
 }
 } // namespace
 
@@ -31,5 +33,6 @@ void InstallTranslations(QCoreApplication& app)
     QStringList folders;
     for (const QString& folder : HelpFileFolders())
         folders << folder + "/translations";
-    Install(app, "mailvane", folders);
+    // The help speaks the windows' language where it has a file for it.
+    SetHelpLanguage(Install(app, "mailvane", folders));
 }

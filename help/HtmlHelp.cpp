@@ -25,6 +25,7 @@ struct CLoader
     bool failed = false;
     int attempts = 0;
     QStringList folders;
+    QString language;
     QPointer<CHelpWindow> window;
 };
 
@@ -241,13 +242,27 @@ QStringList HelpFileFolders()
 
 QString LocateHelpFile(const QByteArray& fileName)
 {
-    for (const QString& folder : HelpFileFolders())
+    // The language's own file first, in each folder's subfolder of that
+    // name; then the English one.
+    QStringList places;
+    if (!Loader().language.isEmpty())
+        places << '/' + Loader().language;
+    places << QString();
+    for (const QString& place : places)
     {
-        const QString path = QDir(folder).filePath(QString::fromUtf8(fileName));
-        if (QFileInfo(path).isFile())
-            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        for (const QString& folder : HelpFileFolders())
+        {
+            const QString path = QDir(folder + place).filePath(QString::fromUtf8(fileName));
+            if (QFileInfo(path).isFile())
+                return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        }
     }
     return {};
+}
+
+void SetHelpLanguage(const QString& language)
+{
+    Loader().language = language;
 }
 
 void SetHelpFileFolders(const QStringList& folders)

@@ -45,6 +45,9 @@ QStringList HelpFileFolders();
 QString LocateHelpFile(const QByteArray& fileName);
 // For tests: other folders to look in, and the loader back at its start.
 void SetHelpFileFolders(const QStringList& folders);
+// The language the windows speak ("de"): its help file, in a folder of
+// that name beside the English one, comes first. Empty: English.
+void SetHelpLanguage(const QString& language);
 void ResetHelpLoader();
 // How many times the loader has tried to open the help file in this run.
 int HelpLoadAttempts();

@@ -4,6 +4,8 @@
 #include "app/MessageRows.h"
 #include "app/RulesDlg.h"
 #include "help/AboutDlg.h"
+#include "help/HelpFile.h"
+#include "help/HtmlHelp.h"
 #include "inbox/MailCheck.h"
 #include "mailbox/Rules.h"
 #include "platform/ui/ListCtrl.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -245,6 +248,70 @@ TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
     CAboutDlg about(m_pDlg.get());
     about.Create(false);
     ExpectGerman(about, {"www.quorvik.example"});
+}
+
+// The help in German: its own file, found for the windows' language; every
+// pop-up text of the English file has a German one, and no page names a
+// control by an English text the windows show in German.
+TEST_F(German, TheHelpSpeaksGermanAndNamesTheControlsAsTheWindowsDo)
+{
+    const QString folder = QFileInfo(MV_HELP_FILE).absolutePath();
+    SetHelpFileFolders({folder});
+    SetHelpLanguage("de");
+    const QString german = LocateHelpFile(kHelpFile);
+    SetHelpLanguage({});
+    EXPECT_EQ(german, folder + "/de/" + kHelpFile);
+    const auto english = CHelpFile::Open(MV_HELP_FILE);
+    const auto file = CHelpFile::Open(german);
+    ASSERT_TRUE(english && file);
+    EXPECT_EQ(file->Contents().size(), english->Contents().size());
+    EXPECT_EQ(file->Contents().front().title, "Willkommen bei Mailvane");
+
+    // The windows' texts whose German differs, as the English help names
+    // them in bold.
+    QFile catalogue(MV_SOURCE_DIR "/res/translations/mailvane_de.ts");
+    ASSERT_TRUE(catalogue.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&catalogue);
+    QStringList englishNames;
+    QString source;
+    while (!xml.atEnd())
+    {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"source")
+            source = xml.readElementText();
+        else if (xml.name() == u"translation")
+        {
+            const QString translation =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).remove('&');
+            for (const QString& line : source.split('\n'))
+            {
+                const QString name = QString(line).remove('&').remove(QRegularExpression("[.:]+$"));
+                if (name.size() > 2 && !translation.contains(name) && !name.contains('%'))
+                    englishNames << name;
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(englishNames.contains("Disconnect"));
+    for (const CHelpFile::ContentsEntry& entry : english->Contents())
+    {
+        QByteArray page;
+        ASSERT_TRUE(file->Read(entry.topic, page)) << entry.topic.toStdString();
+        static const QRegularExpression bold("<b>([^<]*)</b>");
+        for (auto match = bold.globalMatch(QString::fromUtf8(page)); match.hasNext();)
+        {
+            const QString named = match.next().captured(1).remove(QRegularExpression("[.:]+$"));
+            EXPECT_FALSE(englishNames.contains(named))
+                << entry.topic.toStdString() << " names \"" << named.toStdString() << '"';
+        }
+    }
+    // Each pop-up in German: there, and not the English text.
+    for (const uint32_t topic : {0x806603E8u, 0x808F041Du, 0x80660415u, 0x808103EEu})
+    {
+        EXPECT_FALSE(file->PopupText(topic).isEmpty()) << std::hex << topic;
+        EXPECT_NE(file->PopupText(topic), english->PopupText(topic)) << std::hex << topic;
+    }
 }
 
 TEST_F(German, ASessionShowsLocalNumbersTimesAndCounts)

@@ -13,7 +13,8 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 root=$dest/usr
 fail() { echo "FAIL: $*"; exit 1; }
 
-for f in bin/mailvane "share/mailvane/Mailvane Help.chm" share/applications/mailvane.desktop \
+for f in bin/mailvane "share/mailvane/Mailvane Help.chm" "share/mailvane/de/Mailvane Help.chm" \
+    share/applications/mailvane.desktop \
     share/metainfo/example.quorvik.mailvane.metainfo.xml \
     share/icons/hicolor/scalable/apps/mailvane.svg share/doc/mailvane/copyright \
     share/doc/mailvane/changelog.Debian.gz share/doc/mailvane/README.md \
