@@ -138,6 +138,7 @@ void CRulesDlg::OnFieldChanged()
     match->setCurrentIndex(size || junk ? 0 : wildcard);
     auto* value = Item<QLineEdit>(IDC_RULE_VALUE);
     value->setVisible(!junk);
+    match->setVisible(!junk);
     GetDlgItem(IDC_RULE_VERDICT)->setVisible(junk);
     value->setAccessibleName(size ? tr("Size") : tr("Text"));
     value->setPlaceholderText(size ? tr("2 MB") : QString());

@@ -167,8 +167,9 @@ constexpr ControlTemplate kRulesControls[] = {
     {IDC_RULE_MATCH, K::DropList, "", 126, 104, 50, 14, kTabStop,
      QT_TRANSLATE_NOOP("Resources", "How it compares")},
     {IDC_RULE_VALUE, K::Edit, "", 180, 104, 65, 14, kBorder | kAutoHScroll | kTabStop},
-    // In the value's place for Junk: the verdicts in words.
-    {IDC_RULE_VERDICT, K::DropList, "", 180, 104, 65, 14, kTabStop,
+    // For Junk, in the place of the comparison and the value: the
+    // verdicts in words.
+    {IDC_RULE_VERDICT, K::DropList, "", 126, 104, 119, 14, kTabStop,
      QT_TRANSLATE_NOOP("Resources", "Verdict")},
     {IDC_STATIC, K::Static, QT_TRANSLATE_NOOP("Resources", "&Action:"), 7, 124, 40, 8,
      kLeft | kGroup},

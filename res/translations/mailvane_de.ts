@@ -1076,7 +1076,7 @@ Trotzdem mit %2 anmelden? Mailvane fragt für diesen Server nicht noch einmal.</
     </message>
     <message>
         <source>a failed sender check</source>
-        <translation>eine fehlgeschlagene Absenderprüfung</translation>
+        <translation>Absenderprüfung fehlgeschlagen</translation>
     </message>
     <message>
         <source>any verdict</source>

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QTranslator>
@@ -182,6 +183,16 @@ void ExpectTextsFit(QWidget& window)
         EXPECT_LE(needed, widget->width()) << window.windowTitle().toStdString() << ": \""
                                            << text.toStdString() << "\" does not fit";
     }
+    // A drop-down's choice shows whole beside its arrow.
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+    {
+        if (list->isHidden() || list->currentText().isEmpty())
+            continue;
+        const int arrow = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()) + arrow, list->width())
+            << window.windowTitle().toStdString() << ": \"" << list->currentText().toStdString()
+            << "\" does not fit";
+    }
 }
 
 class German : public WindowTest
@@ -228,6 +239,11 @@ TEST_F(German, EveryWindowSpeaksGermanWithItsOwnKeys)
     rules.Create(false);
     ExpectGerman(rules, {"Privat"});
     ExpectMnemonicsOnce(rules);
+    ExpectTextsFit(rules);
+    // Each field's choices fit too: the longest verdict of Junk.
+    rules.Item<QComboBox>(IDC_RULE_FIELD)->setCurrentIndex(int(CRule::Field::Junk));
+    rules.Dispatch(Notify::SelChange, IDC_RULE_FIELD);
+    rules.Item<QComboBox>(IDC_RULE_VERDICT)->setCurrentIndex(2);
     ExpectTextsFit(rules);
 
     CSettings settings;
