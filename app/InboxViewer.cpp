@@ -75,6 +75,8 @@ bool CInboxDlg::Step(int step, CViewedMessage& shown)
     m_nViewedRow = row;
     m_list->SelectItems({row});
     m_list->EnsureVisible(row);
+    // The commands act on the row chosen, as after a click on it.
+    OnListClick();
     QByteArray answer;
     CMessagePreview preview;
     const bool read = m_inbox.Read(*record, m_nViewedLines, answer, preview);

@@ -264,7 +264,7 @@ TEST_F(MessageCommands, TheViewerGoesThroughTheListAndDeletesOnTheWay)
     Start(read(1) + read(2) + read(1) + Server::CopiedAndMarked(1, "+OK\r\n", true) + read(2));
     ClickRow(0);
     QStringList titles;
-    bool previousAtFirst = true, deleteShown = false;
+    bool previousAtFirst = true, deleteShown = false, topAfterNext = false;
     int chosenAfterNext = -1;
     WhenModal<CMessageDlg>(
         [&](CMessageDlg& viewer)
@@ -275,6 +275,7 @@ TEST_F(MessageCommands, TheViewerGoesThroughTheListAndDeletesOnTheWay)
             QTest::mouseClick(viewer.Item<QPushButton>(IDC_VIEW_NEXT), Qt::LeftButton);
             titles << viewer.GetWindowText();
             chosenAfterNext = m_pDlg->ListView()->GetCurrentItem();
+            topAfterNext = m_pDlg->IsDlgItemEnabled(IDC_TOP);
             QTest::keyClick(static_cast<QWidget*>(viewer.m_pMessageTab->m_reader), Qt::Key_Left,
                             Qt::AltModifier);
             titles << viewer.GetWindowText();
@@ -288,6 +289,8 @@ TEST_F(MessageCommands, TheViewerGoesThroughTheListAndDeletesOnTheWay)
     EXPECT_TRUE(deleteShown);
     EXPECT_FALSE(previousAtFirst) << "nothing before the first row";
     EXPECT_EQ(chosenAfterNext, 1);
+    EXPECT_TRUE(topAfterNext) << "the commands act on the row the viewer chose";
+    EXPECT_TRUE(m_pDlg->IsDlgItemEnabled(IDC_DELETE)) << "after Delete in the viewer too";
     EXPECT_EQ(titles.join(" | ").toStdString(),
               "Mailvane - Top 5 lines of Message 1 | Mailvane - Top 5 lines of Message 2 | "
               "Mailvane - Top 5 lines of Message 1 | "
