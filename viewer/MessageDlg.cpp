@@ -114,7 +114,7 @@ void CMessageDlg::Show(const CViewedMessage& shown)
     SetWindowText(ToDisplay(m_strTitle));
     FillPages();
     if (m_pMessageTab->IsCreated())
-        m_pMessageTab->UpdateData(false);
+        m_pMessageTab->m_reader->setPlainText(m_pMessageTab->m_strReadable);
     if (m_pTextTab->IsCreated())
         m_pTextTab->UpdateData(false);
     // The HTML page is another message's now: made again when asked for.

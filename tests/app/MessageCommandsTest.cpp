@@ -269,6 +269,8 @@ TEST_F(MessageCommands, TheViewerGoesThroughTheListAndDeletesOnTheWay)
     WhenModal<CMessageDlg>(
         [&](CMessageDlg& viewer)
         {
+            // Its pages are there, as a person sees them, before it moves on.
+            ASSERT_TRUE(WaitFor([&] { return viewer.m_pMessageTab->IsCreated(); }));
             deleteShown = viewer.GetDlgItem(IDC_VIEW_DELETE)->isVisible();
             previousAtFirst = viewer.IsDlgItemEnabled(IDC_VIEW_PREV);
             titles << viewer.GetWindowText();
@@ -281,8 +283,9 @@ TEST_F(MessageCommands, TheViewerGoesThroughTheListAndDeletesOnTheWay)
             titles << viewer.GetWindowText();
             QTest::mouseClick(viewer.Item<QPushButton>(IDC_VIEW_DELETE), Qt::LeftButton);
             titles << viewer.GetWindowText() +
-                          (viewer.m_pMessageTab->m_strReadable.contains("Letter 2") ? " / read"
-                                                                                    : "");
+                          (viewer.m_pMessageTab->m_reader->toPlainText().contains("Letter 2")
+                               ? " / read"
+                               : "");
             ClickOk(viewer);
         });
     Click(IDC_TOP);
