@@ -61,7 +61,9 @@ package: deps
 	@ls $(PACKAGE_DIR)/*.deb
 
 screenshots: build
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/mailvane-screenshots $(BUILD_DIR)/screenshots
+	QT_QPA_PLATFORM=offscreen LANGUAGE=en $(BUILD_DIR)/tools/mailvane-screenshots $(BUILD_DIR)/screenshots
+	QT_QPA_PLATFORM=offscreen LANGUAGE=de LANG=de_DE.UTF-8 $(BUILD_DIR)/tools/mailvane-screenshots \
+		$(BUILD_DIR)/screenshots/de
 
 # Each fuzz target for FUZZ_SECONDS, its corpus kept in build-fuzz/corpus.
 FUZZ_SECONDS ?= 60

@@ -2,6 +2,7 @@
 #include "app/ConnectDlg.h"
 #include "app/InboxDlg.h"
 #include "app/SendersDlg.h"
+#include "app/Translations.h"
 #include "help/AboutDlg.h"
 #include "help/HelpWindow.h"
 #include "help/HtmlHelp.h"
@@ -339,6 +340,8 @@ bool SaveAll(CInboxDlg& inbox, const QString& out)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // In the language of the environment, as the program is.
+    InstallTranslations(app);
     const QString out = argc > 1 ? argv[1] : "screenshots";
     QDir().mkpath(out);
     // Nothing stored: the windows as at a first start.
