@@ -309,7 +309,7 @@ TEST_F(Help, HelpButtonsAndTheFrameworkOpenTheHelpWindow)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->CurrentTopic(), "/index.htm");
     EXPECT_EQ(help->ContentsTree()->topLevelItem(0)->text(0), "Welcome to Mailvane");
-    EXPECT_TRUE(help->Browser()->toPlainText().contains("Mailvane looks into your POP3 mailbox"));
+    EXPECT_TRUE(help->Browser()->toPlainText().contains("Mailvane looks into your mailbox on the server"));
     // No contents entry is cut.
     QApplication::processEvents();
     QTreeWidget* tree = help->ContentsTree();
