@@ -237,6 +237,8 @@ private:
     void ChangeSelection(const std::function<void()>& change);
     void SetCurrent(int row);
     void UpdateRow(int row);
+    // What a focus change repaints: the current row and the chosen ones.
+    void UpdateFocusedLook();
     // Typed text goes to the next row whose first column begins with it;
     // false for a key that types nothing.
     bool Search(const QString& typed);

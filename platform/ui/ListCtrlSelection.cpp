@@ -165,14 +165,27 @@ void CListCtrl::focusInEvent(QFocusEvent* event)
     // The keyboard comes to the first row, selected or not.
     if (m_nCurrent < 0 && m_nRows > 0)
         m_nCurrent = std::max(GetSelectedItem(), 0);
-    viewport()->update();
+    UpdateFocusedLook();
     TellFocus();
 }
 
 void CListCtrl::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    UpdateFocusedLook();
+}
+
+void CListCtrl::UpdateFocusedLook()
+{
+    // The focus changes the frame of the row the keyboard is on and the
+    // colour of the chosen rows, and nothing else.
+    const int first = std::max(FirstRowInSight(), 0);
+    const int last = std::min(m_nRows - 1, first + viewport()->height() / RowHeight() + 1);
+    for (int row = first; row <= last; ++row)
+    {
+        if (row == m_nCurrent || IsItemSelected(row))
+            UpdateRow(row);
+    }
 }
 
 void CListCtrl::keyPressEvent(QKeyEvent* event)

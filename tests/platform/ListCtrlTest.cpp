@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStringList>
@@ -370,4 +371,31 @@ TEST(ListCtrl, AColumnThatOpensRepaintsTheDividerBeforeIt)
         list.header()->sectionViewportPosition(1) + list.header()->sectionSize(1) - 1;
     EXPECT_TRUE(painted.m_painted.contains(QPoint(sizeEnd, list.header()->height() / 2)))
         << painted.m_painted.boundingRect().x();
+}
+
+// The focus coming or going repaints what it changes, the focus frame and
+// the chosen rows, not every row in sight.
+TEST(ListCtrl, AFocusChangeRepaintsTheFocusedAndChosenRowsAlone)
+{
+    CNumberedRows rows(100);
+    QWidget window;
+    auto* list = new CListCtrl(&window);
+    auto* other = new QLineEdit(&window);
+    ShowList(*list, rows, {{"#", 40}, {"Size", 60}});
+    other->move(0, 210);
+    window.resize(400, 240);
+    window.show();
+    list->SelectItems({2});
+    list->setFocus();
+    QApplication::processEvents();
+    CPaintedRegion painted(list->viewport());
+    other->setFocus();
+    QApplication::processEvents();
+    list->setFocus();
+    QApplication::processEvents();
+    const QRect chosen = list->GetCellRect(2, 0);
+    ASSERT_FALSE(painted.m_painted.isEmpty()) << "the focus frame is painted";
+    EXPECT_TRUE(painted.m_painted.contains(chosen.center()));
+    EXPECT_LE(painted.m_painted.boundingRect().height(), 2 * chosen.height())
+        << "a whole viewport of " << list->viewport()->height() << " pixels";
 }
