@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcutEvent>
 
 // The keyboard of a dialog, and its window menu.
 
@@ -88,6 +89,19 @@ bool CDialog::OnContextHelp(const CHelpInfo& info)
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // A button's underlined letter presses it at once, as a click does,
+    // instead of after the toolkit's tenth of a second of animation.
+    if (event->type() == QEvent::Shortcut)
+    {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && !static_cast<QShortcutEvent*>(event)->isAmbiguous() && button->isEnabled())
+        {
+            if (button->focusPolicy() & Qt::TabFocus)
+                button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -169,3 +169,20 @@ TEST_F(SetUp, CancelLeavesTheSessionAndAConnectedAccountCanBeRenamed)
     EXPECT_EQ(accounts->currentText(), "Home");
     EXPECT_EQ(CSettings().AccountName(0), "Home") << "kept at once";
 }
+
+// A button's underlined letter presses it at once: Alt+F has found (or
+// said why not) when the key is through, not a tenth of a second later.
+TEST_F(SetUp, AnUnderlinedLetterPressesItsButtonAtOnce)
+{
+    Open();
+    QString said;
+    Connect(
+        [&](CConnectDlg& dlg)
+        {
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dlg; }));
+            QTest::keyClick(&dlg, Qt::Key_F, Qt::AltModifier);
+            said = dlg.Item<QLabel>(IDC_FOUND)->text();
+            dlg.done(IDCANCEL);
+        });
+    EXPECT_EQ(said, "Please enter an e-mail address, such as alice@example.org.");
+}
