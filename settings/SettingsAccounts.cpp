@@ -49,6 +49,11 @@ QByteArray CSettings::AccountId(int index) const
 
 QString CSettings::AccountShownName(int index) const
 {
+    // A server without a user yet reads as the server, not "@server".
+    if (const CAccount* account = AccountAt(index); account && account->Name.isEmpty() &&
+                                                    account->SUser.isEmpty() &&
+                                                    !account->Server.isEmpty())
+        return QString::fromUtf8(account->Server);
     const QByteArray name = AccountName(index);
     return name == kUnnamedAccount ? QCoreApplication::translate("CSettings", kUnnamedAccount)
                                    : QString::fromUtf8(name);

@@ -124,3 +124,15 @@ TEST_F(SettingsStore, TheAccountsCountIsBoundedAndOnlyTheAccountsThereAreLoaded)
     EXPECT_EQ(gaps.AccountName(1), "second");
     EXPECT_TRUE(gaps.LoadNotice().isEmpty());
 }
+
+// An account with a server and no user yet shows as its server; its name
+// as rules and --account know it stays as it was.
+TEST_F(SettingsStore, AServerWithoutAUserShowsAsTheServer)
+{
+    CSettings s;
+    s.Server = "mail.example.org";
+    EXPECT_EQ(s.AccountShownName(0), "mail.example.org");
+    EXPECT_EQ(s.AccountName(0), "@mail.example.org");
+    s.SUser = "ann";
+    EXPECT_EQ(s.AccountShownName(0), "ann@mail.example.org");
+}
