@@ -207,9 +207,6 @@ private:
     bool HasStep(int step) const override;
     bool Step(int step, CViewedMessage& shown) override;
     bool DeleteAndStep(CViewedMessage& shown) override;
-    // The row the viewer shows and the lines its Top asks for.
-    int m_nViewedRow = -1;
-    uint32_t m_nViewedLines = 0;
     // The records of every selected row, in row order.
     std::vector<CMessageInfo*> SelectedMessages();
 
@@ -267,6 +264,9 @@ private:
     QTimer* m_pWaitNotice = nullptr;
     // The server refused the password: Connect opens again for it.
     bool m_bAskPasswordAgain = false;
+    // The row the viewer shows and the lines its Top asks for.
+    int m_nViewedRow = -1;
+    uint32_t m_nViewedLines = 0;
 
     int m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     bool m_bAutoConnect = true;

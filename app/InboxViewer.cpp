@@ -46,13 +46,9 @@ void CInboxDlg::OnTop()
     m_inbox.Top(*record, m_nViewedLines,
                 [&](const QByteArray& answer, const CMessagePreview& preview)
                 {
-                    const CViewedMessage shown = Viewed(*record, answer, preview);
                     CMessageDlg dlg(this);
                     dlg.m_pSettings = &m_settings;
-                    dlg.m_strTitle = shown.title;
-                    dlg.m_strText = shown.text;
-                    dlg.m_preview = shown.preview;
-                    dlg.m_strNote = shown.note;
+                    dlg.Load(Viewed(*record, answer, preview));
                     dlg.m_pSource = this;
                     dlg.DoModal();
                 });

@@ -63,47 +63,46 @@ void PlaceBeside(QWidget& window, const QWidget& asking, const QScreen& screen)
 {
     const QRect room = screen.availableGeometry();
     const QRect other = asking.frameGeometry();
-    const QSize most = window.size();
-    struct Side
-    {
-        QRect space; // where the window and its frame may go
+    // Where the window and its frame may go: right, left, below, above.
+    const QRect spaces[] = {
+        QRect(QPoint(other.right() + 1, room.top()), room.bottomRight()),
+        QRect(room.topLeft(), QPoint(other.left() - 1, room.bottom())),
+        QRect(QPoint(room.left(), other.bottom() + 1), room.bottomRight()),
+        QRect(room.topLeft(), QPoint(room.right(), other.top() - 1)),
     };
-    const Side sides[] = {
-        {QRect(QPoint(other.right() + 1, room.top()), room.bottomRight())},
-        {QRect(room.topLeft(), QPoint(other.left() - 1, room.bottom()))},
-        {QRect(QPoint(room.left(), other.bottom() + 1), room.bottomRight())},
-        {QRect(room.topLeft(), QPoint(room.right(), other.top() - 1))},
-    };
-    const Side* best = nullptr;
+    int best = -1;
     QSize bestSize;
-    for (const Side& side : sides)
+    for (int side = 0; side < 4; ++side)
     {
-        const QSize size = most.boundedTo(side.space.size() - kFrameAllowance);
+        const QSize size = window.size().boundedTo(spaces[side].size() - kFrameAllowance);
         if (size.width() < kLeastBeside.width() || size.height() < kLeastBeside.height())
             continue;
-        if (!best || size.width() * size.height() > bestSize.width() * bestSize.height())
+        if (best < 0 || size.width() * size.height() > bestSize.width() * bestSize.height())
         {
-            best = &side;
+            best = side;
             bestSize = size;
         }
     }
-    if (!best)
+    if (best < 0)
     {
         PlaceOnScreen(window, screen);
         return;
     }
     window.resize(bestSize);
     const QSize outer = bestSize + kFrameAllowance;
-    const QRect& space = best->space;
-    // Level with the other window where it can be, and wholly in its space.
-    const int x = std::clamp(other.left(), space.left(), space.right() + 1 - outer.width());
-    const int y = std::clamp(other.top(), space.top(), space.bottom() + 1 - outer.height());
-    window.move(best == &sides[0]   ? space.left()
-                : best == &sides[1] ? space.right() + 1 - outer.width()
-                                    : x,
-                best == &sides[2]   ? space.top()
-                : best == &sides[3] ? space.bottom() + 1 - outer.height()
-                                    : y);
+    // Against the other window on its side, level with it where it can be.
+    const QRect& space = spaces[best];
+    QPoint at(std::clamp(other.left(), space.left(), space.right() + 1 - outer.width()),
+              std::clamp(other.top(), space.top(), space.bottom() + 1 - outer.height()));
+    if (best == 0)
+        at.setX(space.left());
+    else if (best == 1)
+        at.setX(space.right() + 1 - outer.width());
+    else if (best == 2)
+        at.setY(space.top());
+    else
+        at.setY(space.bottom() + 1 - outer.height());
+    window.move(at);
 }
 
 // A short text beside a control; the next key or click closes it.

@@ -60,7 +60,7 @@ CImapSession::CImapSession(const QByteArray& server, uint32_t port, const QByteA
         m_outcome.kind = LoginOutcome::Kind::LoggedIn;
     // Still connected and not logged in: the server said no to the login.
     else if (m_bOpen && m_outcome.kind == LoginOutcome::Kind::Failed)
-        NoteFailure(LoginOutcome::Failure::LoginRefused);
+        m_outcome.NoteFailure(LoginOutcome::Failure::LoginRefused);
 }
 
 CImapSession::~CImapSession() = default;
@@ -71,7 +71,7 @@ bool CImapSession::Connect(const QByteArray& server, uint32_t port)
     if (m_pTransport->Connect(server, port, deadline) != CLineTransport::ConnectResult::Connected)
     {
         const CNetError& error = m_pTransport->LastError();
-        NoteFailure(ConnectFailure(error), error.text);
+        m_outcome.NoteFailure(error);
         if (error.kind == CNetError::Kind::Cancelled)
             LogLine(Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user")));
         else
@@ -105,7 +105,7 @@ bool CImapSession::Secure(const QByteArray& server, uint32_t port, const QByteAr
 {
     if (!m_pTransport->StartTls(server, MonotonicMs() + m_nBudgetMs))
     {
-        NoteFailure(ConnectFailure(m_pTransport->LastError()), m_pTransport->LastError().text);
+        m_outcome.NoteFailure(m_pTransport->LastError());
         Fail(m_pTransport->LastError().kind == CNetError::Kind::Cancelled
                  ? Said(QT_TRANSLATE_NOOP("CImapSession", "Cancelled by the user"))
                  : Said(QT_TRANSLATE_NOOP("CImapSession", "The TLS handshake failed: %1"),

@@ -21,13 +21,6 @@ void CImapSession::LogLine(const QByteArray& text)
     m_strTranscript += kLineEnd;
 }
 
-void CImapSession::NoteFailure(LoginOutcome::Failure failure, const QByteArray& text)
-{
-    if (m_outcome.failure != LoginOutcome::Failure::Unknown)
-        return;
-    m_outcome.failure = failure;
-    m_outcome.failureText = text;
-}
 
 void CImapSession::Fail(const QByteArray& why)
 {
@@ -128,21 +121,21 @@ bool CImapSession::ReadAnswer(CImapResponse& response, qsizetype limit,
         case CLineTransport::ReadResult::Line:
             break;
         case CLineTransport::ReadResult::TimedOut:
-            NoteFailure(LoginOutcome::Failure::NoAnswer);
+            m_outcome.NoteFailure(LoginOutcome::Failure::NoAnswer);
             Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The server did not answer in time; "
                                                         "the connection is closed")));
             return false;
         case CLineTransport::ReadResult::Cancelled:
-            NoteFailure(LoginOutcome::Failure::Stopped);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Stopped);
             Fail(Said(QT_TRANSLATE_NOOP("CImapSession",
                                         "Cancelled by the user; the connection is closed")));
             return false;
         case CLineTransport::ReadResult::Closed:
-            NoteFailure(LoginOutcome::Failure::Closed);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Closed);
             Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "The server closed the connection")));
             return false;
         default:
-            NoteFailure(LoginOutcome::Failure::Closed);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Closed);
             Fail(Said(QT_TRANSLATE_NOOP("CImapSession", "Failed to receive data: %1"),
                       {m_pTransport->LastError().text}));
             return false;

@@ -145,8 +145,6 @@ private:
     // Notes what an untagged answer tells the session (CAPABILITY, BYE).
     void Observe(const CImapResponse& response);
     void Fail(const QByteArray& why);
-    // What went wrong, in the outcome's terms; the first failure stays.
-    void NoteFailure(LoginOutcome::Failure failure, const QByteArray& text = {});
 
     static constexpr char kLineEnd[] = "\r\n";
     // A greeting, a CAPABILITY answer, a SASL challenge: a line or so.

@@ -270,16 +270,25 @@ void CInbox::Reset()
     End();
 }
 
+bool CInbox::ReadForViewer(const CMessageInfo& record, uint32_t lines, QByteArray& exchange,
+                           CMessagePreview& preview)
+{
+    preview = FetchPreview(record);
+    if (!m_pSession->IsOpen())
+        return false;
+    m_pSession->Top(record.m_nNumber, lines, exchange);
+    return true;
+}
+
 void CInbox::Top(const CMessageInfo& record, uint32_t lines,
                  const std::function<void(const QByteArray&, const CMessagePreview&)>& show)
 {
     if (!Begin())
         return;
-    const CMessagePreview preview = FetchPreview(record);
-    if (m_pSession->IsOpen())
+    QByteArray exchange;
+    CMessagePreview preview;
+    if (ReadForViewer(record, lines, exchange, preview))
     {
-        QByteArray exchange;
-        m_pSession->Top(record.m_nNumber, lines, exchange);
         // While the answer is shown no exchange is under way: keep-alive ticks
         // run at once, and their flush takes the Top exchange into the log.
         const int depth = std::exchange(m_nCommandDepth, 0);
@@ -294,12 +303,9 @@ bool CInbox::Read(const CMessageInfo& record, uint32_t lines, QByteArray& exchan
 {
     if (!Begin())
         return false;
-    preview = FetchPreview(record);
-    if (m_pSession->IsOpen())
-        m_pSession->Top(record.m_nNumber, lines, exchange);
-    const bool open = m_pSession->IsOpen();
+    const bool read = ReadForViewer(record, lines, exchange, preview) && m_pSession->IsOpen();
     End();
-    return open && m_bConnected;
+    return read && m_bConnected;
 }
 
 namespace

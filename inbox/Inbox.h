@@ -196,6 +196,10 @@ private:
     // TOP n L with L raised until the message's readable text is complete,
     // the whole message is read, or the answer reaches kPreviewBudget.
     CMessagePreview FetchPreview(const CMessageInfo& record);
+    // What Top and Read show: the preview, then TOP of the given lines;
+    // false when the session ended before the TOP.
+    bool ReadForViewer(const CMessageInfo& record, uint32_t lines, QByteArray& exchange,
+                       CMessagePreview& preview);
 
     // The login (InboxLogin.cpp).
     void OpenSession();

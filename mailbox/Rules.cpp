@@ -104,13 +104,11 @@ QByteArrayList RuleHeaderNames(const std::vector<CRule>& rules)
 
 namespace
 {
-struct RuleSizeUnit
+// A unit's size in bytes: the list's units count by 1024.
+int64_t UnitBytes(int unit)
 {
-    const char* name;
-    int64_t bytes;
-};
-constexpr RuleSizeUnit kSizeUnits[] = {
-    {"GB", int64_t(1) << 30}, {"MB", int64_t(1) << 20}, {"KB", int64_t(1) << 10}, {"B", 1}};
+    return int64_t(1) << (10 * unit);
+}
 } // namespace
 
 bool ParseSizeText(const QString& text, int64_t& bytes)
@@ -120,20 +118,22 @@ bool ParseSizeText(const QString& text, int64_t& bytes)
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;
-    QString unit = match.captured(2).toUpper();
-    if (unit == "BYTES" || unit == "BYTE" || unit.isEmpty())
-        unit = "B";
-    else if (unit.size() == 1 && unit != "B")
-        unit += 'B'; // "2 M", "500k"
-    for (const RuleSizeUnit& known : kSizeUnits)
+    QString written = match.captured(2).toUpper();
+    if (written.size() == 1 && written != "B")
+        written += 'B'; // "2 M", "500k"
+    for (int unit = 0; unit < kSizeUnitCount; ++unit)
     {
-        if (unit != known.name)
+        // The first unit, "Bytes", also goes by none, "B" and "Byte".
+        const bool named = unit == 0 ? written.isEmpty() || written == "B" || written == "BYTE" ||
+                                           written == "BYTES"
+                                     : written == QString::fromLatin1(SizeUnit(unit));
+        if (!named)
             continue;
         bool ok = false;
         const double number = match.captured(1).replace(',', '.').toDouble(&ok);
-        if (!ok || number * double(known.bytes) > 9.0e18)
+        if (!ok || number * double(UnitBytes(unit)) > 9.0e18)
             return false;
-        bytes = int64_t(number * double(known.bytes) + 0.5);
+        bytes = int64_t(number * double(UnitBytes(unit)) + 0.5);
         return true;
     }
     return false;
@@ -141,10 +141,11 @@ bool ParseSizeText(const QString& text, int64_t& bytes)
 
 QString SizeRuleText(int64_t bytes)
 {
-    for (const RuleSizeUnit& unit : kSizeUnits)
+    for (int unit = kSizeUnitCount - 1; unit > 0; --unit)
     {
-        if (unit.bytes > 1 && bytes >= unit.bytes && bytes % unit.bytes == 0)
-            return QLocale().toString(qlonglong(bytes / unit.bytes)) + ' ' + unit.name;
+        if (bytes >= UnitBytes(unit) && bytes % UnitBytes(unit) == 0)
+            return QLocale().toString(qlonglong(bytes / UnitBytes(unit))) + ' ' +
+                   QString::fromLatin1(SizeUnit(unit));
     }
     return QCoreApplication::translate("CRule", "%1 bytes")
         .arg(QLocale().toString(qlonglong(bytes)));

@@ -51,7 +51,7 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
                    transport->LastError());
         return;
     case CLineTransport::ConnectResult::ConnectFailed:
-        NoteFailure(ConnectFailure(transport->LastError()), transport->LastError().text);
+        m_outcome.NoteFailure(transport->LastError());
         LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "Failed to connect socket"),
                    transport->LastError());
         return;
@@ -78,7 +78,7 @@ void CPop3Session::Open(const QByteArray& server, uint32_t port, const QByteArra
         m_outcome.kind = LoginOutcome::Kind::LoggedIn;
     // Still connected and not logged in: the server said no to the login.
     else if (greeted && m_bOpen && m_outcome.kind == LoginOutcome::Kind::Failed)
-        NoteFailure(LoginOutcome::Failure::LoginRefused);
+        m_outcome.NoteFailure(LoginOutcome::Failure::LoginRefused);
 }
 
 bool CPop3Session::AskForTls()
@@ -114,7 +114,7 @@ bool CPop3Session::Secure(const QByteArray& server, uint32_t port, const QByteAr
     const int64_t deadline = MonotonicMs() + m_nBudgetMs;
     if (!m_pTransport->StartTls(server, deadline))
     {
-        NoteFailure(ConnectFailure(m_pTransport->LastError()), m_pTransport->LastError().text);
+        m_outcome.NoteFailure(m_pTransport->LastError());
         LogFailure(QT_TRANSLATE_NOOP("CPop3Session", "TLS handshake failed"),
                    m_pTransport->LastError());
         Shut();

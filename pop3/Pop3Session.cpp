@@ -255,26 +255,26 @@ bool CPop3Session::ReadResponse(bool multiLine, bool drainBuffered)
             Shut();
             return false;
         case CLineTransport::ReadResult::TimedOut:
-            NoteFailure(LoginOutcome::Failure::NoAnswer);
+            m_outcome.NoteFailure(LoginOutcome::Failure::NoAnswer);
             return stop(
                 Said(QT_TRANSLATE_NOOP("CPop3Session", "The server did not answer within %1; the "
                                                        "connection is closed"),
                      {DurationText(m_nBudgetMs)}),
                 false);
         case CLineTransport::ReadResult::Cancelled:
-            NoteFailure(LoginOutcome::Failure::Stopped);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Stopped);
             return stop(Said(kCancelled), false);
         case CLineTransport::ReadResult::Closed:
-            NoteFailure(LoginOutcome::Failure::Closed);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Closed);
             return stop(Said(kClosedByServer), true);
         case CLineTransport::ReadResult::Failed:
-            NoteFailure(LoginOutcome::Failure::Closed);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Closed);
             return stop(FailureText(QT_TRANSLATE_NOOP("CPop3Session", "Failed to receive data"),
                                     m_pTransport->LastError()),
                         true);
         case CLineTransport::ReadResult::SendFailed:
             // A wait also sends queued commands; their failure ends it too.
-            NoteFailure(LoginOutcome::Failure::Closed);
+            m_outcome.NoteFailure(LoginOutcome::Failure::Closed);
             return stop(FailureText(QT_TRANSLATE_NOOP("CPop3Session", "Failed to send data"),
                                     m_pTransport->LastError()),
                         true);
@@ -424,10 +424,3 @@ void CPop3Session::LogFailure(const char* text, const CNetError& error)
     LogLine(FailureText(text, error));
 }
 
-void CPop3Session::NoteFailure(LoginOutcome::Failure failure, const QByteArray& text)
-{
-    if (m_outcome.failure != LoginOutcome::Failure::Unknown)
-        return;
-    m_outcome.failure = failure;
-    m_outcome.failureText = text;
-}

@@ -172,8 +172,6 @@ private:
     // "text: code : (the system's text)", or that the user cancelled.
     static QByteArray FailureText(const char* text, const CNetError& error);
     void LogFailure(const char* text, const CNetError& error);
-    // What went wrong, in the outcome's terms; the first failure stays.
-    void NoteFailure(LoginOutcome::Failure failure, const QByteArray& text = {});
 
     static constexpr qsizetype kKeptTranscriptRoom = 64 * 1024;
     QByteArray m_strTranscript;

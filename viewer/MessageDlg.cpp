@@ -105,12 +105,17 @@ void CMessageDlg::EnableSteps()
     EnableDlgItem(IDC_VIEW_NEXT, m_pSource->HasStep(1));
 }
 
-void CMessageDlg::Show(const CViewedMessage& shown)
+void CMessageDlg::Load(const CViewedMessage& shown)
 {
     m_strTitle = shown.title;
     m_strText = shown.text;
     m_preview = shown.preview;
     m_strNote = shown.note;
+}
+
+void CMessageDlg::Show(const CViewedMessage& shown)
+{
+    Load(shown);
     SetWindowText(ToDisplay(m_strTitle));
     FillPages();
     if (m_pMessageTab->IsCreated())
@@ -138,7 +143,8 @@ void CMessageDlg::GoTo(int step)
     CViewedMessage shown;
     if (m_pSource->Step(step, shown))
         Show(shown);
-    EnableSteps();
+    else
+        EnableSteps();
 }
 
 void CMessageDlg::OnDeleteShown()

@@ -60,6 +60,9 @@ public:
     explicit CMessageDlg(QWidget* parent = nullptr);
     ~CMessageDlg() override;
 
+    // The message to show when the viewer opens.
+    void Load(const CViewedMessage& shown);
+
     // Alt+Left or Alt+Up: the message before; Alt+Right or Alt+Down: the
     // one after. Its pages pass these keys on.
     bool PreTranslateKey(QKeyEvent* event, QObject* target) override;

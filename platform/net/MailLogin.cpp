@@ -33,6 +33,8 @@ QByteArray LoginMethodName(Auth method, const QByteArray& mechanism, const char*
     }
 }
 
+namespace
+{
 LoginOutcome::Failure ConnectFailure(const CNetError& error)
 {
     switch (error.kind)
@@ -53,4 +55,10 @@ LoginOutcome::Failure ConnectFailure(const CNetError& error)
         break;
     }
     return LoginOutcome::Failure::Unknown;
+}
+} // namespace
+
+void LoginOutcome::NoteFailure(const CNetError& error)
+{
+    NoteFailure(ConnectFailure(error), error.text);
 }

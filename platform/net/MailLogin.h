@@ -107,6 +107,8 @@ struct CSecurity
     Auth strongestOffered = Auth::Automatic;
 };
 
+struct CNetError;
+
 // How a login ended: what the program may do about it (ask whether to trust
 // the certificate, whether to go on unprotected, get a new token) follows
 // from the kind.
@@ -147,6 +149,17 @@ struct LoginOutcome
     Failure failure = Failure::Unknown;
     // For Unreachable: the system's words.
     QByteArray failureText = {};
+    // Notes what went wrong; the first failure a session meets stays.
+    void NoteFailure(Failure what, const QByteArray& text = {})
+    {
+        if (failure != Failure::Unknown)
+            return;
+        failure = what;
+        failureText = text;
+    }
+    // The failure a transport's error stands for, when it ended a connect
+    // or a handshake.
+    void NoteFailure(const CNetError& error);
 };
 
 // Automatic's choice among what a server offers: SCRAM-SHA-256, then
@@ -161,7 +174,4 @@ struct CAutomaticLogin
 CAutomaticLogin ChooseAutomaticLogin(const std::function<bool(const char*)>& offers, bool apop);
 // A method's name as a log line says it: the SCRAM mechanism (or
 // SCRAM-SHA-256), "APOP", or plain for the password as it stands.
-// The failure a transport's error stands for, when it ended a connect.
-struct CNetError;
-LoginOutcome::Failure ConnectFailure(const CNetError& error);
 QByteArray LoginMethodName(Auth method, const QByteArray& mechanism, const char* plain);
